@@ -1,0 +1,104 @@
+#include "velbrix_core/json_writer.hpp"
+
+#include <charconv>
+
+namespace velbrix {
+
+void JsonWriter::newline_indent() {
+    out_ += '\n';
+    out_.append(2 * levels_.size(), ' ');
+}
+
+// Separates array elements; object members are separated by key().
+void JsonWriter::before_value() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    if (levels_.empty()) return;
+    Level& level = levels_.back();
+    if (!level.empty) out_ += ',';
+    level.empty = false;
+    newline_indent();
+}
+
+void JsonWriter::key(std::string_view name) {
+    Level& level = levels_.back();
+    if (!level.empty) out_ += ',';
+    level.empty = false;
+    newline_indent();
+    append_json_string(out_, name);
+    out_ += ": ";
+    after_key_ = true;
+}
+
+void JsonWriter::open(char bracket) {
+    before_value();
+    out_ += bracket;
+    levels_.push_back(Level{});
+}
+
+void JsonWriter::close(char bracket) {
+    const bool was_empty = levels_.back().empty;
+    levels_.pop_back();
+    if (!was_empty) newline_indent();
+    out_ += bracket;
+}
+
+void JsonWriter::value(std::string_view text) {
+    before_value();
+    append_json_string(out_, text);
+}
+
+void JsonWriter::value(bool flag) {
+    before_value();
+    out_ += flag ? "true" : "false";
+}
+
+void JsonWriter::value(std::uint64_t number) {
+    before_value();
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, number);
+    out_.append(buf, res.ptr);
+}
+
+void JsonWriter::value(std::int64_t number) {
+    before_value();
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, number);
+    out_.append(buf, res.ptr);
+}
+
+void JsonWriter::null() {
+    before_value();
+    out_ += "null";
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;  // start of the current run of bytes that need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+    out += '"';
+}
+
+}  // namespace velbrix

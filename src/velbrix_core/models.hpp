@@ -1,0 +1,4 @@
+#pragma once
+// All records of the system: results, specifications and the error value.
+#include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/package_records.hpp"

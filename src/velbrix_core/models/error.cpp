@@ -1,0 +1,18 @@
+#include "velbrix_core/models/error.hpp"
+
+#include <cstring>
+
+
+namespace velbrix {
+
+std::string VelbrixError::display() const {
+    std::string text(error_prefixes[static_cast<std::size_t>(kind)]);
+    text += message;
+    return text;
+}
+
+std::string os_error_text(int errno_value) {
+    return std::string(std::strerror(errno_value)) + " (os error " + std::to_string(errno_value) + ")";
+}
+
+}  // namespace velbrix

@@ -1,0 +1,46 @@
+#pragma once
+// The one error value of the core. Every core operation returns
+// std::expected<Record, VelbrixError>; only the Python frame turns it into an exception.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace velbrix {
+
+enum class ErrorKind : std::uint8_t { Io, Zip, Xml, XmlTextDecode, InvalidInput };
+
+struct VelbrixError {
+    ErrorKind kind;
+    std::string message;
+
+    // "io error: ...", "zip error: ..." and so on: exactly what the caller sees.
+    [[nodiscard]] std::string display() const;
+};
+
+// The display prefix of each kind, indexed by ErrorKind.
+inline constexpr std::string_view error_prefixes[] = {
+    "io error: ", "zip error: ", "xml error: ", "xml text decode error: ", "invalid input: ",
+};
+
+template <class T>
+using Result = std::expected<T, VelbrixError>;
+
+[[nodiscard]] inline std::unexpected<VelbrixError> fail(ErrorKind kind, std::string message) {
+    return std::unexpected(VelbrixError{kind, std::move(message)});
+}
+[[nodiscard]] inline std::unexpected<VelbrixError> io_error(std::string m) { return fail(ErrorKind::Io, std::move(m)); }
+[[nodiscard]] inline std::unexpected<VelbrixError> zip_error(std::string m) { return fail(ErrorKind::Zip, std::move(m)); }
+[[nodiscard]] inline std::unexpected<VelbrixError> xml_error(std::string m) { return fail(ErrorKind::Xml, std::move(m)); }
+[[nodiscard]] inline std::unexpected<VelbrixError> text_decode_error(std::string m) {
+    return fail(ErrorKind::XmlTextDecode, std::move(m));
+}
+[[nodiscard]] inline std::unexpected<VelbrixError> invalid_input(std::string m) {
+    return fail(ErrorKind::InvalidInput, std::move(m));
+}
+
+// An operating-system error as "<strerror text> (os error N)".
+[[nodiscard]] std::string os_error_text(int errno_value);
+
+}  // namespace velbrix
