@@ -1,0 +1,424 @@
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+
+#include <array>
+
+#include "velbrix_core/text_template.hpp"
+
+namespace velbrix {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> shape_tags = {"p:sp", "p:pic", "p:graphicFrame", "p:grpSp", "p:cxnSp"};
+constexpr std::array<std::string_view, 5> shape_locals = {"sp", "pic", "graphicFrame", "grpSp", "cxnSp"};
+
+// Length of the UTF-8 sequence starting at s[i] if it is valid, else 0.
+std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) return 1;
+    std::size_t len;
+    std::uint32_t cp;
+    if (b0 >= 0xC2 && b0 <= 0xDF) len = 2, cp = b0 & 0x1F;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3, cp = b0 & 0x0F;
+    else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4, cp = b0 & 0x07;
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    const bool invalid = cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+    return overlong || invalid ? 0 : len;
+}
+
+// How many bytes one U+FFFD replaces at an invalid sequence: the lead byte and the
+// continuation bytes that still form a valid prefix of a sequence (the "maximal subpart").
+std::size_t invalid_prefix_length(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t expected;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) expected = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) expected = 3, lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
+    else if (b0 >= 0xF0 && b0 <= 0xF4) expected = 4, lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    else return 1;
+    std::size_t n = 1;
+    while (n < expected && i + n < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i + n]);
+        const bool ok = n == 1 ? (b >= lo && b <= hi) : (b & 0xC0) == 0x80;
+        if (!ok) break;
+        ++n;
+    }
+    return n;
+}
+
+// The code point at s[i] (a valid sequence of `len` bytes).
+std::uint32_t decode_code_point(std::string_view s, std::size_t i, std::size_t len) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (len == 1) return b0;
+    std::uint32_t cp = b0 & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return cp;
+}
+
+bool is_unicode_space(std::uint32_t cp) {
+    if (cp == ' ' || (cp >= 0x09 && cp <= 0x0D)) return true;
+    switch (cp) {
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return cp >= 0x2000 && cp <= 0x200A;
+    }
+}
+
+// The tag boundary rule: what follows a name must end it.
+bool ends_tag_name(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return false;
+    const char c = text[at];
+    if (c == '/' || c == '>') return true;
+    const std::size_t len = utf8_sequence_length(text, at);
+    return len != 0 && is_unicode_space(decode_code_point(text, at, len));
+}
+
+}  // namespace
+
+std::optional<std::size_t> find_tag_start(std::string_view text, std::size_t from, std::string_view name) {
+    std::string needle;
+    needle.reserve(name.size() + 1);
+    needle += '<';
+    needle += name;
+    std::size_t at = from;
+    while (at <= text.size()) {
+        const auto hit = text.find(needle, at);
+        if (hit == std::string_view::npos) return std::nullopt;
+        if (ends_tag_name(text, hit + needle.size())) return hit;
+        at = hit + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<ShapeStart> find_next_shape_start(std::string_view text, std::size_t from) {
+    std::optional<ShapeStart> best;
+    for (std::string_view tag : shape_tags) {
+        const auto hit = find_tag_start(text, from, tag);
+        if (hit && (!best || *hit < best->offset)) best = ShapeStart{*hit, tag};
+    }
+    return best;
+}
+
+std::optional<std::size_t> find_element_end(std::string_view text, std::size_t start, std::string_view name) {
+    const std::string end_tag = fill("</{}>", {name});
+    std::size_t depth = 1;
+    std::size_t at = start + 1 + name.size();
+    while (true) {
+        const auto end = text.find(end_tag, at);
+        if (end == std::string_view::npos) return std::nullopt;
+        const auto open = find_tag_start(text, at, name);
+        if (open && *open < end) {
+            ++depth;
+            at = *open + 1 + name.size();
+            continue;
+        }
+        at = end + end_tag.size();
+        if (--depth == 0) return at;
+    }
+}
+
+std::optional<std::string_view> element_start_tag(std::string_view text, std::string_view name) {
+    const auto start = find_tag_start(text, 0, name);
+    if (!start) return std::nullopt;
+    const auto close = text.find('>', *start);
+    if (close == std::string_view::npos) return std::nullopt;
+    return text.substr(*start, close - *start + 1);
+}
+
+std::optional<std::string_view> attribute_value(std::string_view tag, std::string_view name) {
+    const std::string needle = fill("{}=\"", {name});
+    const auto at = tag.find(needle);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t value_start = at + needle.size();
+    const auto close = tag.find('"', value_start);
+    if (close == std::string_view::npos) return std::nullopt;
+    return tag.substr(value_start, close - value_start);
+}
+
+std::optional<std::string_view> extract_string_attribute(std::string_view text, std::string_view name) {
+    return attribute_value(text, name);
+}
+
+std::optional<std::uint64_t> parse_u64(std::string_view digits) {
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto d = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - d) / 10) return std::nullopt;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+std::uint64_t max_cnvpr_id(std::string_view text) {
+    std::uint64_t best = 0;
+    std::size_t at = 0;
+    while ((at = text.find("<p:cNvPr", at)) != std::string_view::npos) {
+        const auto close = text.find('>', at);
+        const std::string_view tag = text.substr(at, close == std::string_view::npos ? std::string_view::npos : close - at);
+        if (const auto value = attribute_value(tag, "id")) {
+            if (const auto id = parse_u64(*value); id && *id > best) best = *id;
+        }
+        at += 8;
+    }
+    return best;
+}
+
+std::string decode_utf8_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t run = i;
+        std::size_t len;
+        while (run < bytes.size() && (len = utf8_sequence_length(bytes, run)) != 0) run += len;
+        out.append(bytes.substr(i, run - i));
+        if (run >= bytes.size()) break;
+        out += "\xEF\xBF\xBD";
+        i = run + invalid_prefix_length(bytes, run);
+    }
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t i = 0;
+    std::size_t len;
+    while (i < bytes.size() && (len = utf8_sequence_length(bytes, i)) != 0) i += len;
+    return i == bytes.size();
+}
+
+Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion) {
+    std::string text = decode_utf8_lossy(bytes);
+    const auto at = text.rfind(marker);
+    if (at == std::string::npos) return text_decode_error(fill("expected closing marker {}", {marker}));
+    text.insert(at, insertion);
+    return text;
+}
+
+std::string replace_element(std::string_view text, std::string_view name, std::string_view replacement) {
+    const std::string open = fill("<{}", {name});
+    const auto start = text.find(open);
+    if (start == std::string_view::npos) return std::string(text);
+    const auto tag_close = text.find('>', start);
+    if (tag_close == std::string_view::npos) return std::string(text);
+    std::size_t end = tag_close + 1;
+    if (text[tag_close - 1] != '/') {
+        const std::string close = fill("</{}>", {name});
+        const auto close_at = text.find(close, end);
+        if (close_at == std::string_view::npos) return std::string(text);
+        end = close_at + close.size();
+    }
+    std::string out;
+    out.reserve(text.size() + replacement.size());
+    out.append(text.substr(0, start));
+    out.append(replacement);
+    out.append(text.substr(end));
+    return out;
+}
+
+bool has_element(std::string_view bytes, std::string_view local) {
+    xml::Tokenizer tokenizer(bytes);
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event || event->kind == xml::EventKind::Eof) return false;
+        if (event->is_tag_open() && xml::local_name(event->name) == local) return true;
+    }
+}
+
+std::string xml_attr(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+bool is_shape_element_name(std::string_view local) {
+    for (std::string_view name : shape_locals) {
+        if (name == local) return true;
+    }
+    return false;
+}
+
+Result<void> skip_current_element(xml::Tokenizer& tokenizer) {
+    std::size_t depth = 1;
+    while (depth > 0) {
+        auto event = tokenizer.next();
+        if (!event) return std::unexpected(event.error());
+        switch (event->kind) {
+            case xml::EventKind::Start: ++depth; break;
+            case xml::EventKind::End: --depth; break;
+            case xml::EventKind::Eof: return text_decode_error("unexpected end of XML while skipping element");
+            default: break;
+        }
+    }
+    return {};
+}
+
+std::optional<std::string> xml_text_content(const xml::Event& text_event) {
+    const std::string_view raw = text_event.body;
+    if (raw.empty()) return std::nullopt;
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r') {
+            out += '\n';
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            out += raw[i];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> xml_reference_content(const xml::Event& reference_event) {
+    if (auto decoded = xml::decode_references(reference_event.raw)) return decoded;
+    return fill("&{};", {reference_event.name});
+}
+
+std::optional<std::string> drawingml_attribute(const xml::Event& start, std::string_view local) {
+    xml::AttributeReader reader(start);
+    while (auto a = reader.next()) {
+        if (xml::local_name(a->name) == local) {
+            return is_valid_utf8(a->raw_value) ? std::string(a->raw_value) : std::string{};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> raw_attribute(const xml::Event& start, std::string_view qualified) {
+    xml::AttributeReader reader(start);
+    while (auto a = reader.next()) {
+        if (a->name == qualified) return decode_utf8_lossy(a->raw_value);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> extract_rel_id_from_attributes(const xml::Event& start) {
+    xml::AttributeReader reader(start);
+    while (auto a = reader.next()) {
+        if (a->name.size() > 2 && a->name.ends_with(":id")) {
+            return xml::decode_references(a->raw_value).value_or(std::string{});
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> extract_shape_id_from_event(const xml::Event& start) {
+    if (xml::local_name(start.name) != "cNvPr") return std::nullopt;
+    xml::AttributeReader reader(start);
+    while (auto a = reader.next()) {
+        if (xml::local_name(a->name) == "id") {
+            const auto decoded = xml::decode_references(a->raw_value);
+            return decoded ? parse_u64(*decoded) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Writes one rebuilt start tag: `name`, the attributes, and the original terminator.
+std::string build_start_tag(const xml::Event& start, const std::vector<std::pair<std::string_view, std::string>>& attrs) {
+    std::string out;
+    out.reserve(start.raw.size() + 32);
+    out += '<';
+    out += start.name;
+    for (const auto& [name, value] : attrs) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        out += value;
+        out += '"';
+    }
+    out += start.kind == xml::EventKind::Empty ? "/>" : ">";
+    return out;
+}
+
+// An existing attribute's value as it will be written between double quotes.
+std::string requoted(const xml::Attribute& a) {
+    if (a.quote == '"') return std::string(a.raw_value);
+    std::string out;
+    for (char c : a.raw_value) {
+        if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
+
+// What the optional rewriter does with one existing attribute.
+enum class Action { Keep, Replace, Drop };
+
+}  // namespace
+
+std::string with_raw_attributes(const xml::Event& start, const std::vector<std::string_view>& drop,
+                                const std::vector<RawAttribute>& set) {
+    std::vector<bool> used(set.size(), false);
+    std::vector<std::pair<std::string_view, std::string>> attrs;
+    for (const xml::Attribute& a : xml::attributes_of(start)) {
+        bool dropped = false;
+        for (std::string_view d : drop) dropped = dropped || d == a.name;
+        if (dropped) continue;
+        std::string value = requoted(a);
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            if (!used[i] && set[i].name == a.name) {
+                value = set[i].value;
+                used[i] = true;
+                break;
+            }
+        }
+        attrs.emplace_back(a.name, std::move(value));
+    }
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (!used[i]) attrs.emplace_back(set[i].name, set[i].value);
+    }
+    return build_start_tag(start, attrs);
+}
+
+std::string rewrite_event_optional_attributes(const xml::Event& start, const std::vector<OptionalAttribute>& set) {
+    std::vector<bool> used(set.size(), false);
+    std::vector<std::pair<std::string_view, std::string>> attrs;
+    for (const xml::Attribute& a : xml::attributes_of(start)) {
+        Action action = Action::Keep;
+        std::string value;
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            if (!used[i] && set[i].name == a.name) {
+                used[i] = true;
+                action = set[i].value ? Action::Replace : Action::Drop;
+                if (set[i].value) value = xml::escape_xml(*set[i].value);
+                break;
+            }
+        }
+        if (action == Action::Drop) continue;
+        attrs.emplace_back(a.name, action == Action::Replace ? std::move(value) : requoted(a));
+    }
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        if (!used[i] && set[i].value) attrs.emplace_back(set[i].name, xml::escape_xml(*set[i].value));
+    }
+    return build_start_tag(start, attrs);
+}
+
+std::string rewrite_event_attributes(const xml::Event& start, const std::vector<RawAttribute>& set) {
+    std::vector<OptionalAttribute> optional;
+    optional.reserve(set.size());
+    for (const RawAttribute& a : set) optional.push_back(OptionalAttribute{a.name, a.value});
+    return rewrite_event_optional_attributes(start, optional);
+}
+
+}  // namespace velbrix

@@ -1,0 +1,141 @@
+// Text scanners and event helpers of the XML toolkit.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+
+using namespace velbrix;
+
+namespace {
+
+xml::Event first_event(std::string_view text) {
+    xml::Tokenizer tokenizer(text);
+    auto event = tokenizer.next();
+    EXPECT_TRUE(event.has_value());
+    return event.value_or(xml::Event{});
+}
+
+}  // namespace
+
+TEST(XmlScan, FindTagStartFollowsTheBoundaryRule) {
+    struct Case {
+        std::string text;
+        std::size_t from;
+        std::optional<std::size_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"<p:spTree><p:sp>", 0, 10},
+        {"<p:sp\n><p:sp>", 0, 0},
+        {"<p:spPr/><p:sp/>", 0, 9},
+        {"<p:sp\xC2\xA0x>", 0, 0},  // no-break space is white space too
+        {"<p:sp>", 1, std::nullopt},
+        {"<p:sp", 0, std::nullopt},  // nothing follows the name
+        {"<p:spx <p:sp>", 0, 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_tag_start(c.text, c.from, "p:sp"), c.expected) << c.text;
+}
+
+TEST(XmlScan, ShapeStartsAndElementEnds) {
+    const std::string text =
+        "<p:spTree><p:grpSp><p:grpSp><p:sp></p:sp></p:grpSp></p:grpSp><p:cxnSp></p:cxnSp></p:spTree>";
+    auto first = find_next_shape_start(text, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->offset, 10u);
+    EXPECT_EQ(first->name, "p:grpSp");
+    auto end = find_element_end(text, first->offset, "p:grpSp");
+    ASSERT_TRUE(end);
+    EXPECT_EQ(text.substr(*end, 9), "<p:cxnSp>");
+    auto next = find_next_shape_start(text, *end);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->name, "p:cxnSp");
+    EXPECT_FALSE(find_element_end("<p:sp><p:sp></p:sp>", 0, "p:sp"));
+    EXPECT_EQ(element_start_tag("<a:off x=\"1\"/><p:cNvPr id=\"3\" name=\"x\">", "p:cNvPr"),
+              "<p:cNvPr id=\"3\" name=\"x\">");
+}
+
+TEST(XmlScan, AttributeValuesAndShapeIds) {
+    EXPECT_EQ(attribute_value("<a:ext cx=\"5\" x=\"7\"/>", "x"), "5");  // plain substring search
+    EXPECT_EQ(attribute_value("<a name=\"A &amp; B\"/>", "name"), "A &amp; B");
+    EXPECT_EQ(attribute_value("<a name=\"open", "name"), std::nullopt);
+    EXPECT_EQ(max_cnvpr_id("<p:cNvPr id=\"2\"/><p:cNvPr id=\"10\"/><p:cNvPr id=\"x\"/><a:cNvPr id=\"99\"/>"), 10u);
+    EXPECT_EQ(max_cnvpr_id("<p:sp/>"), 0u);
+    EXPECT_EQ(parse_u64("+7"), 7u);
+    EXPECT_EQ(parse_u64("18446744073709551615"), UINT64_MAX);
+    for (std::string_view bad : {"", "+", "-4", "4a", "18446744073709551616"}) EXPECT_FALSE(parse_u64(bad)) << bad;
+}
+
+TEST(XmlScan, TextSplices) {
+    auto inserted = insert_before("<t></p:spTree></p:spTree>", "</p:spTree>", "<x/>");
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(*inserted, "<t></p:spTree><x/></p:spTree>");
+    auto missing = insert_before("<t/>", "</Types>", "<x/>");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().display(), "xml text decode error: expected closing marker </Types>");
+    EXPECT_EQ(replace_element("<a><b:x/><b:x>1</b:x></a>", "b:x", "<y/>"), "<a><y/><b:x>1</b:x></a>");
+    EXPECT_EQ(replace_element("<a><b:x>1</b:x></a>", "b:x", "<y/>"), "<a><y/></a>");
+    EXPECT_EQ(replace_element("<a/>", "b:x", "<y/>"), "<a/>");
+    EXPECT_EQ(xml_attr("a\"b<c>&'d"), "a&quot;b&lt;c&gt;&amp;'d");
+    EXPECT_EQ(decode_utf8_lossy("a\xFF" "b\xE2\x82" "c"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c");
+}
+
+TEST(XmlScan, HasElementByLocalName) {
+    EXPECT_TRUE(has_element("<p:sld><p:transition/></p:sld>", "transition"));
+    EXPECT_FALSE(has_element("<p:sld><p:transitionX/></p:sld>", "transition"));
+    EXPECT_FALSE(has_element("<p:sld></x><p:timing/>", "timing"));  // stops at the first error
+}
+
+TEST(XmlEventHelpers, ContentOfTextAndReferences) {
+    struct Case {
+        std::string reference;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"&#x41;", "A"}, {"&#65;", "A"}, {"&lt;", "<"}, {"&apos;", "'"}, {"&nbsp;", "&nbsp;"}, {"&#xZZ;", "&#xZZ;"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xml_reference_content(first_event(c.reference)), c.expected) << c.reference;
+    EXPECT_EQ(xml_text_content(first_event("a\r\nb\rc")), "a\nb\nc");
+    EXPECT_EQ(xml_text_content(xml::Event{xml::EventKind::Text, "", {}, {}, ""}), std::nullopt);
+}
+
+TEST(XmlEventHelpers, SkipCurrentElement) {
+    xml::Tokenizer tokenizer("<a><b><c/></b>x</a><d/>");
+    ASSERT_TRUE(tokenizer.next());
+    ASSERT_TRUE(skip_current_element(tokenizer));
+    auto after = tokenizer.next();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->name, "d");
+    xml::Tokenizer cut("<a><b>");
+    ASSERT_TRUE(cut.next());
+    auto result = skip_current_element(cut);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().display(), "xml text decode error: unexpected end of XML while skipping element");
+}
+
+TEST(XmlEventHelpers, AttributeReaders) {
+    const auto tag = first_event("<p:cNvPr id=\"&#55;\" name=\"a\" r:id=\"rId&amp;3\" a:x=\"1\" descr=\"\xFF\"/>");
+    EXPECT_EQ(extract_shape_id_from_event(tag), 7u);
+    EXPECT_EQ(extract_rel_id_from_attributes(tag), "rId&3");
+    EXPECT_EQ(drawingml_attribute(tag, "x"), "1");
+    EXPECT_EQ(drawingml_attribute(tag, "descr"), "");
+    EXPECT_EQ(drawingml_attribute(tag, "missing"), std::nullopt);
+    EXPECT_EQ(raw_attribute(tag, "r:id"), "rId&amp;3");
+    EXPECT_EQ(raw_attribute(tag, "id"), "&#55;");
+    EXPECT_FALSE(extract_shape_id_from_event(first_event("<p:cNvSpPr id=\"3\"/>")));
+    EXPECT_TRUE(is_shape_tree_shape("graphicFrame"));
+    EXPECT_FALSE(is_shape_element_name("AlternateContent"));
+}
+
+TEST(XmlEventHelpers, RebuiltStartTagsKeepUntouchedAttributesRaw) {
+    const auto start = first_event("<a:rPr lang=\"en-US\" b='1' alt=\"x &amp; y\">");
+    EXPECT_EQ(with_raw_attributes(start, {"b"}, {{"lang", "de-DE"}, {"sz", "1200"}}),
+              "<a:rPr lang=\"de-DE\" alt=\"x &amp; y\" sz=\"1200\">");
+    EXPECT_EQ(rewrite_event_attributes(start, {{"b", "0"}, {"i", "<1>"}}),
+              "<a:rPr lang=\"en-US\" b=\"0\" alt=\"x &amp; y\" i=\"&lt;1&gt;\">");
+    EXPECT_EQ(rewrite_event_optional_attributes(start, {{"b", std::nullopt}, {"u", std::nullopt}, {"i", "1"}}),
+              "<a:rPr lang=\"en-US\" alt=\"x &amp; y\" i=\"1\">");
+    const auto empty = first_event("<a:off x=\"1\"/>");
+    EXPECT_EQ(rewrite_event_attributes(empty, {{"x", "2"}}), "<a:off x=\"2\"/>");
+}
