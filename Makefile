@@ -1,0 +1,83 @@
+# Build, install and test velbrix on a Debian 12 machine (run as root, or with the Debian
+# packages already installed). Re-running is incremental: each interpreter keeps its own
+# build tree under build/, and the C++ unit tests build in build/cpp.
+#
+#   make test    C++ unit tests, then pytest under CPython and PyPy
+#   make demo    inspect and round-trip the bundled example deck
+#   make bench   inspect_package_json against zipfile + hashlib on a large package
+
+SHELL := /bin/bash
+PYTHON ?= python3
+PYPY ?= pypy3
+VENV := .venv
+VENV_PYPY := .venv-pypy
+DEBIAN_PACKAGES := libzip-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config
+BUILD_TOOLS := scikit-build-core pytest
+CPP_BUILD := build/cpp
+EXAMPLE := examples/example.pptx
+CMAKE_GENERATOR := $(if $(shell command -v ninja),-G Ninja,)
+
+.PHONY: test test-cpp test-python test-cpython test-pypy demo bench install install-cpython install-pypy \
+	debian-packages clean
+
+test: test-cpp test-python
+
+# Installs the Debian packages that are missing (apt-get update only when one is).
+debian-packages:
+	@missing=""; \
+	for p in $(DEBIAN_PACKAGES) $$(command -v cmake >/dev/null || echo cmake) $$(command -v make >/dev/null || echo make); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing Debian packages:$$missing"; \
+	  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
+	fi
+
+# The virtual environments, with the build backend pre-installed so that reinstalls can
+# skip build isolation and reuse the persistent build tree. python-pptx is a test oracle.
+$(VENV)/.tools: | debian-packages
+	$(PYTHON) -m venv $(VENV)
+	$(VENV)/bin/python -m pip install -q --upgrade pip
+	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) python-pptx
+	touch $@
+
+$(VENV_PYPY)/.tools: | debian-packages
+	$(PYPY) -m venv $(VENV_PYPY)
+	$(VENV_PYPY)/bin/python -m pip install -q --upgrade pip
+	$(VENV_PYPY)/bin/python -m pip install -q $(BUILD_TOOLS)
+	touch $@
+
+# Always reinstalled: the persistent build tree makes an unchanged module a quick no-op build.
+install-cpython: $(VENV)/.tools
+	$(VENV)/bin/python -m pip install -q --no-build-isolation --no-deps --force-reinstall .
+
+install-pypy: $(VENV_PYPY)/.tools
+	$(VENV_PYPY)/bin/python -m pip install -q --no-build-isolation --no-deps --force-reinstall .
+
+install: install-cpython install-pypy
+
+test-cpp: | debian-packages
+	cmake -S . -B $(CPP_BUILD) $(CMAKE_GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DVELBRIX_BUILD_TESTS=ON -DVELBRIX_BUILD_MODULE=OFF >/dev/null
+	cmake --build $(CPP_BUILD)
+	ctest --test-dir $(CPP_BUILD) --output-on-failure
+
+test-python: test-cpython test-pypy
+
+test-cpython: install-cpython
+	$(VENV)/bin/python -m pytest -q tests/python
+
+test-pypy: install-pypy
+	$(VENV_PYPY)/bin/python -m pytest -q tests/python
+
+$(EXAMPLE): tools/make_deck.py
+	$(PYTHON) tools/make_deck.py $@ --slides 3 --notes --picture-sizes 2048,4096
+
+demo: install-cpython $(EXAMPLE)
+	$(VENV)/bin/python examples/demo.py $(EXAMPLE)
+
+bench: install-cpython
+	$(VENV)/bin/python bench/bench_inspect.py
+
+clean:
+	rm -rf build $(VENV) $(VENV_PYPY) $(EXAMPLE)

@@ -1,0 +1,384 @@
+#include "velbrix_core/package_mutation_slide_delete.hpp"
+
+#include <algorithm>
+#include <deque>
+
+#include "velbrix_core/package_mutation_slides.hpp"
+#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+
+namespace velbrix {
+
+namespace {
+
+constexpr std::string_view presentation_part = "ppt/presentation.xml";
+constexpr std::string_view presentation_rels_part = "ppt/_rels/presentation.xml.rels";
+constexpr std::string_view content_types_part = "[Content_Types].xml";
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+std::string strip_leading_slashes(std::string_view target) {
+    while (target.starts_with('/')) target.remove_prefix(1);
+    return std::string(target);
+}
+
+RelationshipSource read_links(std::string rels_part, std::string_view bytes) {
+    RelationshipSource source{std::move(rels_part), {}, {}};
+    source.source = relationship_source_part(source.rels_part);
+    for (RelationshipSummary& rel : parse_relationships(bytes)) {
+        if (rel.target.empty()) continue;
+        std::string part = source.source.empty() ? strip_leading_slashes(rel.target)
+                                                 : resolve_target(source.source, rel.target);
+        const bool external = rel.target_mode && equals_ignoring_ascii_case(*rel.target_mode, "External");
+        source.links.push_back({std::move(rel.id), std::move(part), rel.target_mode.has_value(), external});
+    }
+    return source;
+}
+
+// Marks everything reachable from `start` over relationships without a TargetMode, never
+// marking or entering a part in `barrier`.
+PartSet reachable_parts(const std::map<std::string_view, const RelationshipSource*>& by_source,
+                        const std::vector<std::string_view>& start, const PartSet* barrier) {
+    PartSet marked(start.begin(), start.end());
+    std::deque<std::string_view> queue(start.begin(), start.end());
+    while (!queue.empty()) {
+        const auto found = by_source.find(queue.front());
+        queue.pop_front();
+        if (found == by_source.end()) continue;
+        for (const RelationshipLink& link : found->second->links) {
+            if (link.has_target_mode || (barrier && barrier->contains(link.part))) continue;
+            if (marked.insert(link.part).second) queue.push_back(link.part);
+        }
+    }
+    return marked;
+}
+
+// The first attribute with local name "PartName", decoded ("" when it cannot be).
+std::string override_part_name(const xml::Event& tag) {
+    xml::AttributeReader attributes(tag);
+    while (auto attribute = attributes.next()) {
+        if (xml::local_name(attribute->name) == "PartName")
+            return xml::decode_references(attribute->raw_value).value_or(std::string());
+    }
+    return {};
+}
+
+// Whether a prefixed, non-namespace attribute of the tag holds one of `ids`.
+bool refers_to_any(const xml::Event& tag, const RelationshipIdSet& ids) {
+    xml::AttributeReader attributes(tag);
+    while (auto attribute = attributes.next()) {
+        const std::string_view prefix = xml::element_prefix(attribute->name);
+        if (prefix.empty() || prefix == "xmlns") continue;
+        const auto value = xml::decode_references(attribute->raw_value);
+        if (value && ids.contains(*value)) return true;
+    }
+    return false;
+}
+
+template <class T>
+std::vector<T> sorted(std::vector<T> items) {
+    std::ranges::sort(items);
+    return items;
+}
+
+// The relationship ids of the slides: resolved slide part -> id, the later one winning.
+std::map<std::string, std::string, std::less<>> slide_relationship_map(std::string_view presentation_rels) {
+    std::map<std::string, std::string, std::less<>> map;
+    for (const RelationshipSummary& rel : parse_relationships(presentation_rels)) {
+        if (rel.relationship_type.ends_with("/slide")) map[resolve_target(presentation_part, rel.target)] = rel.id;
+    }
+    return map;
+}
+
+Result<void> check_targets(const std::vector<std::string>& targets) {
+    if (targets.empty()) return invalid_input("no target slide parts specified for deletion");
+    PartSet seen;
+    for (const std::string& target : targets) {
+        if (!seen.insert(target).second)
+            return invalid_input(fill("duplicate target slide part specified for deletion: {}", {target}));
+    }
+    return {};
+}
+
+Result<void> check_targets_are_slides(const std::vector<std::string>& targets, const std::vector<std::string>& slides) {
+    for (const std::string& target : targets) {
+        if (std::ranges::find(slides, target) == slides.end())
+            return invalid_input(fill("target slide part {} was not found in the presentation", {target}));
+    }
+    if (targets.size() == slides.size())
+        return invalid_input("cannot delete all slides; presentation must contain at least one slide");
+    return {};
+}
+
+// The relationship ids of the ordered survivors, in their order.
+Result<std::vector<std::string>> ordered_survivor_ids(const std::vector<std::string>& ordered,
+                                                      const std::vector<std::string>& survivors,
+                                                      const PartSet& targets,
+                                                      const std::map<std::string, std::string, std::less<>>& ids) {
+    if (ordered.size() != survivors.size())
+        return invalid_input(fill("ordered survivor parts count ({}) does not match surviving slides count ({})",
+                                  {dec(ordered.size()), dec(survivors.size())}));
+    std::vector<std::string> out;
+    PartSet seen;
+    for (const std::string& part : ordered) {
+        if (targets.contains(part))
+            return invalid_input(fill("deleted slide part {} cannot be included in ordered survivors", {part}));
+        if (!seen.insert(part).second)
+            return invalid_input(fill("duplicate survivor slide part in ordered survivors: {}", {part}));
+        const auto id = ids.find(part);
+        if (id == ids.end())
+            return invalid_input(fill("survivor slide part {} was not found in the presentation", {part}));
+        out.push_back(id->second);
+    }
+    return out;
+}
+
+// The relationships of one part that lead to a removed part: they would dangle.
+RelationshipIdSet dangling_ids(const RelationshipSource& source, const PartSet& removed) {
+    RelationshipIdSet ids;
+    for (const RelationshipLink& link : source.links) {
+        if (!link.external && removed.contains(link.part)) ids.insert(link.id);
+    }
+    return ids;
+}
+
+using ReplacedParts = std::map<std::string, std::string, std::less<>>;
+
+// A surviving part keeps no relationship to a removed part, and no element that used one.
+Result<void> drop_dangling_relationships(const PackageReader& reader, const RelationshipSource& source,
+                                         const RelationshipIdSet& ids, ReplacedParts& replaced) {
+    auto rels = read_required_archive_bytes(reader, source.rels_part);
+    if (!rels) return std::unexpected(std::move(rels.error()));
+    auto kept = remove_relationships_by_id(*rels, ids);
+    if (!kept) return std::unexpected(std::move(kept.error()));
+    replaced[source.rels_part] = std::move(kept->bytes);
+    if (!source.source.ends_with(".xml")) return {};
+    auto part = read_archive_bytes(reader, source.source);
+    if (!part) return std::unexpected(std::move(part.error()));
+    if (!*part) return {};
+    auto cleaned = drop_relationship_references(**part, ids);
+    if (!cleaned) return std::unexpected(std::move(cleaned.error()));
+    if (cleaned->dropped > 0) replaced[source.source] = std::move(cleaned->xml);
+    return {};
+}
+
+}  // namespace
+
+std::string relationship_source_part(std::string_view rels_part) {
+    if (rels_part == "_rels/.rels") return {};
+    while (rels_part.ends_with(".rels")) rels_part.remove_suffix(5);
+    std::vector<std::string_view> segments;
+    std::size_t at = 0;
+    while (true) {
+        const auto slash = rels_part.find('/', at);
+        segments.push_back(rels_part.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
+        if (slash == std::string_view::npos) break;
+        at = slash + 1;
+    }
+    const auto last_rels = std::ranges::find(segments.rbegin(), segments.rend(), std::string_view("_rels"));
+    if (last_rels != segments.rend()) segments.erase(std::next(last_rels).base());
+    std::string out;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (i) out += '/';
+        out += segments[i];
+    }
+    return out;
+}
+
+Result<RelationshipGraph> read_relationship_graph(const PackageReader& reader) {
+    RelationshipGraph graph;
+    for (std::uint64_t i = 0; i < reader.entry_count(); ++i) {
+        const std::string& name = reader.entry_name(i);
+        if (!name.ends_with(".rels")) continue;
+        auto bytes = read_required_archive_bytes(reader, name);
+        if (!bytes) return std::unexpected(std::move(bytes.error()));
+        graph.push_back(read_links(name, *bytes));
+    }
+    return graph;
+}
+
+SlideRemovals compute_slide_removals(const std::vector<std::string>& entries, const RelationshipGraph& graph,
+                                     const std::vector<std::string>& targets, const std::vector<std::string>& survivors) {
+    std::map<std::string_view, const RelationshipSource*> by_source;
+    for (const RelationshipSource& source : graph) by_source[source.source] = &source;
+    const PartSet target_set(targets.begin(), targets.end());
+    const PartSet from_deleted = reachable_parts(by_source, {targets.begin(), targets.end()}, nullptr);
+    std::vector<std::string_view> kept_roots{"", presentation_part};
+    kept_roots.insert(kept_roots.end(), survivors.begin(), survivors.end());
+    const PartSet from_kept = reachable_parts(by_source, kept_roots, &target_set);
+
+    SlideRemovals removals;
+    for (const std::string& name : entries) {
+        if (name.ends_with(".rels") || name == content_types_part) continue;
+        if (!from_deleted.contains(name) || from_kept.contains(name)) continue;
+        removals.parts.insert(name);
+        removals.rels_parts.insert(relationship_part_name(name));
+        removals.overrides.insert(fill("/{}", {name}));
+    }
+    return removals;
+}
+
+Result<ElementDrop> drop_elements(std::string_view xml, const DropElement& drop, std::string_view eof_message) {
+    xml::Tokenizer tokenizer(xml);
+    xml::EventWriter writer(xml.size());
+    ElementDrop result;
+    std::size_t skip_depth = 0;  // inside a dropped start tag
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event) return std::unexpected(event.error());
+        if (event->kind == xml::EventKind::Eof) break;
+        if (skip_depth > 0) {
+            if (event->kind == xml::EventKind::Start) ++skip_depth;
+            if (event->kind == xml::EventKind::End) --skip_depth;
+        } else if (event->is_tag_open() && drop(*event)) {
+            ++result.dropped;
+            if (event->kind == xml::EventKind::Start) skip_depth = 1;
+        } else {
+            writer.write(*event);
+        }
+    }
+    if (skip_depth > 0) return text_decode_error(std::string(eof_message));
+    result.xml = writer.take();
+    return result;
+}
+
+Result<ElementDrop> drop_relationship_references(std::string_view xml, const RelationshipIdSet& ids) {
+    if (ids.empty()) return ElementDrop{std::string(xml), 0};
+    return drop_elements(xml, [&](const xml::Event& tag) { return refers_to_any(tag, ids); },
+                         "unexpected end of XML while skipping element");
+}
+
+Result<std::string> rewrite_presentation_xml_for_slide_deletion(const std::string_view presentation_xml,
+                                                                const RelationshipIdSet& deleted_ids,
+                                                                const std::optional<std::vector<std::string>>& ordered_ids) {
+    auto arrange = [&](const std::vector<SlideIdElement>& elements) -> Result<std::string> {
+        std::string out;
+        if (!ordered_ids) {
+            for (const SlideIdElement& element : elements) {
+                if (!deleted_ids.contains(element.relationship_id)) out += element.xml;
+            }
+            return out;
+        }
+        for (const std::string& id : *ordered_ids) {
+            const auto kept = std::ranges::find_if(elements.rbegin(), elements.rend(), [&](const SlideIdElement& e) {
+                return e.relationship_id == id && !deleted_ids.contains(e.relationship_id);
+            });
+            if (kept != elements.rend()) out += kept->xml;
+        }
+        return out;
+    };
+    auto rewritten = rewrite_slide_id_list(presentation_xml, arrange);
+    if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+    return std::move(rewritten->xml);
+}
+
+Result<std::string> rewrite_relationships_for_slide_deletion(std::string_view rels_bytes,
+                                                             const RelationshipIdSet& deleted_ids) {
+    auto kept = remove_relationships_by_id(rels_bytes, deleted_ids);
+    if (!kept) return std::unexpected(std::move(kept.error()));
+    return std::move(kept->bytes);
+}
+
+Result<std::string> rewrite_content_types_for_slide_deletion(std::string_view content_types,
+                                                             const PartSet& removed_overrides) {
+    auto kept = drop_elements(
+        content_types,
+        [&](const xml::Event& tag) {
+            return xml::local_name(tag.name) == "Override" && removed_overrides.contains(override_part_name(tag));
+        },
+        "unexpected EOF while removing content type override");
+    if (!kept) return std::unexpected(std::move(kept.error()));
+    return std::move(kept->xml);
+}
+
+Result<SlideDeleteSummary> delete_slides(std::string_view input, std::string_view output,
+                                         const std::vector<std::string>& targets,
+                                         const std::optional<std::vector<std::string>>& ordered_survivor_parts) {
+    if (auto prepared = prepare_output(output); !prepared) return std::unexpected(std::move(prepared.error()));
+    if (auto checked = check_targets(targets); !checked) return std::unexpected(std::move(checked.error()));
+    auto reader = PackageReader::open(input);
+    if (!reader) return std::unexpected(std::move(reader.error()));
+    auto slides = slide_parts(*reader);
+    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (auto checked = check_targets_are_slides(targets, *slides); !checked)
+        return std::unexpected(std::move(checked.error()));
+    const PartSet target_set(targets.begin(), targets.end());
+    std::vector<std::string> survivors;
+    std::ranges::copy_if(*slides, std::back_inserter(survivors), [&](const std::string& s) { return !target_set.contains(s); });
+
+    auto presentation_rels = read_required_archive_bytes(*reader, presentation_rels_part);
+    if (!presentation_rels) return std::unexpected(std::move(presentation_rels.error()));
+    const auto slide_ids = slide_relationship_map(*presentation_rels);
+    RelationshipIdSet deleted_ids;
+    for (const std::string& target : targets) {
+        const auto id = slide_ids.find(target);
+        if (id == slide_ids.end())
+            return invalid_input(fill("presentation relationship for slide part {} was not found", {target}));
+        deleted_ids.insert(id->second);
+    }
+    std::optional<std::vector<std::string>> ordered_ids;
+    if (ordered_survivor_parts) {
+        auto ids = ordered_survivor_ids(*ordered_survivor_parts, survivors, target_set, slide_ids);
+        if (!ids) return std::unexpected(std::move(ids.error()));
+        ordered_ids = std::move(*ids);
+    }
+
+    auto graph = read_relationship_graph(*reader);
+    if (!graph) return std::unexpected(std::move(graph.error()));
+    std::vector<std::string> entries;
+    for (std::uint64_t i = 0; i < reader->entry_count(); ++i) entries.push_back(reader->entry_name(i));
+    const SlideRemovals removals = compute_slide_removals(entries, *graph, targets, survivors);
+
+    // Relationships of surviving parts that would lead to a removed part go too, with the
+    // elements that use them; the presentation's own join the deleted slide ids.
+    ReplacedParts replaced;
+    RelationshipIdSet presentation_removed = deleted_ids;
+    for (const RelationshipSource& source : *graph) {
+        if (removals.rels_parts.contains(source.rels_part)) continue;
+        RelationshipIdSet ids = dangling_ids(source, removals.parts);
+        if (ids.empty()) continue;
+        if (source.rels_part == presentation_rels_part) {
+            presentation_removed.merge(ids);
+        } else if (auto dropped = drop_dangling_relationships(*reader, source, ids, replaced); !dropped) {
+            return std::unexpected(std::move(dropped.error()));
+        }
+    }
+
+    auto presentation = read_required_archive_bytes(*reader, presentation_part);
+    if (!presentation) return std::unexpected(std::move(presentation.error()));
+    auto listed = rewrite_presentation_xml_for_slide_deletion(*presentation, presentation_removed, ordered_ids);
+    if (!listed) return std::unexpected(std::move(listed.error()));
+    auto unreferenced = drop_relationship_references(*listed, presentation_removed);
+    if (!unreferenced) return std::unexpected(std::move(unreferenced.error()));
+    auto new_rels = rewrite_relationships_for_slide_deletion(*presentation_rels, presentation_removed);
+    if (!new_rels) return std::unexpected(std::move(new_rels.error()));
+    auto content_types = read_required_archive_bytes(*reader, content_types_part);
+    if (!content_types) return std::unexpected(std::move(content_types.error()));
+    auto new_types = rewrite_content_types_for_slide_deletion(*content_types, removals.overrides);
+    if (!new_types) return std::unexpected(std::move(new_types.error()));
+
+    WriteRequest request{*reader, std::string(output), std::move(replaced), {}, {}, CopyPolicy::ReEncodingCopyWithRemovals};
+    request.replaced[std::string(content_types_part)] = std::move(*new_types);
+    request.replaced[std::string(presentation_rels_part)] = std::move(*new_rels);
+    request.replaced[std::string(presentation_part)] = std::move(unreferenced->xml);
+    request.removed = removals.parts;
+    request.removed.insert(removals.rels_parts.begin(), removals.rels_parts.end());
+    auto facts = write_package(request);
+    if (!facts) return std::unexpected(std::move(facts.error()));
+    return SlideDeleteSummary{std::string(output), sorted(targets),
+                              sorted(std::vector<std::string>(deleted_ids.begin(), deleted_ids.end())),
+                              survivors.size(), *facts};
+}
+
+Result<SlideDeleteSummary> delete_slide(std::string_view input, std::string_view output,
+                                        std::string_view target_slide_part) {
+    return delete_slides(input, output, {std::string(target_slide_part)}, std::nullopt);
+}
+
+}  // namespace velbrix

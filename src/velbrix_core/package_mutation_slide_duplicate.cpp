@@ -1,0 +1,305 @@
+#include "velbrix_core/package_mutation_slide_duplicate.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "velbrix_core/package_mutation_slides.hpp"
+#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/xml_events.hpp"
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+
+namespace velbrix {
+
+namespace {
+
+// What a duplicate does with the part behind one relationship of the source slide.
+enum class CopyRule : std::uint8_t { Shared, Chart, Notes, Comment, EmbeddedObject };
+
+struct CopyPolicyRow {
+    std::string_view type_suffix;
+    CopyRule rule;
+};
+constexpr CopyPolicyRow copy_policies[] = {
+    {"/slideLayout", CopyRule::Shared}, {"/image", CopyRule::Shared},      {"/audio", CopyRule::Shared},
+    {"/video", CopyRule::Shared},       {"/media", CopyRule::Shared},      {"/chart", CopyRule::Chart},
+    {"/notesSlide", CopyRule::Notes},   {"/comments", CopyRule::Comment},  {"/comment", CopyRule::Comment},
+    {"/oleObject", CopyRule::EmbeddedObject}, {"/package", CopyRule::EmbeddedObject},
+};
+
+// The missing-part message and the fallback content type of each copied kind; embedded
+// objects named *.bin also get the Default of that extension.
+struct CopiedKind {
+    std::string_view missing;
+    std::optional<std::string_view> default_content_type;
+    bool bin_default = false;
+};
+constexpr CopiedKind chart_kind{"chart part {} was not found",
+                                "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"};
+constexpr CopiedKind notes_kind{"notes slide part {} was not found",
+                                "application/vnd.openxmlformats-officedocument.presentationml.notesSlide+xml"};
+constexpr CopiedKind comment_kind{"comment part {} was not found",
+                                  "application/vnd.openxmlformats-officedocument.presentationml.comments+xml"};
+constexpr CopiedKind object_kind{"OLE part {} was not found", std::nullopt, true};
+
+// Content types a copied chart dependency gets by its relationship type, first match.
+struct StyleOverride {
+    std::string_view type_suffix;
+    std::string_view content_type;
+};
+constexpr std::string_view color_style_type = "application/vnd.ms-office.chartcolorstyle+xml";
+constexpr std::string_view chart_style_type = "application/vnd.ms-office.chartstyle+xml";
+constexpr StyleOverride chart_style_overrides[] = {
+    {"/chartColorStyle", color_style_type}, {"/chartcolorstyle", color_style_type}, {"/chartcolors", color_style_type},
+    {"/chartStyle", chart_style_type},      {"/chartstyle", chart_style_type},
+};
+
+constexpr std::string_view workbook_content_type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+constexpr std::string_view object_content_type = "application/vnd.openxmlformats-officedocument.oleObject";
+
+bool is_external(const RelationshipSummary& rel) {
+    if (!rel.target_mode) return false;
+    return std::ranges::equal(*rel.target_mode, std::string_view("external"),
+                              [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
+std::optional<CopyRule> copy_rule_of(std::string_view relationship_type) {
+    for (const CopyPolicyRow& row : copy_policies) {
+        if (relationship_type.ends_with(row.type_suffix)) return row.rule;
+    }
+    return std::nullopt;
+}
+
+// The working state of one duplication.
+struct Duplication {
+    const PackageReader& reader;
+    PartNameSet names;
+    std::string content_types;
+    std::string new_slide;
+    std::vector<NamedPart> new_parts;
+    RelationshipTargetMap slide_targets;
+};
+
+Result<void> ensure_override(Duplication& d, std::string_view part, std::string_view content_type) {
+    auto types = ensure_content_type_override(d.content_types, fill("/{}", {part}), content_type);
+    if (!types) return std::unexpected(std::move(types.error()));
+    d.content_types = std::move(*types);
+    return {};
+}
+
+Result<void> ensure_default(Duplication& d, std::string_view extension, std::string_view content_type) {
+    auto types = ensure_default_content_type(d.content_types, extension, content_type);
+    if (!types) return std::unexpected(std::move(types.error()));
+    d.content_types = std::move(*types);
+    return {};
+}
+
+// The copy gets the source part's override, or `fallback` when the source has none.
+Result<void> copy_content_type(Duplication& d, std::string_view source, std::string_view copy,
+                               std::optional<std::string_view> fallback) {
+    const auto source_type = find_content_type_override(d.content_types, source);
+    if (source_type) return ensure_override(d, copy, *source_type);
+    if (fallback) return ensure_override(d, copy, *fallback);
+    return {};
+}
+
+// The bytes of a part the slide depends on; InvalidInput with the kind's message when missing.
+Result<std::string> read_dependency(const Duplication& d, std::string_view part, const CopiedKind& kind) {
+    auto bytes = read_archive_bytes(d.reader, part);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!*bytes) return invalid_input(fill(kind.missing, {part}));
+    return std::move(**bytes);
+}
+
+// The relationship part of `part` as text, or nothing when it has none.
+Result<std::optional<std::string>> read_rels_text(const Duplication& d, std::string_view part) {
+    return read_archive_text(d.reader, relationship_part_name(part));
+}
+
+Result<void> copy_chart_dependency(Duplication& d, const RelationshipSummary& rel, std::string_view chart,
+                                   std::string_view new_chart, RelationshipTargetMap& targets) {
+    const std::string source = resolve_target(chart, rel.target);
+    auto bytes = read_archive_bytes(d.reader, source);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!*bytes) return {};  // a missing dependency keeps its target
+    const std::string copy = next_free_numbered_part(d.names, source);
+    d.new_parts.push_back({copy, std::move(**bytes)});
+    targets[rel.id] = make_relative_target(new_chart, copy);
+    if (auto done = copy_content_type(d, source, copy, std::nullopt); !done) return done;
+    if (copy.ends_with(".xlsx")) {
+        if (auto done = ensure_default(d, "xlsx", workbook_content_type); !done) return done;
+    }
+    for (const StyleOverride& style : chart_style_overrides) {
+        if (rel.relationship_type.ends_with(style.type_suffix)) return ensure_override(d, copy, style.content_type);
+    }
+    return {};
+}
+
+Result<std::string> copy_chart(Duplication& d, std::string_view chart) {
+    auto bytes = read_dependency(d, chart, chart_kind);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    const std::string copy = next_free_numbered_part(d.names, chart);
+    auto rels = read_rels_text(d, chart);
+    if (!rels) return std::unexpected(std::move(rels.error()));
+    if (*rels) {
+        RelationshipTargetMap targets;
+        for (const RelationshipSummary& rel : parse_relationships(**rels)) {
+            if (is_external(rel)) continue;
+            if (auto done = copy_chart_dependency(d, rel, chart, copy, targets); !done)
+                return std::unexpected(std::move(done.error()));
+        }
+        auto rewritten = rewrite_relationship_targets(**rels, targets);
+        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+        d.new_parts.push_back({relationship_part_name(copy), std::move(*rewritten)});
+    }
+    d.new_parts.push_back({copy, std::move(*bytes)});
+    if (auto done = copy_content_type(d, chart, copy, chart_kind.default_content_type); !done)
+        return std::unexpected(std::move(done.error()));
+    return copy;
+}
+
+Result<std::string> copy_notes(Duplication& d, std::string_view notes) {
+    auto bytes = read_dependency(d, notes, notes_kind);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    const std::string copy = next_free_numbered_part(d.names, notes);
+    auto rels = read_rels_text(d, notes);
+    if (!rels) return std::unexpected(std::move(rels.error()));
+    if (*rels) {
+        RelationshipTargetMap targets;
+        for (const RelationshipSummary& rel : parse_relationships(**rels)) {
+            if (rel.relationship_type.ends_with("/slide")) targets[rel.id] = make_relative_target(copy, d.new_slide);
+        }
+        auto rewritten = rewrite_relationship_targets(**rels, targets);
+        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+        d.new_parts.push_back({relationship_part_name(copy), std::move(*rewritten)});
+    }
+    d.new_parts.push_back({copy, std::move(*bytes)});
+    if (auto done = copy_content_type(d, notes, copy, notes_kind.default_content_type); !done)
+        return std::unexpected(std::move(done.error()));
+    return copy;
+}
+
+// A comment part or an embedded object: the part alone, its own relationships not followed.
+Result<std::string> copy_single_part(Duplication& d, std::string_view part, const CopiedKind& kind) {
+    auto bytes = read_dependency(d, part, kind);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    const std::string copy = next_free_numbered_part(d.names, part);
+    d.new_parts.push_back({copy, std::move(*bytes)});
+    if (auto done = copy_content_type(d, part, copy, kind.default_content_type); !done)
+        return std::unexpected(std::move(done.error()));
+    if (kind.bin_default && copy.ends_with(".bin")) {
+        if (auto done = ensure_default(d, "bin", object_content_type); !done) return std::unexpected(std::move(done.error()));
+    }
+    return copy;
+}
+
+// Copies the part behind one relationship; nothing for shared parts.
+Result<std::optional<std::string>> copy_dependency(Duplication& d, CopyRule rule, std::string_view part) {
+    switch (rule) {
+        case CopyRule::Shared: return std::nullopt;
+        case CopyRule::Chart: return copy_chart(d, part);
+        case CopyRule::Notes: return copy_notes(d, part);
+        case CopyRule::Comment: return copy_single_part(d, part, comment_kind);
+        case CopyRule::EmbeddedObject: return copy_single_part(d, part, object_kind);
+    }
+    return std::nullopt;
+}
+
+// The refusal for the first relationship without a copy rule.
+Result<void> check_copy_policies(const std::vector<RelationshipSummary>& rels) {
+    for (const RelationshipSummary& rel : rels) {
+        if (is_external(rel) || copy_rule_of(rel.relationship_type)) continue;
+        return invalid_input(fill("cannot duplicate slide relationship type {} without an explicit copy policy",
+                                  {rel.relationship_type}));
+    }
+    return {};
+}
+
+std::optional<std::string> first_layout_target(const std::vector<RelationshipSummary>& rels) {
+    for (const RelationshipSummary& rel : rels) {
+        if (rel.relationship_type.ends_with("/slideLayout")) return rel.target;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::string> rewrite_relationship_targets(std::string_view rels_text, const RelationshipTargetMap& targets) {
+    if (targets.empty()) return std::string(rels_text);
+    xml::Tokenizer tokenizer(rels_text);
+    xml::EventWriter writer(rels_text.size() + 64 * targets.size());
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event) return std::unexpected(event.error());
+        if (event->kind == xml::EventKind::Eof) break;
+        const auto mapped = event->is_tag_open() && xml::local_name(event->name) == "Relationship"
+                                ? targets.find(relationship_id(*event))
+                                : targets.end();
+        if (mapped == targets.end()) writer.write(*event);
+        else writer.write_raw(rewrite_event_attributes(*event, {{"Target", mapped->second}}));
+    }
+    return writer.take();
+}
+
+Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view output,
+                                        std::string_view source_slide_part) {
+    if (auto prepared = prepare_output(output); !prepared) return std::unexpected(std::move(prepared.error()));
+    auto reader = PackageReader::open(input);
+    if (!reader) return std::unexpected(std::move(reader.error()));
+    auto slides = slide_parts(*reader);
+    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (std::ranges::find(*slides, source_slide_part) == slides->end())
+        return invalid_input(fill("source slide part {} was not found in the presentation", {source_slide_part}));
+    auto slide_bytes = read_required_archive_bytes(*reader, source_slide_part);
+    if (!slide_bytes) return std::unexpected(std::move(slide_bytes.error()));
+    auto rels_text = read_archive_text(*reader, relationship_part_name(source_slide_part));
+    if (!rels_text) return std::unexpected(std::move(rels_text.error()));
+    const std::string source_rels = rels_text->value_or(std::string());
+    const std::vector<RelationshipSummary> rels = parse_relationships(source_rels);
+    auto layout_target = first_layout_target(rels);
+    if (!layout_target)
+        return invalid_input(fill("source slide part {} has no slide layout relationship", {source_slide_part}));
+    if (auto allowed = check_copy_policies(rels); !allowed) return std::unexpected(std::move(allowed.error()));
+
+    Duplication d{*reader, {}, {}, {}, {}, {}};
+    for (std::uint64_t i = 0; i < reader->entry_count(); ++i) d.names.insert(reader->entry_name(i));
+    const std::uint64_t number = next_slide_number(*slides);
+    d.new_slide = slide_part_name(number);
+    d.names.insert(d.new_slide);
+    d.names.insert(relationship_part_name(d.new_slide));
+
+    auto frame = read_presentation_frame(*reader);
+    if (!frame) return std::unexpected(std::move(frame.error()));
+    if (!is_valid_utf8(frame->content_types)) return text_decode_error("[Content_Types].xml is not valid UTF-8");
+    auto registration = register_new_slide(*frame, number);
+    if (!registration) return std::unexpected(std::move(registration.error()));
+    d.content_types = std::move(frame->content_types);
+    if (auto done = ensure_override(d, d.new_slide, slide_content_type); !done)
+        return std::unexpected(std::move(done.error()));
+
+    for (const RelationshipSummary& rel : rels) {
+        if (is_external(rel)) continue;
+        const auto rule = copy_rule_of(rel.relationship_type);
+        auto copy = copy_dependency(d, *rule, resolve_target(source_slide_part, rel.target));
+        if (!copy) return std::unexpected(std::move(copy.error()));
+        if (*copy) d.slide_targets[rel.id] = make_relative_target(d.new_slide, **copy);
+    }
+    auto new_rels = rewrite_relationship_targets(source_rels, d.slide_targets);
+    if (!new_rels) return std::unexpected(std::move(new_rels.error()));
+    d.new_parts.push_back({d.new_slide, std::move(*slide_bytes)});
+    d.new_parts.push_back({relationship_part_name(d.new_slide), std::move(*new_rels)});
+
+    WriteRequest request{*reader, std::string(output), {}, {}, std::move(d.new_parts), CopyPolicy::CopyWithRecreatedDirectories};
+    request.replaced.emplace("[Content_Types].xml", std::move(d.content_types));
+    request.replaced.emplace("ppt/presentation.xml", std::move(frame->presentation_xml));
+    request.replaced.emplace("ppt/_rels/presentation.xml.rels", std::move(frame->presentation_rels));
+    auto facts = write_package(request);
+    if (!facts) return std::unexpected(std::move(facts.error()));
+    return SlideAddSummary{std::string(output),     d.new_slide,            std::move(registration->relationship_id),
+                           std::move(*layout_target), registration->slide_id, slides->size() + 1, *facts};
+}
+
+}  // namespace velbrix

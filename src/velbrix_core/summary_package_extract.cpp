@@ -1,0 +1,262 @@
+#include "velbrix_core/summary_package_extract.hpp"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "velbrix_core/summary_shape_extract.hpp"
+#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/xml_events.hpp"
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+
+namespace velbrix {
+
+namespace {
+
+enum class NameTest : std::uint8_t { EndsWith, StartsWith };
+
+struct KindRule {
+    NameTest test;
+    std::string_view text;
+    PartKind kind;
+};
+
+// Decided by the first rule that applies; anything else is Binary.
+constexpr KindRule kind_rules[] = {
+    {NameTest::EndsWith, ".rels", PartKind::Relationships},
+    {NameTest::EndsWith, "vbaProject.bin", PartKind::Vba},
+    {NameTest::EndsWith, ".xml", PartKind::Xml},
+    {NameTest::StartsWith, "ppt/media/", PartKind::Media},
+    {NameTest::StartsWith, "ppt/embeddings/", PartKind::Embedding},
+};
+
+bool rule_applies(const KindRule& rule, std::string_view name) {
+    return rule.test == NameTest::EndsWith ? name.ends_with(rule.text) : name.starts_with(rule.text);
+}
+
+struct DigestDeleter {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+std::string lower_hex(const unsigned char* bytes, unsigned int size) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(size * 2);
+    for (unsigned int i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+// Size and SHA-256 of one entry's decompressed content, streamed.
+Result<PartRecord> inspect_entry(const PackageReader& reader, std::uint64_t index) {
+    std::unique_ptr<EVP_MD_CTX, DigestDeleter> context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+        return io_error("cannot start a SHA-256 digest");
+    }
+    PartRecord record;
+    record.name = reader.entry_name(index);
+    record.kind = part_kind_of(record.name);
+    auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) {
+        record.size += chunk.size();
+        EVP_DigestUpdate(context.get(), chunk.data(), chunk.size());
+    });
+    if (!read) return std::unexpected(read.error());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digest_size = 0;
+    EVP_DigestFinal_ex(context.get(), digest, &digest_size);
+    record.sha256 = lower_hex(digest, digest_size);
+    return record;
+}
+
+}  // namespace
+
+PartKind part_kind_of(std::string_view name) {
+    for (const KindRule& rule : kind_rules) {
+        if (rule_applies(rule, name)) return rule.kind;
+    }
+    return PartKind::Binary;
+}
+
+Result<PackageManifest> inspect_package(std::string_view path) {
+    auto reader = PackageReader::open(path);
+    if (!reader) return std::unexpected(reader.error());
+    return inspect_archive(*reader, path);
+}
+
+Result<PackageManifest> inspect_archive(const PackageReader& reader, std::string_view path) {
+    PackageManifest manifest{std::string(path), {}};
+    manifest.parts.reserve(reader.entry_count());
+    for (std::uint64_t index = 0; index < reader.entry_count(); ++index) {
+        auto record = inspect_entry(reader, index);
+        if (!record) return std::unexpected(record.error());
+        manifest.parts.push_back(std::move(*record));
+    }
+    std::stable_sort(manifest.parts.begin(), manifest.parts.end(),
+                     [](const PartRecord& a, const PartRecord& b) { return a.name < b.name; });
+    return manifest;
+}
+
+bool has_vba(const PackageManifest& manifest) {
+    return std::any_of(manifest.parts.begin(), manifest.parts.end(),
+                       [](const PartRecord& part) { return part.kind == PartKind::Vba; });
+}
+
+}  // namespace velbrix
+
+// ---- presentation and slide summaries --------------------------------------------------
+
+namespace velbrix {
+
+namespace {
+
+constexpr std::string_view xml_white_space = " \t\r\n";
+
+std::string_view trim_xml_space(std::string_view text) {
+    const auto first = text.find_first_not_of(xml_white_space);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(xml_white_space) - first + 1);
+}
+
+bool is_text_element_name(std::string_view qualified) { return qualified == "t" || qualified.ends_with(":t"); }
+
+// The grouped relationship lists of a slide summary and the type suffixes that select them.
+struct RelationshipGroup {
+    std::vector<RelationshipSummary> SlideSummary::*list;
+    std::vector<std::string_view> suffixes;
+};
+
+const RelationshipGroup relationship_groups[] = {
+    {&SlideSummary::image_relationships, {"/image"}},
+    {&SlideSummary::chart_relationships, {"/chart"}},
+    {&SlideSummary::comment_relationships, {"/comments", "/comment"}},
+    {&SlideSummary::media_relationships, {"/audio", "/media", "/video"}},
+    {&SlideSummary::ole_relationships, {"/oleObject", "/package"}},
+};
+
+}  // namespace
+
+Result<bool> package_has_vba(const PackageReader& reader) {
+    bool found = false;
+    for (std::uint64_t index = 0; index < reader.entry_count(); ++index) {
+        if (auto stat = reader.entry_stat(index); !stat) return std::unexpected(std::move(stat.error()));
+        found = found || part_kind_of(reader.entry_name(index)) == PartKind::Vba;
+    }
+    return found;
+}
+
+std::vector<std::string> extract_text_runs(std::string_view bytes) {
+    std::vector<std::string> texts;
+    std::string buffer;
+    bool in_text = false;
+    xml::Tokenizer tokenizer(bytes);
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event || event->kind == xml::EventKind::Eof) break;
+        switch (event->kind) {
+            case xml::EventKind::Start:
+                in_text = is_text_element_name(event->name);
+                buffer.clear();
+                break;
+            case xml::EventKind::Text:
+                if (!in_text) break;
+                if (const auto text = xml_text_content(*event)) buffer += *text;
+                break;
+            case xml::EventKind::Reference:
+                if (!in_text) break;
+                if (const auto text = xml_reference_content(*event)) buffer += *text;
+                break;
+            case xml::EventKind::End:
+                if (!is_text_element_name(event->name)) break;
+                // Trimmed as a whole, so the spaces around a reference ("A &amp; B") stay.
+                if (const auto text = trim_xml_space(buffer); !text.empty()) texts.emplace_back(text);
+                buffer.clear();
+                in_text = false;
+                break;
+            default: break;
+        }
+    }
+    return texts;
+}
+
+Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::string_view slide_part,
+                                            const std::vector<RelationshipSummary>& relationships) {
+    const auto notes = std::find_if(relationships.begin(), relationships.end(), [](const RelationshipSummary& r) {
+        return r.relationship_type.ends_with("/notesSlide");
+    });
+    if (notes == relationships.end()) return std::vector<std::string>{};
+    auto bytes = read_archive_bytes(reader, resolve_target(slide_part, notes->target));
+    // A notes part that is missing or cannot be opened leaves the notes empty.
+    if (!bytes && bytes.error().kind == ErrorKind::Zip) return std::vector<std::string>{};
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!*bytes) return std::vector<std::string>{};
+    return extract_text_runs(**bytes);
+}
+
+std::vector<ShapeSummary> extract_shapes(std::string_view slide_bytes) {
+    constexpr std::string_view tree = "p:spTree";
+    constexpr std::string_view tree_end_tag = "</p:spTree>";
+    const std::string text = decode_utf8_lossy(slide_bytes);
+    const auto start = find_tag_start(text, 0, tree);
+    if (!start) return {};
+    const auto close = text.find('>', *start);
+    const auto end = find_element_end(text, *start, tree);
+    if (close == std::string::npos || !end || *end - tree_end_tag.size() < close + 1) return {};
+    const std::string_view content = std::string_view(text).substr(close + 1, *end - tree_end_tag.size() - close - 1);
+    std::vector<ShapeSummary> shapes;
+    for (std::string_view block : extract_shape_blocks(content)) shapes.push_back(summarize_shape_block(block));
+    return shapes;
+}
+
+Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::string_view slide_part) {
+    auto bytes = read_required_archive_bytes(reader, slide_part);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    auto relationships = read_relationships(reader, slide_part);
+    if (!relationships) return std::unexpected(std::move(relationships.error()));
+    auto notes = read_notes(reader, slide_part, *relationships);
+    if (!notes) return std::unexpected(std::move(notes.error()));
+
+    SlideSummary slide;
+    slide.part = std::string(slide_part);
+    for (const RelationshipGroup& group : relationship_groups)
+        slide.*group.list = relationships_by_type(*relationships, group.suffixes);
+    slide.relationships = std::move(*relationships);
+    slide.notes = std::move(*notes);
+    slide.texts = extract_text_runs(*bytes);
+    slide.tables = extract_tables(*bytes);
+    slide.shapes = extract_shapes(*bytes);
+    slide.has_transition = has_element(*bytes, "transition");
+    slide.has_timing = has_element(*bytes, "timing");
+    return slide;
+}
+
+Result<PresentationSummary> summarize_presentation(std::string_view path) {
+    auto reader = PackageReader::open(path);
+    if (!reader) return std::unexpected(std::move(reader.error()));
+    auto parts = slide_parts(*reader);
+    if (!parts) return std::unexpected(std::move(parts.error()));
+    auto vba = package_has_vba(*reader);
+    if (!vba) return std::unexpected(std::move(vba.error()));
+
+    PresentationSummary summary{std::string(path), parts->size(), {}, *vba};
+    summary.slides.reserve(parts->size());
+    for (const std::string& part : *parts) {
+        auto slide = summarize_slide_part(*reader, part);
+        if (!slide) return std::unexpected(std::move(slide.error()));
+        summary.slides.push_back(std::move(*slide));
+    }
+    return summary;
+}
+
+Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index) {
+    auto reader = PackageReader::open(path);
+    if (!reader) return std::unexpected(std::move(reader.error()));
+    auto part = slide_part_at_index(*reader, slide_index);
+    if (!part) return std::unexpected(std::move(part.error()));
+    if (!*part) return invalid_input(fill("slide index {} was not found", {dec(slide_index)}));
+    return summarize_slide_part(*reader, **part);
+}
+
+}  // namespace velbrix

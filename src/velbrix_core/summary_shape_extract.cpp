@@ -1,0 +1,660 @@
+#include "velbrix_core/summary_shape_extract.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+
+namespace velbrix {
+
+namespace {
+
+using xml::Event;
+using xml::EventKind;
+constexpr auto npos = std::string_view::npos;
+
+// ---- text scanning helpers -------------------------------------------------------------
+
+// The bytes as UTF-8 text: a view of them when valid, else a lossy copy held in `storage`.
+std::string_view lossy_text(std::string_view bytes, std::string& storage) {
+    if (is_valid_utf8(bytes)) return bytes;
+    storage = decode_utf8_lossy(bytes);
+    return storage;
+}
+
+// Offset just past the element whose start tag of `name` is at `start`: the tag itself when
+// it is an empty-element tag, otherwise its matching end tag.
+std::optional<std::size_t> element_end(std::string_view text, std::size_t start, std::string_view name) {
+    const auto close = text.find('>', start);
+    if (close == npos) return std::nullopt;
+    if (text[close - 1] == '/') return close + 1;
+    return find_element_end(text, start, name);
+}
+
+// The first `name` element of the text, from its "<" through its end.
+std::optional<std::string_view> first_element(std::string_view text, std::string_view name) {
+    const auto start = find_tag_start(text, 0, name);
+    if (!start) return std::nullopt;
+    const auto end = element_end(text, *start, name);
+    if (!end) return std::nullopt;
+    return text.substr(*start, *end - *start);
+}
+
+// The successive `name` elements of the text; the listing stops at one whose end is missing.
+std::vector<std::string_view> elements_named(std::string_view text, std::string_view name) {
+    std::vector<std::string_view> out;
+    std::size_t at = 0;
+    while (const auto start = find_tag_start(text, at, name)) {
+        const auto end = element_end(text, *start, name);
+        if (!end) break;
+        out.push_back(text.substr(*start, *end - *start));
+        at = *end;
+    }
+    return out;
+}
+
+// A decimal signed 64-bit number with an optional leading sign.
+std::optional<std::int64_t> parse_i64(std::string_view text) {
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::int64_t int_attribute(std::string_view tag, std::string_view name, std::int64_t fallback = 0) {
+    const auto raw = attribute_value(tag, name);
+    if (!raw) return fallback;
+    return parse_i64(*raw).value_or(0);
+}
+
+std::optional<std::string> owned(std::optional<std::string_view> view) {
+    if (!view) return std::nullopt;
+    return std::string(*view);
+}
+
+// ---- shape blocks ----------------------------------------------------------------------
+
+constexpr std::string_view alternate_content_open = "<mc:AlternateContent";
+constexpr std::string_view alternate_content_close = "</mc:AlternateContent>";
+
+// When the shape at `shape` lies inside an "mc:AlternateContent" opened after `from` and
+// not closed before the shape, the offset just past that element. (Anything opened before
+// `from` was closed there: the walk continues only after complete elements.)
+std::optional<std::size_t> end_of_enclosing_alternate_content(std::string_view text, std::size_t from,
+                                                              std::size_t shape) {
+    const std::string_view window = text.substr(from, shape - from);
+    const auto open = window.rfind(alternate_content_open);
+    if (open == npos || window.find(alternate_content_close, open) != npos) return std::nullopt;
+    return find_element_end(text, from + open, "mc:AlternateContent");
+}
+
+struct KindRule {
+    std::string_view start;
+    std::string_view marker;  // the block must contain it; "" for any block
+    std::string_view kind;
+};
+
+constexpr KindRule kind_rules[] = {
+    {"<p:sp", "", "shape"},
+    {"<p:pic", "<a:videoFile", "movie"},
+    {"<p:pic", "", "picture"},
+    {"<p:graphicFrame", "<p:oleObj", "ole_object"},
+    {"<p:graphicFrame", "", "graphic_frame"},
+    {"<p:grpSp", "", "group"},
+    {"<p:cxnSp", "", "connector"},
+};
+
+std::string_view shape_kind(std::string_view block) {
+    for (const KindRule& rule : kind_rules)
+        if (block.starts_with(rule.start) && (rule.marker.empty() || block.find(rule.marker) != npos)) return rule.kind;
+    return "unknown";
+}
+
+void read_identity(std::string_view block, ShapeSummary& s) {
+    if (const auto tag = element_start_tag(block, "p:cNvPr")) {
+        s.id = owned(attribute_value(*tag, "id"));
+        s.name = owned(attribute_value(*tag, "name"));
+    }
+    if (const auto tag = element_start_tag(block, "p:ph")) {
+        s.is_placeholder = true;
+        s.placeholder_type = owned(attribute_value(*tag, "type"));
+        s.placeholder_idx = owned(attribute_value(*tag, "idx"));
+    }
+}
+
+// Every value of r:embed, r:link and r:id in the block, sorted, without duplicates.
+std::vector<std::string> extract_relationship_ids(std::string_view block) {
+    constexpr std::string_view needles[] = {"r:embed=\"", "r:link=\"", "r:id=\""};
+    std::vector<std::string> ids;
+    for (std::string_view needle : needles) {
+        for (auto at = block.find(needle); at != npos; at = block.find(needle, at + needle.size())) {
+            const std::size_t start = at + needle.size();
+            const auto close = block.find('"', start);
+            if (close == npos) break;
+            ids.emplace_back(block.substr(start, close - start));
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// A group block split into its own part (through its "p:grpSpPr", written with an end tag
+// or as an empty-element tag) and the content holding its children.
+struct GroupParts {
+    std::string_view head;
+    std::optional<std::string_view> children;
+};
+
+GroupParts split_group_block(std::string_view block) {
+    const auto properties = find_tag_start(block, 0, "p:grpSpPr");
+    if (!properties) return {block, std::nullopt};
+    const auto close = block.find('>', *properties);
+    if (close == npos) return {block, std::nullopt};
+    std::size_t children_start;
+    if (block[close - 1] == '/') {
+        children_start = close + 1;
+    } else {
+        constexpr std::string_view end_tag = "</p:grpSpPr>";
+        const auto end = block.find(end_tag, close);
+        if (end == npos) return {block, std::nullopt};
+        children_start = end + end_tag.size();
+    }
+    auto children_end = block.rfind("</p:grpSp>");
+    if (children_end == npos || children_end < children_start) children_end = block.size();
+    return {block.substr(0, children_start), block.substr(children_start, children_end - children_start)};
+}
+
+// ---- transforms ------------------------------------------------------------------------
+
+// The first "a:xfrm" element, or else the first "p:xfrm" (graphic frames); nothing when the
+// first one found has no end.
+std::optional<std::string_view> transform_element(std::string_view block) {
+    for (std::string_view name : {std::string_view("a:xfrm"), std::string_view("p:xfrm")}) {
+        const auto start = find_tag_start(block, 0, name);
+        if (!start) continue;
+        const auto end = element_end(block, *start, name);
+        if (!end) return std::nullopt;
+        return block.substr(*start, *end - *start);
+    }
+    return std::nullopt;
+}
+
+std::int64_t clamp_to_i64(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    if (v <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+std::int64_t clamp_to_i64(__int128 v) {
+    if (v > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+    if (v < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+struct AxisPlacement {
+    std::int64_t position;
+    std::int64_t extent;
+};
+
+// One axis of the group mapping: child space (child_offset, child_extent) onto the placed
+// (position, extent); without a child extent, a plain shift.
+AxisPlacement map_axis(std::int64_t own_position, std::int64_t own_extent, std::int64_t placed_position,
+                       std::int64_t placed_extent, std::int64_t child_offset, std::int64_t child_extent) {
+    const __int128 delta = static_cast<__int128>(own_position) - child_offset;
+    if (child_extent == 0) return {clamp_to_i64(placed_position + delta), own_extent};
+    const double scaled = std::round(static_cast<double>(delta) * static_cast<double>(placed_extent) /
+                                     static_cast<double>(child_extent));
+    const double extent = std::round(static_cast<double>(own_extent) * static_cast<double>(placed_extent) /
+                                     static_cast<double>(child_extent));
+    return {clamp_to_i64(static_cast<__int128>(placed_position) + clamp_to_i64(scaled)), clamp_to_i64(extent)};
+}
+
+// The mapping a group passes to its children: its placement and its chOff / chExt.
+GroupMapping group_mapping(std::string_view head, const TransformSummary& placed) {
+    GroupMapping m{placed, 0, 0, placed.cx, placed.cy};
+    const auto xfrm = first_element(head, "a:xfrm");
+    if (!xfrm) return m;
+    if (const auto offset = element_start_tag(*xfrm, "a:chOff")) {
+        m.child_x = int_attribute(*offset, "x");
+        m.child_y = int_attribute(*offset, "y");
+    }
+    if (const auto extent = element_start_tag(*xfrm, "a:chExt")) {
+        m.child_cx = int_attribute(*extent, "cx");
+        m.child_cy = int_attribute(*extent, "cy");
+    }
+    return m;
+}
+
+// ---- paragraph scans -------------------------------------------------------------------
+
+struct RunPropertySpec {
+    std::string_view element;
+    std::string_view attribute;
+};
+
+struct ParagraphScan {
+    std::vector<std::string> texts;
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::vector<std::uint64_t>> line_breaks;
+    std::vector<std::vector<ParagraphFieldSummary>> fields;
+    std::vector<RunPropertyValues> properties;  // one per requested run property
+};
+
+// All paragraph facts of a block in one pass over its events: per paragraph ("p") its
+// text, its runs ("r"), its line breaks ("br") and fields ("fld"), and the requested run
+// properties. Text counts only inside a "t".
+class ParagraphScanner {
+public:
+    explicit ParagraphScanner(std::span<const RunPropertySpec> specs)
+        : specs_(specs), paragraph_values_(specs.size()), run_values_(specs.size()) {
+        result_.properties.resize(specs.size());
+    }
+
+    void on(const Event& e) {
+        switch (e.kind) {
+            case EventKind::Start: on_open(e, false); break;
+            case EventKind::Empty: on_open(e, true); break;
+            case EventKind::End: on_close(xml::local_name(e.name)); break;
+            case EventKind::Text:
+                if (auto text = xml_text_content(e)) append_text(*text);
+                break;
+            case EventKind::Reference:
+                if (auto text = xml_reference_content(e)) append_text(*text);
+                break;
+            default: break;
+        }
+    }
+
+    [[nodiscard]] ParagraphScan take() { return std::move(result_); }
+
+private:
+    void on_open(const Event& e, bool empty) {
+        const std::string_view local = xml::local_name(e.name);
+        if (local == "p") {
+            begin_paragraph();
+            if (empty) end_paragraph();
+            return;
+        }
+        if (!in_paragraph_) return;
+        if (local == "r") {
+            ++run_count_;
+            begin_run();
+            if (empty) end_run();
+        } else if (local == "br") {
+            text_ += '\v';
+            line_breaks_.push_back(run_count_);
+            ++break_count_;
+        } else if (local == "fld") {
+            field_text_.clear();
+            in_field_ = true;
+            if (empty) end_field();
+        } else if (local == "t") {
+            in_text_ = !empty;
+        }
+        if (!in_run_) return;
+        for (std::size_t i = 0; i < specs_.size(); ++i)
+            if (local == specs_[i].element) run_values_[i] = drawingml_attribute(e, specs_[i].attribute);
+    }
+
+    void on_close(std::string_view local) {
+        if (local == "p" && in_paragraph_) end_paragraph();
+        else if (local == "r" && in_run_) end_run();
+        else if (local == "fld" && in_field_) end_field();
+        else if (local == "t") in_text_ = false;
+    }
+
+    void append_text(std::string_view text) {
+        if (!in_paragraph_ || !in_text_) return;
+        text_ += text;
+        if (in_run_) run_text_ += text;
+        if (in_field_) field_text_ += text;
+    }
+
+    void begin_paragraph() {
+        in_paragraph_ = true;
+        in_run_ = in_field_ = in_text_ = false;
+        text_.clear();
+        runs_.clear();
+        line_breaks_.clear();
+        fields_.clear();
+        for (auto& values : paragraph_values_) values.clear();
+        run_count_ = break_count_ = 0;
+    }
+
+    void end_paragraph() {
+        in_paragraph_ = in_run_ = in_field_ = in_text_ = false;
+        result_.texts.push_back(std::move(text_));
+        result_.runs.push_back(std::move(runs_));
+        result_.line_breaks.push_back(std::move(line_breaks_));
+        result_.fields.push_back(std::move(fields_));
+        for (std::size_t i = 0; i < specs_.size(); ++i) result_.properties[i].push_back(std::move(paragraph_values_[i]));
+        text_.clear();
+        runs_.clear();
+        line_breaks_.clear();
+        fields_.clear();
+        for (auto& values : paragraph_values_) values.clear();
+    }
+
+    void begin_run() {
+        in_run_ = true;
+        run_text_.clear();
+        for (auto& value : run_values_) value.reset();
+    }
+
+    // An empty-element run is an empty run with no properties, so the run lists stay parallel.
+    void end_run() {
+        in_run_ = false;
+        runs_.push_back(std::move(run_text_));
+        run_text_.clear();
+        for (std::size_t i = 0; i < specs_.size(); ++i) paragraph_values_[i].push_back(std::move(run_values_[i]));
+    }
+
+    void end_field() {
+        in_field_ = false;
+        fields_.push_back({run_count_, break_count_, std::move(field_text_)});
+        field_text_.clear();
+    }
+
+    std::span<const RunPropertySpec> specs_;
+    ParagraphScan result_;
+
+    bool in_paragraph_ = false;
+    bool in_run_ = false;
+    bool in_field_ = false;
+    bool in_text_ = false;
+    std::uint64_t run_count_ = 0;
+    std::uint64_t break_count_ = 0;
+    std::string text_;
+    std::string run_text_;
+    std::string field_text_;
+    std::vector<std::string> runs_;
+    std::vector<std::uint64_t> line_breaks_;
+    std::vector<ParagraphFieldSummary> fields_;
+    std::vector<std::vector<std::optional<std::string>>> paragraph_values_;
+    std::vector<std::optional<std::string>> run_values_;
+};
+
+// Streams the block; an XML error or the end of input ends the scan with what was found.
+ParagraphScan scan_paragraphs(std::string_view block, std::span<const RunPropertySpec> specs) {
+    ParagraphScanner scanner(specs);
+    xml::Tokenizer tokenizer(block);
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event || event->kind == EventKind::Eof) break;
+        scanner.on(*event);
+    }
+    return scanner.take();
+}
+
+// The run properties of a shape summary, in the order of its fields.
+constexpr RunPropertySpec shape_run_properties[] = {
+    {"rPr", "b"}, {"rPr", "i"}, {"rPr", "u"}, {"rPr", "sz"}, {"latin", "typeface"},
+};
+
+struct SwitchValue {
+    std::string_view text;
+    bool value;
+};
+constexpr SwitchValue switch_values[] = {
+    {"1", true}, {"on", true}, {"true", true}, {"0", false}, {"off", false}, {"false", false},
+};
+
+std::optional<bool> to_switch(const std::optional<std::string>& raw) {
+    if (!raw) return std::nullopt;
+    for (const SwitchValue& s : switch_values)
+        if (*raw == s.text) return s.value;
+    return std::nullopt;
+}
+
+std::optional<bool> to_underline(const std::optional<std::string>& raw) {
+    if (!raw) return std::nullopt;
+    return *raw != "none";
+}
+
+std::optional<std::int64_t> to_font_size(const std::optional<std::string>& raw) {
+    if (!raw) return std::nullopt;
+    return parse_i64(*raw);
+}
+
+template <class F>
+auto convert_runs(RunPropertyValues& values, F convert) {
+    std::vector<std::vector<decltype(convert(values[0][0]))>> out;
+    out.reserve(values.size());
+    for (auto& paragraph : values) {
+        auto& row = out.emplace_back();
+        row.reserve(paragraph.size());
+        for (auto& value : paragraph) row.push_back(convert(value));
+    }
+    return out;
+}
+
+void fill_paragraphs(std::string_view block, ShapeSummary& s) {
+    ParagraphScan scan = scan_paragraphs(block, shape_run_properties);
+    for (std::size_t i = 0; i < scan.texts.size(); ++i) {
+        if (i) s.text += '\n';
+        s.text += scan.texts[i];
+    }
+    s.paragraphs = std::move(scan.texts);
+    s.paragraph_runs = std::move(scan.runs);
+    s.paragraph_line_breaks = std::move(scan.line_breaks);
+    s.paragraph_fields = std::move(scan.fields);
+    s.paragraph_run_bold = convert_runs(scan.properties[0], to_switch);
+    s.paragraph_run_italic = convert_runs(scan.properties[1], to_switch);
+    s.paragraph_run_underline = convert_runs(scan.properties[2], to_underline);
+    s.paragraph_run_font_size = convert_runs(scan.properties[3], to_font_size);
+    s.paragraph_run_font_name = std::move(scan.properties[4]);
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+TableSummary summarize_table(std::string_view table) {
+    TableSummary summary;
+    for (std::string_view row : elements_named(table, "a:tr")) {
+        std::vector<std::string> cells;
+        for (std::string_view cell : elements_named(row, "a:tc")) cells.push_back(join_lines(extract_paragraph_texts(cell)));
+        summary.col_count = std::max<std::uint64_t>(summary.col_count, cells.size());
+        summary.rows.push_back(std::move(cells));
+    }
+    summary.row_count = summary.rows.size();
+    return summary;
+}
+
+// ---- table location --------------------------------------------------------------------
+
+std::uint64_t unsigned_attribute(const Event& e, std::string_view local) {
+    const auto raw = drawingml_attribute(e, local);
+    if (!raw) return 0;
+    return parse_u64(*raw).value_or(0);
+}
+
+// Collects the grid, rows and cells of the target table once the locator has reached it.
+class TableReader {
+public:
+    // True once the table's end has been read.
+    bool on(const Event& e) {
+        const std::string_view local = xml::local_name(e.name);
+        if (e.kind == EventKind::End) {
+            if (local == "tbl") return true;
+            if (local == "tblGrid") in_grid_ = false;
+            else if (local == "tr" && in_row_) end_row();
+            return false;
+        }
+        if (!e.is_tag_open()) return false;
+        if (local == "tblGrid") {
+            in_grid_ = e.kind == EventKind::Start;
+        } else if (local == "gridCol" && in_grid_) {
+            table_.column_widths.push_back(unsigned_attribute(e, "w"));
+        } else if (local == "tr") {
+            table_.row_heights.push_back(unsigned_attribute(e, "h"));
+            in_row_ = true;
+            if (e.kind == EventKind::Empty) end_row();
+        } else if (local == "tc" && in_row_) {
+            row_.push_back(extract_cell_merge_flags(e));
+        }
+        return false;
+    }
+
+    [[nodiscard]] TableInspection take() {
+        table_.column_count = table_.column_widths.size();
+        table_.row_count = table_.row_heights.size();
+        return std::move(table_);
+    }
+
+private:
+    void end_row() {
+        in_row_ = false;
+        table_.cells.push_back(std::move(row_));
+        row_.clear();
+    }
+
+    TableInspection table_;
+    std::vector<CellMergeFlags> row_;
+    bool in_grid_ = false;
+    bool in_row_ = false;
+};
+
+}  // namespace
+
+// ---- public operations -----------------------------------------------------------------
+
+std::vector<std::string_view> extract_shape_blocks(std::string_view text) {
+    std::vector<std::string_view> blocks;
+    std::size_t at = 0;
+    while (const auto shape = find_next_shape_start(text, at)) {
+        if (const auto after = end_of_enclosing_alternate_content(text, at, shape->offset)) {
+            at = *after;
+            continue;
+        }
+        const auto end = find_element_end(text, shape->offset, shape->name);
+        if (!end) break;
+        blocks.push_back(text.substr(shape->offset, *end - shape->offset));
+        at = *end;
+    }
+    return blocks;
+}
+
+ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping) {
+    ShapeSummary s;
+    read_identity(block, s);
+    s.kind = shape_kind(block);
+    fill_paragraphs(block, s);
+    s.tables = extract_tables(block);
+    s.relationship_ids = extract_relationship_ids(block);
+    s.has_chart = block.find(":chart") != npos || block.find("<c:chart") != npos;
+    s.has_picture = s.kind == "picture";
+    s.has_group = block.starts_with("<p:grpSp");
+
+    // A group's own transform is in its head: with an empty "p:grpSpPr" the first
+    // transform of the block would be a child's.
+    const GroupParts parts = s.has_group ? split_group_block(block) : GroupParts{block, std::nullopt};
+    s.transform = extract_transform(parts.head);
+    if (s.transform) s.effective_transform = mapping ? map_through_group(*s.transform, *mapping) : *s.transform;
+    if (!parts.children) return s;
+
+    std::optional<GroupMapping> child_mapping;
+    if (s.effective_transform) child_mapping = group_mapping(parts.head, *s.effective_transform);
+    for (std::string_view child : extract_shape_blocks(*parts.children))
+        s.children.push_back(summarize_shape_block(child, child_mapping));
+    return s;
+}
+
+std::optional<TransformSummary> extract_transform(std::string_view block) {
+    const auto xfrm = transform_element(block);
+    if (!xfrm) return std::nullopt;
+    const auto offset = element_start_tag(*xfrm, "a:off");
+    const auto extent = element_start_tag(*xfrm, "a:ext");
+    if (!offset || !extent) return std::nullopt;
+    return TransformSummary{int_attribute(*offset, "x"), int_attribute(*offset, "y"), int_attribute(*extent, "cx"),
+                            int_attribute(*extent, "cy")};
+}
+
+TransformSummary map_through_group(const TransformSummary& own, const GroupMapping& m) {
+    const AxisPlacement x = map_axis(own.x, own.cx, m.placed.x, m.placed.cx, m.child_x, m.child_cx);
+    const AxisPlacement y = map_axis(own.y, own.cy, m.placed.y, m.placed.cy, m.child_y, m.child_cy);
+    return {x.position, y.position, x.extent, y.extent};
+}
+
+std::vector<std::string> extract_paragraph_texts(std::string_view block) {
+    return scan_paragraphs(block, {}).texts;
+}
+
+RunPropertyValues extract_paragraph_run_property(std::string_view block, std::string_view element,
+                                                 std::string_view attribute) {
+    const RunPropertySpec spec[] = {{element, attribute}};
+    return std::move(scan_paragraphs(block, spec).properties[0]);
+}
+
+std::vector<TableSummary> extract_tables(std::string_view bytes) {
+    std::string storage;
+    const std::string_view text = lossy_text(bytes, storage);
+    std::vector<TableSummary> tables;
+    for (std::string_view table : elements_named(text, "a:tbl")) tables.push_back(summarize_table(table));
+    return tables;
+}
+
+Result<TableInspection> inspect_slide_table(std::string_view slide_xml, std::uint64_t table_index) {
+    xml::Tokenizer tokenizer(slide_xml);
+    std::uint64_t tables_seen = 0;
+    std::optional<TableReader> target;
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event) return std::unexpected(std::move(event.error()));
+        if (event->kind == EventKind::Eof) break;
+        if (target) {
+            if (target->on(*event)) return target->take();
+            continue;
+        }
+        if (!event->is_tag_open() || xml::local_name(event->name) != "tbl") continue;
+        if (tables_seen++ != table_index) continue;
+        target.emplace();
+        // An empty-element table has no grid and no rows.
+        if (event->kind == EventKind::Empty) return target->take();
+    }
+    return invalid_input(fill("table index {} was not found", {dec(table_index)}));
+}
+
+CellMergeFlags extract_cell_merge_flags(const Event& cell_start) {
+    struct SpanField {
+        std::string_view name;
+        std::uint64_t CellMergeFlags::*field;
+    };
+    struct MergeField {
+        std::string_view name;
+        bool CellMergeFlags::*field;
+    };
+    static constexpr SpanField spans[] = {{"rowSpan", &CellMergeFlags::row_span},
+                                          {"gridSpan", &CellMergeFlags::grid_span}};
+    static constexpr MergeField merges[] = {{"vMerge", &CellMergeFlags::v_merge}, {"hMerge", &CellMergeFlags::h_merge}};
+
+    CellMergeFlags flags;
+    xml::AttributeReader reader(cell_start);
+    while (const auto attribute = reader.next()) {
+        if (!is_valid_utf8(attribute->raw_value)) continue;
+        for (const SpanField& span : spans)
+            if (attribute->name == span.name)
+                if (const auto n = parse_u64(attribute->raw_value)) flags.*span.field = *n;
+        for (const MergeField& merge : merges)
+            if (attribute->name == merge.name)
+                flags.*merge.field = attribute->raw_value == "1" || attribute->raw_value == "true";
+    }
+    return flags;
+}
+
+}  // namespace velbrix

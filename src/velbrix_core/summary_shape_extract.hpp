@@ -1,0 +1,68 @@
+#pragma once
+// Shape and table summaries of a slide's XML: the top-level shape blocks of a shape tree,
+// what each block holds (identity, kind, paragraphs, runs, run formatting, tables,
+// relationship ids, transforms, group children), and the two table readers.
+//
+// Everything here is read-only and, apart from inspect_slide_table, never fails: a missing
+// piece gives null, false, 0 or an empty list, and malformed XML cuts a scan short.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/summary_records.hpp"
+#include "velbrix_core/xml_package_helpers/xml_events.hpp"
+
+namespace velbrix {
+
+// What a group passes to its children: where the group is placed on the slide and the
+// child coordinate space (chOff, chExt) that maps onto that place.
+struct GroupMapping {
+    TransformSummary placed;
+    std::int64_t child_x = 0;
+    std::int64_t child_y = 0;
+    std::int64_t child_cx = 0;
+    std::int64_t child_cy = 0;
+};
+
+// The top-level shape elements of a shape tree's content, in document order. Shapes inside
+// an "mc:AlternateContent" element are skipped with it; shapes inside a group stay inside
+// the group's block.
+[[nodiscard]] std::vector<std::string_view> extract_shape_blocks(std::string_view text);
+
+// The summary of one shape block; with a mapping, the block is a child of a group placed so.
+[[nodiscard]] ShapeSummary summarize_shape_block(std::string_view block,
+                                                 const std::optional<GroupMapping>& mapping = std::nullopt);
+
+// The block's first offset and extent ("a:xfrm", else "p:xfrm"), or nothing.
+[[nodiscard]] std::optional<TransformSummary> extract_transform(std::string_view block);
+
+// Where a shape with its own transform lands after a group's mapping.
+[[nodiscard]] TransformSummary map_through_group(const TransformSummary& own, const GroupMapping& mapping);
+
+// The text of every paragraph of the block: runs and fields in order, a line break as U+000B.
+[[nodiscard]] std::vector<std::string> extract_paragraph_texts(std::string_view block);
+
+// For each paragraph, for each run, the raw value of `attribute` on the run's `element`
+// (both by local name), or nothing.
+using RunPropertyValues = std::vector<std::vector<std::optional<std::string>>>;
+[[nodiscard]] RunPropertyValues extract_paragraph_run_property(std::string_view block, std::string_view element,
+                                                               std::string_view attribute);
+
+// ---- tables ----------------------------------------------------------------------------
+
+// Every "a:tbl" of the text with the text of each cell.
+[[nodiscard]] std::vector<TableSummary> extract_tables(std::string_view bytes);
+
+// The grid, row heights and cell merge flags of the table with this index (every table
+// element of the slide in document order, from 0). InvalidInput "table index {} was not
+// found" when there is no such table; Xml for malformed XML before the table ends.
+[[nodiscard]] Result<TableInspection> inspect_slide_table(std::string_view slide_xml, std::uint64_t table_index);
+
+// rowSpan, gridSpan, vMerge and hMerge of a cell's start tag.
+[[nodiscard]] CellMergeFlags extract_cell_merge_flags(const xml::Event& cell_start);
+
+}  // namespace velbrix

@@ -1,0 +1,48 @@
+#pragma once
+// The plain text writers shared by every builder and text edit: fresh runs and paragraphs
+// from plain text, and the two rewriters that replace the content of an existing text body
+// or run while its own tags stay as they were read.
+//
+// Text is always written through the event writer, which escapes the five XML special
+// characters; new markup carries no indentation.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "velbrix_core/models/error.hpp"
+#include "velbrix_core/xml_package_helpers/xml_events.hpp"
+
+namespace velbrix {
+
+// <a:r><a:t>text</a:t></a:r>, without run properties.
+void write_text_run(xml::EventWriter& writer, std::string_view text);
+
+// One <a:p> holding one run per line of `text` (split at line feeds; the empty text and a
+// trailing line feed give an empty last line; carriage returns stay characters).
+void write_replacement_paragraphs(xml::EventWriter& writer, std::string_view text);
+[[nodiscard]] std::string replacement_paragraphs_xml(std::string_view text);
+
+// A start or empty-element tag written as a start tag with the same name and attributes.
+void write_as_start_tag(xml::EventWriter& writer, const xml::Event& tag);
+
+// A text element named after the run's prefix ("a:t" for "a:r", "t" for "r") holding `text`.
+void write_run_text_element(xml::EventWriter& writer, const xml::Event& run_start, std::string_view text);
+
+// The run's start tag as read, one text element holding `text`, the run's end tag (turns a
+// self-closing run into a run with text).
+void write_text_only_run(xml::EventWriter& writer, const xml::Event& run_start, std::string_view text);
+
+// Called right after a text body's start tag was written: drops its paragraphs, keeps every
+// other child, and writes the paragraphs of `text` before the body's end tag (which it
+// writes too). Returns the number of paragraphs removed, or 1 when there were none.
+[[nodiscard]] Result<std::uint64_t> rewrite_text_body_content(xml::Tokenizer& reader, xml::EventWriter& writer,
+                                                              std::string_view text);
+
+// Called right after a run's start tag was written: the content of the run's first direct
+// text element becomes `text` (a text element is added at the end of a run without one);
+// everything else in the run is copied. Consumes and writes through the run's end tag.
+[[nodiscard]] Result<void> write_replaced_run_body(xml::Tokenizer& reader, xml::EventWriter& writer,
+                                                   const xml::Event& run_start, std::string_view text);
+
+}  // namespace velbrix

@@ -1,0 +1,63 @@
+#pragma once
+// Writing a package: one pass over the input's entries under a fixed copy policy, with
+// replaced, removed and appended parts, counting the package facts on the way.
+//
+// A package file is written to a temporary file beside the output and renamed into place
+// only after success, so a failure leaves no partial output and input and output may name
+// the same file.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/package_records.hpp"
+#include "velbrix_core/xml_package_helpers/package_reader.hpp"
+
+namespace velbrix {
+
+// How unchanged entries and directory entries are written (one row each in the writer).
+enum class CopyPolicy : std::uint8_t {
+    SinglePartReplacement,       // raw copy; directories raw
+    CopyWithRecreatedDirectories,  // raw copy; directories re-created
+    ReEncodingCopy,              // re-encoded; directories re-created
+    ReEncodingCopyWithRemovals,  // re-encoded; directories re-encoded like any entry
+    BatchCopy,                   // raw copy; directories raw
+    InMemoryCopy,                // raw copy; directories raw; replaced entries keep their time
+};
+
+struct NamedPart {
+    std::string name;
+    std::string bytes;
+};
+
+struct WriteRequest {
+    const PackageReader& input;
+    std::string output;  // unused by write_package_to_memory
+    std::map<std::string, std::string, std::less<>> replaced;
+    std::set<std::string, std::less<>> removed;
+    std::vector<NamedPart> appended;  // written after all input entries, in order
+    CopyPolicy policy = CopyPolicy::SinglePartReplacement;
+};
+
+// Creates the output's missing parent directories (0777 before the umask).
+[[nodiscard]] Result<void> prepare_output(std::string_view output);
+
+// Writes the whole output package in one pass and returns the facts counted while writing.
+[[nodiscard]] Result<PackageFacts> write_package(const WriteRequest& request);
+
+// The same pass into memory; returns the archive's bytes.
+[[nodiscard]] Result<std::string> write_package_to_memory(const WriteRequest& request);
+
+// Every entry copied raw except `part_name`, which gets `bytes` at its own position.
+[[nodiscard]] Result<PackageFacts> write_package_with_replaced_part(const PackageReader& input, std::string_view output,
+                                                                   std::string_view part_name, std::string bytes);
+
+// Copies the input file to the output byte for byte (with the input's permission bits) and
+// returns the manifest of the copy, whose path is the output as the caller spelled it.
+[[nodiscard]] Result<PackageManifest> roundtrip_package(std::string_view input, std::string_view output);
+
+}  // namespace velbrix

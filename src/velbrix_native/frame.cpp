@@ -1,0 +1,252 @@
+#include "velbrix_native/frame.hpp"
+
+#include <cstring>
+#include <new>
+
+#include "velbrix_core/text_template.hpp"
+
+namespace velbrix::native {
+namespace {
+
+// A new reference that is released at the end of its scope.
+struct OwnedRef {
+    PyObject* obj;
+    explicit OwnedRef(PyObject* o) : obj(o) {}
+    OwnedRef(const OwnedRef&) = delete;
+    OwnedRef& operator=(const OwnedRef&) = delete;
+    ~OwnedRef() { Py_XDECREF(obj); }
+};
+
+std::unexpected<ArgError> refuse_type(PyObject* obj, std::string_view wanted) {
+    return std::unexpected(
+        ArgError{Refusal::Type, fill("'{}' object cannot be converted to '{}'", {Py_TYPE(obj)->tp_name, wanted})});
+}
+
+std::string str_of(PyObject* obj) {
+    if (obj == nullptr) return {};
+    OwnedRef text(PyObject_Str(obj));
+    if (text.obj == nullptr) {
+        PyErr_Clear();
+        return {};
+    }
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(text.obj, &size);
+    if (utf8 == nullptr) {
+        PyErr_Clear();
+        return {};
+    }
+    return std::string(utf8, static_cast<std::size_t>(size));
+}
+
+Refusal refusal_of_pending() {
+    if (PyErr_ExceptionMatches(PyExc_OverflowError)) return Refusal::Overflow;
+    if (PyErr_ExceptionMatches(PyExc_MemoryError)) return Refusal::Memory;
+    return Refusal::Type;
+}
+
+// Converts every element of a sequence (not a str) with `element`.
+template <class T, class Element>
+Converted<std::vector<T>> convert_sequence(PyObject* obj, Element element) noexcept {
+    if (PyUnicode_Check(obj)) return std::unexpected(ArgError{Refusal::Type, "Can't extract `str` to `Vec`"});
+    if (!PySequence_Check(obj)) return refuse_type(obj, "Sequence");
+    try {
+        Py_ssize_t size = PySequence_Size(obj);
+        if (size < 0) return std::unexpected(take_pending_error());
+        std::vector<T> out;
+        out.reserve(static_cast<std::size_t>(size));
+        for (Py_ssize_t i = 0; i < size; ++i) {
+            OwnedRef item(PySequence_GetItem(obj, i));
+            if (item.obj == nullptr) return std::unexpected(take_pending_error());
+            auto value = element(item.obj);
+            if (!value) return std::unexpected(std::move(value.error()));
+            out.emplace_back(std::move(*value));
+        }
+        return out;
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(ArgError{Refusal::Memory, {}});
+    }
+}
+
+Converted<std::string> convert_owned_text(PyObject* obj) noexcept {
+    auto view = convert_text(obj);
+    if (!view) return std::unexpected(std::move(view.error()));
+    return std::string(*view);
+}
+
+void set_error(PyObject* type, const std::string& message) {
+    PyErr_SetString(type, message.c_str());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Casters
+
+ArgError take_pending_error() noexcept {
+    ArgError error{refusal_of_pending(), {}};
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    try {
+        error.message = str_of(value);
+    } catch (const std::bad_alloc&) {
+        error.kind = Refusal::Memory;
+    }
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    return error;
+}
+
+// Borrowed from the str object, which the caller holds for the whole call.
+Converted<std::string_view> convert_text(PyObject* obj) noexcept {
+    if (!PyUnicode_Check(obj)) return refuse_type(obj, "str");
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(obj, &size);
+    if (utf8 == nullptr) return std::unexpected(take_pending_error());
+    return std::string_view(utf8, static_cast<std::size_t>(size));
+}
+
+Converted<std::uint64_t> convert_unsigned(PyObject* obj) noexcept {
+    OwnedRef index(PyNumber_Index(obj));
+    if (index.obj == nullptr) return std::unexpected(take_pending_error());
+    unsigned long long value = PyLong_AsUnsignedLongLong(index.obj);
+    if (value == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return std::unexpected(take_pending_error());
+    return static_cast<std::uint64_t>(value);
+}
+
+Converted<std::int64_t> convert_signed(PyObject* obj) noexcept {
+    OwnedRef index(PyNumber_Index(obj));
+    if (index.obj == nullptr) return std::unexpected(take_pending_error());
+    long long value = PyLong_AsLongLong(index.obj);
+    if (value == -1 && PyErr_Occurred()) return std::unexpected(take_pending_error());
+    return static_cast<std::int64_t>(value);
+}
+
+Converted<ByteView> convert_bytes(PyObject* obj) noexcept {
+    if (!PyBytes_Check(obj)) return refuse_type(obj, "bytes");
+    char* data = nullptr;
+    Py_ssize_t size = 0;
+    if (PyBytes_AsStringAndSize(obj, &data, &size) < 0) return std::unexpected(take_pending_error());
+    return ByteView{std::string_view(data, static_cast<std::size_t>(size))};
+}
+
+Converted<std::vector<std::string>> convert_text_list(PyObject* obj) noexcept {
+    return convert_sequence<std::string>(obj, convert_owned_text);
+}
+
+Converted<std::vector<std::uint64_t>> convert_index_list(PyObject* obj) noexcept {
+    return convert_sequence<std::uint64_t>(obj, convert_unsigned);
+}
+
+// ---------------------------------------------------------------------------------------
+// Binding
+
+namespace {
+
+std::optional<std::size_t> find_param(const ParamList& params, PyObject* key) {
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(key, &size);
+    if (utf8 == nullptr) {
+        PyErr_Clear();
+        return std::nullopt;
+    }
+    std::string_view name(utf8, static_cast<std::size_t>(size));
+    for (std::size_t i = 0; i < params.names.size(); ++i)
+        if (params.names[i] == name) return i;
+    return std::nullopt;
+}
+
+// The binding failures, named after the function like the interpreter's own.
+bool refuse_binding(const ParamList& params, std::string_view tmpl, std::string_view detail, std::string_view extra = {}) {
+    set_error(PyExc_TypeError, fill(tmpl, {params.function, detail, extra}));
+    return false;
+}
+
+}  // namespace
+
+bool bind_arguments(const ParamList& params, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames,
+                    std::span<PyObject*> bound) {
+    const std::size_t positional = static_cast<std::size_t>(nargs);
+    if (positional > bound.size())
+        return refuse_binding(params, "{}() takes at most {} arguments ({} given)", dec(bound.size()), dec(positional));
+    for (std::size_t i = 0; i < positional; ++i) bound[i] = args[i];
+    const Py_ssize_t keywords = kwnames == nullptr ? 0 : PyTuple_GET_SIZE(kwnames);
+    for (Py_ssize_t k = 0; k < keywords; ++k) {
+        PyObject* key = PyTuple_GET_ITEM(kwnames, k);
+        auto at = find_param(params, key);
+        if (!at) return refuse_binding(params, "{}() got an unexpected keyword argument '{}'", str_of(key));
+        if (bound[*at] != nullptr)
+            return refuse_binding(params, "{}() got multiple values for argument '{}'", params.names[*at]);
+        bound[*at] = args[nargs + k];
+    }
+    for (std::size_t i = 0; i < bound.size(); ++i)
+        if (bound[i] == nullptr && !params.optional[i])
+            return refuse_binding(params, "{}() missing required argument '{}'", params.names[i]);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Raising and results
+
+void raise_argument_error(std::string_view param, const ArgError& error) {
+    switch (error.kind) {
+    case Refusal::Type:
+        set_error(PyExc_TypeError, fill("argument '{}': {}", {param, error.message}));
+        return;
+    case Refusal::Overflow:
+        set_error(PyExc_OverflowError, error.message);
+        return;
+    case Refusal::Json:
+        set_error(PyExc_RuntimeError, error.message);
+        return;
+    case Refusal::Memory:
+        PyErr_NoMemory();
+        return;
+    }
+}
+
+PyObject* raise_core_error(const VelbrixError& error) {
+    set_error(PyExc_RuntimeError, error.display());
+    return nullptr;
+}
+
+PyObject* text_result(const std::string& json) {
+    PyObject* text = PyUnicode_DecodeUTF8(json.data(), static_cast<Py_ssize_t>(json.size()), "strict");
+    if (text != nullptr) return text;
+    // Part names are raw bytes; a rendering that is not UTF-8 is a rendering failure.
+    ArgError error = take_pending_error();
+    set_error(PyExc_RuntimeError, error.message);
+    return nullptr;
+}
+
+PyObject* bytes_result(const ByteBuffer& buffer) {
+    return PyBytes_FromStringAndSize(buffer.bytes.data(), static_cast<Py_ssize_t>(buffer.bytes.size()));
+}
+
+PyObject* raise_internal_fault(const char* what) {
+    PyErr_SetString(PyExc_SystemError, what);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Registration
+
+int add_functions(PyObject* module, std::initializer_list<PyMethodDef*> defs) {
+    const char* name = PyModule_GetName(module);
+    if (name == nullptr) return -1;
+    OwnedRef module_name(PyUnicode_FromString(name));
+    if (module_name.obj == nullptr) return -1;
+    for (PyMethodDef* def : defs) {
+        PyObject* function = PyCFunction_NewEx(def, nullptr, module_name.obj);
+        if (function == nullptr) return -1;
+        if (PyModule_AddObject(module, def->ml_name, function) < 0) {
+            Py_DECREF(function);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace velbrix::native

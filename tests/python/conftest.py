@@ -1,0 +1,14 @@
+import pytest
+
+import support
+
+
+@pytest.fixture
+def deck(tmp_path):
+    """A small generated deck: three slides with notes and two pictures."""
+    return support.write_deck(tmp_path / "deck.pptx", slides=3, notes=True, picture_sizes=[3000, 70000])
+
+
+def pytest_report_header(config):
+    folder = support.corpus_dir()
+    return f"velbrix corpus: {folder if folder else 'none found (corpus tests skip)'}"
