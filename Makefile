@@ -3,22 +3,23 @@
 # build tree under build/, and the C++ unit tests build in build/cpp.
 #
 #   make test    C++ unit tests, then pytest under CPython and PyPy
-#   make demo    inspect and round-trip the bundled example deck
-#   make bench   inspect_package_json against zipfile + hashlib on a large package
+#   make demo    inspect, round-trip, edit and summarise the bundled example deck
+#   make bench   the benchmarks of bench/ against zipfile, python-pptx and cp
+#   make fuzz    run the XML tokenizer's libFuzzer target for a minute (clang 16; not part of test)
 
 SHELL := /bin/bash
 PYTHON ?= python3
 PYPY ?= pypy3
 VENV := .venv
 VENV_PYPY := .venv-pypy
-DEBIAN_PACKAGES := libzip-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config
+DEBIAN_PACKAGES := libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config
 BUILD_TOOLS := scikit-build-core pytest
 CPP_BUILD := build/cpp
 EXAMPLE := examples/example.pptx
 CMAKE_GENERATOR := $(if $(shell command -v ninja),-G Ninja,)
 
 .PHONY: test test-cpp test-python test-cpython test-pypy demo bench install install-cpython install-pypy \
-	debian-packages clean
+	debian-packages fuzz clean
 
 test: test-cpp test-python
 
@@ -71,13 +72,29 @@ test-pypy: install-pypy
 	$(VENV_PYPY)/bin/python -m pytest -q tests/python
 
 $(EXAMPLE): tools/make_deck.py
-	$(PYTHON) tools/make_deck.py $@ --slides 3 --notes --picture-sizes 2048,4096
+	$(PYTHON) tools/make_deck.py $@ --slides 3 --notes --tables --groups --picture-sizes 2048,4096
 
 demo: install-cpython $(EXAMPLE)
 	$(VENV)/bin/python examples/demo.py $(EXAMPLE)
+	@echo; echo "velbrix summarize_presentation $(EXAMPLE) --outline"
+	@$(VENV)/bin/velbrix summarize_presentation $(EXAMPLE) --outline
 
 bench: install-cpython
 	$(VENV)/bin/python bench/bench_inspect.py
+	$(VENV)/bin/python bench/bench_summaries.py
+	$(VENV)/bin/python bench/bench_slides.py
+	$(VENV)/bin/python bench/bench_text.py
+
+# libFuzzer needs clang; clang 16 is the first Debian 12 clang whose C++23 library support
+# covers std::expected.
+FUZZ_BUILD := build/fuzz
+fuzz:
+	@dpkg -s clang-16 libclang-rt-16-dev >/dev/null 2>&1 || \
+	  (apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang-16 libclang-rt-16-dev)
+	CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GENERATOR) -DVELBRIX_BUILD_MODULE=OFF -DVELBRIX_BUILD_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) --target fuzz_xml_tokenizer
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz_xml_tokenizer -max_total_time=$${FUZZ_SECONDS:-60} -max_len=8192 $(FUZZ_BUILD)/corpus
 
 clean:
 	rm -rf build $(VENV) $(VENV_PYPY) $(EXAMPLE)

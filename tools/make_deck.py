@@ -2,9 +2,9 @@
 """Writes a small, valid presentation package (.pptx) for examples, tests and benchmarks.
 
 The deck has one slide master, one layout and a theme, and N slides, each with a title and
-a text box; optionally speaker notes on every slide and pictures of given byte sizes (random,
-incompressible content behind a PNG signature), spread over the slides in turn. The same
-arguments always give the same bytes.
+a text box; optionally speaker notes on every slide, a table and a group of two text boxes
+on every slide, and pictures of given byte sizes (random, incompressible content behind a PNG
+signature), spread over the slides in turn. The same arguments always give the same bytes.
 
     python tools/make_deck.py out.pptx --slides 3 --notes --picture-sizes 1000,250000
 """
@@ -87,9 +87,56 @@ def group_root() -> str:
     )
 
 
-def slide_xml(number: int, pictures: Sequence[str]) -> bytes:
+TABLE_URI = "http://schemas.openxmlformats.org/drawingml/2006/table"
+
+
+def table_cell(text: str) -> str:
+    return (f'<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang="en-US"/><a:t>{escape(text)}</a:t></a:r>'
+            "</a:p></a:txBody><a:tcPr/></a:tc>")
+
+
+def table_frame(shape_id: int, number: int, rows: int = 3, cols: int = 3) -> str:
+    """A graphic frame holding a rows x cols table whose cells read "S{slide}R{row}C{col}"."""
+    grid = "".join('<a:gridCol w="1828800"/>' for _ in range(cols))
+    body = "".join(
+        '<a:tr h="370840">' + "".join(table_cell(f"S{number}R{r + 1}C{c + 1}") for c in range(cols)) + "</a:tr>"
+        for r in range(rows)
+    )
+    return (
+        f'<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="{shape_id}" name="Table {shape_id - 1}"/>'
+        '<p:cNvGraphicFramePr><a:graphicFrameLocks noGrp="1"/></p:cNvGraphicFramePr><p:nvPr/></p:nvGraphicFramePr>'
+        f'<p:xfrm><a:off x="914400" y="2743200"/><a:ext cx="{1828800 * cols}" cy="{370840 * rows}"/></p:xfrm>'
+        f'<a:graphic><a:graphicData uri="{TABLE_URI}"><a:tbl><a:tblPr firstRow="1" bandRow="1"/>'
+        f"<a:tblGrid>{grid}</a:tblGrid>{body}</a:tbl></a:graphicData></a:graphic></p:graphicFrame>"
+    )
+
+
+def group_shape(shape_id: int, number: int) -> str:
+    """A group placed at half the size of its child space, holding two text boxes."""
+    children = "".join(
+        f'<p:sp><p:nvSpPr><p:cNvPr id="{shape_id + k}" name="TextBox {shape_id + k - 1}"/>'
+        f'<p:cNvSpPr txBox="1"/><p:nvPr/></p:nvSpPr><p:spPr>{xfrm(0, k * 914400 - 914400, 3657600, 914400)}'
+        '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr>'
+        f"{text_body(f'Group text {k} of slide {number}')}</p:sp>"
+        for k in (1, 2)
+    )
+    return (
+        f'<p:grpSp><p:nvGrpSpPr><p:cNvPr id="{shape_id}" name="Group {shape_id - 1}"/><p:cNvGrpSpPr/><p:nvPr/>'
+        '</p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x="5029200" y="4572000"/><a:ext cx="1828800" cy="914400"/>'
+        '<a:chOff x="0" y="0"/><a:chExt cx="3657600" cy="1828800"/></a:xfrm></p:grpSpPr>'
+        f"{children}</p:grpSp>"
+    )
+
+
+def slide_xml(number: int, pictures: Sequence[str], tables: bool = False, groups: bool = False) -> bytes:
     shapes = title_shape(2, f"Slide {number}") + text_box(3, f"Text of slide {number}")
     shapes += "".join(picture(4 + i, rid, i * 91440) for i, rid in enumerate(pictures))
+    next_id = 4 + len(pictures)
+    if tables:
+        shapes += table_frame(next_id, number)
+        next_id += 1
+    if groups:
+        shapes += group_shape(next_id, number)
     return (
         XML_DECL + f"<p:sld {ROOT_NS}><p:cSld><p:spTree>{group_root()}{shapes}</p:spTree></p:cSld>"
         "<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>"
@@ -196,7 +243,8 @@ def picture_bytes(rng: random.Random, size: int) -> bytes:
     return (PNG_SIGNATURE + payload)[:size]
 
 
-def slide_parts(slides: int, notes: bool, picture_sizes: Sequence[int], rng: random.Random) -> List[Part]:
+def slide_parts(slides: int, notes: bool, picture_sizes: Sequence[int], rng: random.Random, tables: bool = False,
+                groups: bool = False) -> List[Part]:
     parts: List[Part] = []
     for number in range(1, slides + 1):
         name = f"ppt/slides/slide{number}.xml"
@@ -210,7 +258,7 @@ def slide_parts(slides: int, notes: bool, picture_sizes: Sequence[int], rng: ran
             rels.append((rid, "image", f"../media/image{i + 1}.png"))
             pics.append(rid)
             parts.append((f"ppt/media/image{i + 1}.png", picture_bytes(rng, picture_sizes[i])))
-        parts.append((name, slide_xml(number, pics)))
+        parts.append((name, slide_xml(number, pics, tables, groups)))
         parts.append((rels_name(name), rels_xml(rels)))
         if notes:
             notes_name = f"ppt/notesSlides/notesSlide{number}.xml"
@@ -222,7 +270,8 @@ def slide_parts(slides: int, notes: bool, picture_sizes: Sequence[int], rng: ran
     return parts
 
 
-def deck_parts(slides: int = 1, notes: bool = False, picture_sizes: Sequence[int] = (), seed: int = 0) -> List[Part]:
+def deck_parts(slides: int = 1, notes: bool = False, picture_sizes: Sequence[int] = (), seed: int = 0,
+               tables: bool = False, groups: bool = False) -> List[Part]:
     """All parts of the deck, in the order they are stored ([Content_Types].xml first)."""
     if slides < 1 and picture_sizes:
         raise ValueError("pictures need at least one slide")
@@ -250,17 +299,17 @@ def deck_parts(slides: int = 1, notes: bool = False, picture_sizes: Sequence[int
             ("ppt/theme/theme2.xml", theme_xml("Notes Theme")),
         ]
     parts.append(("ppt/_rels/presentation.xml.rels", rels_xml(pres_rels)))
-    parts += slide_parts(slides, notes, picture_sizes, rng)
+    parts += slide_parts(slides, notes, picture_sizes, rng, tables, groups)
     return [("[Content_Types].xml", content_types(parts))] + parts
 
 
 def write_deck(path, slides: int = 1, notes: bool = False, picture_sizes: Sequence[int] = (), seed: int = 0,
-               store_media: bool = True) -> Path:
+               store_media: bool = True, tables: bool = False, groups: bool = False) -> Path:
     """Writes the deck to `path` (XML deflated; media stored unless store_media is False)."""
     path = Path(path)
     path.parent.mkdir(parents=True, exist_ok=True)
     with zipfile.ZipFile(path, "w") as archive:
-        for name, data in deck_parts(slides, notes, picture_sizes, seed):
+        for name, data in deck_parts(slides, notes, picture_sizes, seed, tables, groups):
             info = zipfile.ZipInfo(name, ZIP_TIME)
             stored = store_media and name.startswith("ppt/media/")
             info.compress_type = zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED
@@ -281,8 +330,11 @@ def main(argv: Sequence[str] | None = None) -> None:
     parser.add_argument("--picture-sizes", type=parse_sizes, default=[], help="comma-separated byte sizes")
     parser.add_argument("--seed", type=int, default=0)
     parser.add_argument("--deflate-media", action="store_true", help="deflate pictures instead of storing them")
+    parser.add_argument("--tables", action="store_true", help="a 3 x 3 table on every slide")
+    parser.add_argument("--groups", action="store_true", help="a group of two text boxes on every slide")
     args = parser.parse_args(argv)
-    write_deck(args.output, args.slides, args.notes, args.picture_sizes, args.seed, not args.deflate_media)
+    write_deck(args.output, args.slides, args.notes, args.picture_sizes, args.seed, not args.deflate_media,
+               args.tables, args.groups)
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@ import argparse
 import ast
 import inspect
 import json
+import os
 import sys
 from dataclasses import dataclass
 from pathlib import Path
@@ -194,15 +195,15 @@ class Parser(argparse.ArgumentParser):
         raise UsageError(f"{self.prog}: {message}")
 
 
-def positional_dest(param: Param) -> str:
-    return f"positional {param.name}"
+POSITIONALS = "velbrix positionals"
 
 
 def overview(table: Dict[str, Command]) -> str:
     lines = [f"usage: {PROG} NAME [arguments] [--name value ...]", "",
              "Inspect and edit .pptx packages. Each function of the module is a sub-command;",
              f"'{PROG} NAME --help' shows its parameters.", "", "functions:"]
-    lines += [f"  {name:<52} {command.signature}" for name, command in table.items()]
+    width = max(len(name) for name in table) + 2
+    lines += [f"  {name:<{width}}{command.signature}" for name, command in table.items()]
     return "\n".join(lines)
 
 
@@ -210,11 +211,12 @@ def build_parser(command: Command) -> Parser:
     usage = " ".join(p.name if p.required else f"[{p.name}]" for p in command.params)
     parser = Parser(prog=f"{PROG} {command.name}", description=command.signature,
                     usage=f"%(prog)s {usage} [--name value ...]")
+    # Positional values fill, in order, the parameters not given as options; the help
+    # lists each parameter once.
+    parser.add_argument(POSITIONALS, nargs="*", default=[], help=argparse.SUPPRESS)
     for param in command.params:
-        parser.add_argument(positional_dest(param), nargs="?", default=None, metavar=param.name,
+        parser.add_argument(f"--{param.name}", dest=param.name, default=None, metavar=param.name.upper(),
                             help=argument_help(param))
-        parser.add_argument(f"--{param.name}", dest=param.name, default=None, metavar="VALUE",
-                            help=argparse.SUPPRESS)
     if command.returns_bytes:
         parser.add_argument("--out", dest="velbrix out", metavar="FILE", help="file for the bytes returned")
     else:
@@ -240,17 +242,21 @@ def argument_help(param: Param) -> str:
         text += f", or '{NONE_SPELLING}'"
     if not param.required:
         text += " (optional)"
-    return text + f"; also --{param.name} VALUE"
+    return text + "; or by position"
 
 
 def call_arguments(command: Command, namespace: argparse.Namespace) -> Dict[str, Any]:
     values = vars(namespace)
+    positionals = list(values[POSITIONALS])
+    unnamed = [p for p in command.params if values[p.name] is None]
+    if len(positionals) > len(unnamed):
+        surplus = " ".join(positionals[len(unnamed):])
+        raise UsageError(f"{PROG} {command.name}: unrecognized arguments: {surplus}")
+    texts = {p.name: values[p.name] for p in command.params if values[p.name] is not None}
+    texts.update((p.name, text) for p, text in zip(unnamed, positionals))
     arguments = {}
     for param in command.params:
-        positional, option = values[positional_dest(param)], values[param.name]
-        if positional is not None and option is not None:
-            raise UsageError(f"{PROG} {command.name}: {param.name} given twice")
-        text = option if option is not None else positional
+        text = texts.get(param.name)
         if text is None:
             if param.required:
                 raise UsageError(f"{PROG} {command.name}: missing argument {param.name}")
@@ -321,11 +327,11 @@ def write_result(command: Command, result: Any, namespace: argparse.Namespace) -
 def main(argv: Optional[Sequence[str]] = None) -> int:
     argv = list(sys.argv[1:] if argv is None else argv)
     table = commands()
-    if not argv or argv[0] in ("-h", "--help"):
-        print(overview(table))
-        return 0 if argv else 1
-    command = table.get(argv[0])
+    command = table.get(argv[0]) if argv else None
     try:
+        if not argv or argv[0] in ("-h", "--help"):
+            print(overview(table))
+            return 0 if argv else 1
         if command is None:
             raise UsageError(f"{PROG}: unknown function {argv[0]!r} (see '{PROG} --help')")
         # Positional arguments and options may come in any order.
@@ -333,9 +339,16 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         result = command.function(**call_arguments(command, namespace))
         write_result(command, result, namespace)
     except UsageError as error:
-        print(str(error), file=sys.stderr)
+        message = str(error)
+        if command is not None and not message.startswith(PROG):
+            message = f"{PROG} {command.name}: {message}"
+        print(message, file=sys.stderr)
         return 1
     except (RuntimeError, TypeError, OverflowError, ValueError) as error:
         print(f"{PROG} {command.name}: {error}", file=sys.stderr)
+        return 1
+    except BrokenPipeError:
+        # The reader went away (velbrix ... | head): stop quietly.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1
     return 0

@@ -76,7 +76,7 @@ bool refers_to_any(const xml::Event& tag, const RelationshipIdSet& ids) {
         const std::string_view prefix = xml::element_prefix(attribute->name);
         if (prefix.empty() || prefix == "xmlns") continue;
         const auto value = xml::decode_references(attribute->raw_value);
-        if (value && ids.contains(*value)) return true;
+        if (value && !value->empty() && ids.contains(*value)) return true;
     }
     return false;
 }
@@ -164,7 +164,7 @@ Result<void> drop_dangling_relationships(const PackageReader& reader, const Rela
     if (!*part) return {};
     auto cleaned = drop_relationship_references(**part, ids);
     if (!cleaned) return std::unexpected(std::move(cleaned.error()));
-    if (cleaned->dropped > 0) replaced[source.source] = std::move(cleaned->xml);
+    if (cleaned->removed > 0) replaced[source.source] = std::move(cleaned->bytes);
     return {};
 }
 
@@ -224,33 +224,9 @@ SlideRemovals compute_slide_removals(const std::vector<std::string>& entries, co
     return removals;
 }
 
-Result<ElementDrop> drop_elements(std::string_view xml, const DropElement& drop, std::string_view eof_message) {
-    xml::Tokenizer tokenizer(xml);
-    xml::EventWriter writer(xml.size());
-    ElementDrop result;
-    std::size_t skip_depth = 0;  // inside a dropped start tag
-    while (true) {
-        auto event = tokenizer.next();
-        if (!event) return std::unexpected(event.error());
-        if (event->kind == xml::EventKind::Eof) break;
-        if (skip_depth > 0) {
-            if (event->kind == xml::EventKind::Start) ++skip_depth;
-            if (event->kind == xml::EventKind::End) --skip_depth;
-        } else if (event->is_tag_open() && drop(*event)) {
-            ++result.dropped;
-            if (event->kind == xml::EventKind::Start) skip_depth = 1;
-        } else {
-            writer.write(*event);
-        }
-    }
-    if (skip_depth > 0) return text_decode_error(std::string(eof_message));
-    result.xml = writer.take();
-    return result;
-}
-
-Result<ElementDrop> drop_relationship_references(std::string_view xml, const RelationshipIdSet& ids) {
-    if (ids.empty()) return ElementDrop{std::string(xml), 0};
-    return drop_elements(xml, [&](const xml::Event& tag) { return refers_to_any(tag, ids); },
+Result<ElementRemoval> drop_relationship_references(std::string_view xml, const RelationshipIdSet& ids) {
+    if (ids.empty()) return ElementRemoval{std::string(xml), 0};
+    return remove_matching_elements(xml, [&](const xml::Event& tag) { return refers_to_any(tag, ids); },
                          "unexpected end of XML while skipping element");
 }
 
@@ -287,15 +263,94 @@ Result<std::string> rewrite_relationships_for_slide_deletion(std::string_view re
 
 Result<std::string> rewrite_content_types_for_slide_deletion(std::string_view content_types,
                                                              const PartSet& removed_overrides) {
-    auto kept = drop_elements(
+    auto kept = remove_matching_elements(
         content_types,
         [&](const xml::Event& tag) {
             return xml::local_name(tag.name) == "Override" && removed_overrides.contains(override_part_name(tag));
         },
         "unexpected EOF while removing content type override");
     if (!kept) return std::unexpected(std::move(kept.error()));
-    return std::move(kept->xml);
+    return std::move(kept->bytes);
 }
+
+namespace {
+
+// What a deletion request means for this package: the survivors in slide order, the
+// presentation relationships, the ids of the deleted slides and of the ordered survivors.
+struct ResolvedDeletion {
+    std::vector<std::string> survivors;
+    std::string presentation_rels;
+    RelationshipIdSet deleted_ids;
+    std::optional<std::vector<std::string>> ordered_ids;
+};
+
+Result<ResolvedDeletion> resolve_deletion(const PackageReader& reader, const std::vector<std::string>& targets,
+                                          const std::optional<std::vector<std::string>>& ordered_survivor_parts) {
+    auto slides = slide_parts(reader);
+    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (auto checked = check_targets_are_slides(targets, *slides); !checked)
+        return std::unexpected(std::move(checked.error()));
+    ResolvedDeletion resolved;
+    const PartSet target_set(targets.begin(), targets.end());
+    std::ranges::copy_if(*slides, std::back_inserter(resolved.survivors),
+                         [&](const std::string& s) { return !target_set.contains(s); });
+    auto presentation_rels = read_required_archive_bytes(reader, presentation_rels_part);
+    if (!presentation_rels) return std::unexpected(std::move(presentation_rels.error()));
+    resolved.presentation_rels = std::move(*presentation_rels);
+    const auto slide_ids = slide_relationship_map(resolved.presentation_rels);
+    for (const std::string& target : targets) {
+        const auto id = slide_ids.find(target);
+        if (id == slide_ids.end())
+            return invalid_input(fill("presentation relationship for slide part {} was not found", {target}));
+        resolved.deleted_ids.insert(id->second);
+    }
+    if (ordered_survivor_parts) {
+        auto ids = ordered_survivor_ids(*ordered_survivor_parts, resolved.survivors, target_set, slide_ids);
+        if (!ids) return std::unexpected(std::move(ids.error()));
+        resolved.ordered_ids = std::move(*ids);
+    }
+    return resolved;
+}
+
+// Relationships of surviving parts that would lead to a removed part are dropped with the
+// elements that use them. Returns the presentation's own such ids, which its rewrite drops.
+Result<RelationshipIdSet> drop_dangling_links(const PackageReader& reader, const RelationshipGraph& graph,
+                                              const SlideRemovals& removals, ReplacedParts& replaced) {
+    RelationshipIdSet presentation_ids;
+    for (const RelationshipSource& source : graph) {
+        if (removals.rels_parts.contains(source.rels_part)) continue;
+        RelationshipIdSet ids = dangling_ids(source, removals.parts);
+        if (ids.empty()) continue;
+        if (source.rels_part == presentation_rels_part) presentation_ids.merge(ids);
+        else if (auto dropped = drop_dangling_relationships(reader, source, ids, replaced); !dropped)
+            return std::unexpected(std::move(dropped.error()));
+    }
+    return presentation_ids;
+}
+
+// The new presentation XML, presentation relationships and content types.
+Result<void> rewrite_presentation_frame(const PackageReader& reader, const ResolvedDeletion& resolved,
+                                        const RelationshipIdSet& removed_ids, const SlideRemovals& removals,
+                                        ReplacedParts& replaced) {
+    auto presentation = read_required_archive_bytes(reader, presentation_part);
+    if (!presentation) return std::unexpected(std::move(presentation.error()));
+    auto listed = rewrite_presentation_xml_for_slide_deletion(*presentation, removed_ids, resolved.ordered_ids);
+    if (!listed) return std::unexpected(std::move(listed.error()));
+    auto unreferenced = drop_relationship_references(*listed, removed_ids);
+    if (!unreferenced) return std::unexpected(std::move(unreferenced.error()));
+    auto rels = rewrite_relationships_for_slide_deletion(resolved.presentation_rels, removed_ids);
+    if (!rels) return std::unexpected(std::move(rels.error()));
+    auto content_types = read_required_archive_bytes(reader, content_types_part);
+    if (!content_types) return std::unexpected(std::move(content_types.error()));
+    auto types = rewrite_content_types_for_slide_deletion(*content_types, removals.overrides);
+    if (!types) return std::unexpected(std::move(types.error()));
+    replaced[std::string(presentation_part)] = std::move(unreferenced->bytes);
+    replaced[std::string(presentation_rels_part)] = std::move(*rels);
+    replaced[std::string(content_types_part)] = std::move(*types);
+    return {};
+}
+
+}  // namespace
 
 Result<SlideDeleteSummary> delete_slides(std::string_view input, std::string_view output,
                                          const std::vector<std::string>& targets,
@@ -304,76 +359,30 @@ Result<SlideDeleteSummary> delete_slides(std::string_view input, std::string_vie
     if (auto checked = check_targets(targets); !checked) return std::unexpected(std::move(checked.error()));
     auto reader = PackageReader::open(input);
     if (!reader) return std::unexpected(std::move(reader.error()));
-    auto slides = slide_parts(*reader);
-    if (!slides) return std::unexpected(std::move(slides.error()));
-    if (auto checked = check_targets_are_slides(targets, *slides); !checked)
-        return std::unexpected(std::move(checked.error()));
-    const PartSet target_set(targets.begin(), targets.end());
-    std::vector<std::string> survivors;
-    std::ranges::copy_if(*slides, std::back_inserter(survivors), [&](const std::string& s) { return !target_set.contains(s); });
-
-    auto presentation_rels = read_required_archive_bytes(*reader, presentation_rels_part);
-    if (!presentation_rels) return std::unexpected(std::move(presentation_rels.error()));
-    const auto slide_ids = slide_relationship_map(*presentation_rels);
-    RelationshipIdSet deleted_ids;
-    for (const std::string& target : targets) {
-        const auto id = slide_ids.find(target);
-        if (id == slide_ids.end())
-            return invalid_input(fill("presentation relationship for slide part {} was not found", {target}));
-        deleted_ids.insert(id->second);
-    }
-    std::optional<std::vector<std::string>> ordered_ids;
-    if (ordered_survivor_parts) {
-        auto ids = ordered_survivor_ids(*ordered_survivor_parts, survivors, target_set, slide_ids);
-        if (!ids) return std::unexpected(std::move(ids.error()));
-        ordered_ids = std::move(*ids);
-    }
+    auto resolved = resolve_deletion(*reader, targets, ordered_survivor_parts);
+    if (!resolved) return std::unexpected(std::move(resolved.error()));
 
     auto graph = read_relationship_graph(*reader);
     if (!graph) return std::unexpected(std::move(graph.error()));
     std::vector<std::string> entries;
     for (std::uint64_t i = 0; i < reader->entry_count(); ++i) entries.push_back(reader->entry_name(i));
-    const SlideRemovals removals = compute_slide_removals(entries, *graph, targets, survivors);
+    const SlideRemovals removals = compute_slide_removals(entries, *graph, targets, resolved->survivors);
 
-    // Relationships of surviving parts that would lead to a removed part go too, with the
-    // elements that use them; the presentation's own join the deleted slide ids.
     ReplacedParts replaced;
-    RelationshipIdSet presentation_removed = deleted_ids;
-    for (const RelationshipSource& source : *graph) {
-        if (removals.rels_parts.contains(source.rels_part)) continue;
-        RelationshipIdSet ids = dangling_ids(source, removals.parts);
-        if (ids.empty()) continue;
-        if (source.rels_part == presentation_rels_part) {
-            presentation_removed.merge(ids);
-        } else if (auto dropped = drop_dangling_relationships(*reader, source, ids, replaced); !dropped) {
-            return std::unexpected(std::move(dropped.error()));
-        }
-    }
+    auto removed_ids = drop_dangling_links(*reader, *graph, removals, replaced);
+    if (!removed_ids) return std::unexpected(std::move(removed_ids.error()));
+    removed_ids->insert(resolved->deleted_ids.begin(), resolved->deleted_ids.end());
+    if (auto done = rewrite_presentation_frame(*reader, *resolved, *removed_ids, removals, replaced); !done)
+        return std::unexpected(std::move(done.error()));
 
-    auto presentation = read_required_archive_bytes(*reader, presentation_part);
-    if (!presentation) return std::unexpected(std::move(presentation.error()));
-    auto listed = rewrite_presentation_xml_for_slide_deletion(*presentation, presentation_removed, ordered_ids);
-    if (!listed) return std::unexpected(std::move(listed.error()));
-    auto unreferenced = drop_relationship_references(*listed, presentation_removed);
-    if (!unreferenced) return std::unexpected(std::move(unreferenced.error()));
-    auto new_rels = rewrite_relationships_for_slide_deletion(*presentation_rels, presentation_removed);
-    if (!new_rels) return std::unexpected(std::move(new_rels.error()));
-    auto content_types = read_required_archive_bytes(*reader, content_types_part);
-    if (!content_types) return std::unexpected(std::move(content_types.error()));
-    auto new_types = rewrite_content_types_for_slide_deletion(*content_types, removals.overrides);
-    if (!new_types) return std::unexpected(std::move(new_types.error()));
-
-    WriteRequest request{*reader, std::string(output), std::move(replaced), {}, {}, CopyPolicy::ReEncodingCopyWithRemovals};
-    request.replaced[std::string(content_types_part)] = std::move(*new_types);
-    request.replaced[std::string(presentation_rels_part)] = std::move(*new_rels);
-    request.replaced[std::string(presentation_part)] = std::move(unreferenced->xml);
-    request.removed = removals.parts;
+    WriteRequest request{*reader, std::string(output), std::move(replaced), removals.parts, {},
+                         CopyPolicy::ReEncodingCopyWithRemovals};
     request.removed.insert(removals.rels_parts.begin(), removals.rels_parts.end());
     auto facts = write_package(request);
     if (!facts) return std::unexpected(std::move(facts.error()));
     return SlideDeleteSummary{std::string(output), sorted(targets),
-                              sorted(std::vector<std::string>(deleted_ids.begin(), deleted_ids.end())),
-                              survivors.size(), *facts};
+                              sorted(std::vector<std::string>(resolved->deleted_ids.begin(), resolved->deleted_ids.end())),
+                              resolved->survivors.size(), *facts};
 }
 
 Result<SlideDeleteSummary> delete_slide(std::string_view input, std::string_view output,

@@ -62,20 +62,9 @@ struct SlideRemovals {
                                                    const std::vector<std::string>& targets,
                                                    const std::vector<std::string>& survivors);
 
-// Streams `xml` and drops every element whose start (or empty-element) tag satisfies
-// `drop`, with its content. Input ending inside a dropped element is the XmlTextDecode
-// error `eof_message`.
-struct ElementDrop {
-    std::string xml;
-    std::uint64_t dropped = 0;
-};
-using DropElement = std::function<bool(const xml::Event&)>;
-[[nodiscard]] Result<ElementDrop> drop_elements(std::string_view xml, const DropElement& drop,
-                                                std::string_view eof_message);
-
 // Drops the elements that refer to one of `ids` through a prefixed attribute (r:id,
 // r:embed, ...): hyperlinks to a deleted slide, custom-show entries and the like.
-[[nodiscard]] Result<ElementDrop> drop_relationship_references(std::string_view xml, const RelationshipIdSet& ids);
+[[nodiscard]] Result<ElementRemoval> drop_relationship_references(std::string_view xml, const RelationshipIdSet& ids);
 
 // The slide-id list without the entries of `deleted_ids`; with `ordered_ids`, the kept
 // entries in that order (entries not named there are dropped).

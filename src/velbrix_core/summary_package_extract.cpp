@@ -147,8 +147,25 @@ Result<bool> package_has_vba(const PackageReader& reader) {
     return found;
 }
 
-std::vector<std::string> extract_text_runs(std::string_view bytes) {
+namespace {
+
+// What one pass over a slide collects: its text runs, and whether a "transition" or a
+// "timing" element (start or empty-element tag) comes before the end or the first XML error.
+struct SlideTextScan {
     std::vector<std::string> texts;
+    bool has_transition = false;
+    bool has_timing = false;
+};
+
+void note_slide_flags(const xml::Event& tag, SlideTextScan& scan) {
+    const std::string_view local = xml::local_name(tag.name);
+    scan.has_transition = scan.has_transition || local == "transition";
+    scan.has_timing = scan.has_timing || local == "timing";
+}
+
+SlideTextScan scan_slide_text(std::string_view bytes) {
+    SlideTextScan scan;
+    std::vector<std::string>& texts = scan.texts;
     std::string buffer;
     bool in_text = false;
     xml::Tokenizer tokenizer(bytes);
@@ -157,8 +174,12 @@ std::vector<std::string> extract_text_runs(std::string_view bytes) {
         if (!event || event->kind == xml::EventKind::Eof) break;
         switch (event->kind) {
             case xml::EventKind::Start:
+                note_slide_flags(*event, scan);
                 in_text = is_text_element_name(event->name);
                 buffer.clear();
+                break;
+            case xml::EventKind::Empty:
+                note_slide_flags(*event, scan);
                 break;
             case xml::EventKind::Text:
                 if (!in_text) break;
@@ -178,8 +199,12 @@ std::vector<std::string> extract_text_runs(std::string_view bytes) {
             default: break;
         }
     }
-    return texts;
+    return scan;
 }
+
+}  // namespace
+
+std::vector<std::string> extract_text_runs(std::string_view bytes) { return scan_slide_text(bytes).texts; }
 
 Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::string_view slide_part,
                                             const std::vector<RelationshipSummary>& relationships) {
@@ -195,19 +220,30 @@ Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::st
     return extract_text_runs(**bytes);
 }
 
-std::vector<ShapeSummary> extract_shapes(std::string_view slide_bytes) {
+namespace {
+
+// The shapes of the shape tree of a slide's decoded text.
+std::vector<ShapeSummary> shapes_of_text(std::string_view text, TableMemo& tables) {
     constexpr std::string_view tree = "p:spTree";
     constexpr std::string_view tree_end_tag = "</p:spTree>";
-    const std::string text = decode_utf8_lossy(slide_bytes);
     const auto start = find_tag_start(text, 0, tree);
     if (!start) return {};
     const auto close = text.find('>', *start);
     const auto end = find_element_end(text, *start, tree);
-    if (close == std::string::npos || !end || *end - tree_end_tag.size() < close + 1) return {};
-    const std::string_view content = std::string_view(text).substr(close + 1, *end - tree_end_tag.size() - close - 1);
+    if (close == std::string_view::npos || !end || *end - tree_end_tag.size() < close + 1) return {};
+    const std::string_view content = text.substr(close + 1, *end - tree_end_tag.size() - close - 1);
     std::vector<ShapeSummary> shapes;
-    for (std::string_view block : extract_shape_blocks(content)) shapes.push_back(summarize_shape_block(block));
+    for (std::string_view block : extract_shape_blocks(content))
+        shapes.push_back(summarize_shape_block(block, std::nullopt, tables));
     return shapes;
+}
+
+}  // namespace
+
+std::vector<ShapeSummary> extract_shapes(std::string_view slide_bytes) {
+    const std::string text = decode_utf8_lossy(slide_bytes);
+    TableMemo tables;
+    return shapes_of_text(text, tables);
 }
 
 Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::string_view slide_part) {
@@ -224,11 +260,17 @@ Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::stri
         slide.*group.list = relationships_by_type(*relationships, group.suffixes);
     slide.relationships = std::move(*relationships);
     slide.notes = std::move(*notes);
-    slide.texts = extract_text_runs(*bytes);
-    slide.tables = extract_tables(*bytes);
-    slide.shapes = extract_shapes(*bytes);
-    slide.has_transition = has_element(*bytes, "transition");
-    slide.has_timing = has_element(*bytes, "timing");
+    // One pass gives the texts and both flags (the same answers as has_element, which stops
+    // at the first XML error as this scan does).
+    SlideTextScan scan = scan_slide_text(*bytes);
+    slide.texts = std::move(scan.texts);
+    // The shapes and the slide's table list read one decoded text, each table once.
+    const std::string text = decode_utf8_lossy(*bytes);
+    TableMemo tables;
+    slide.shapes = shapes_of_text(text, tables);
+    slide.tables = extract_tables(text, tables);
+    slide.has_transition = scan.has_transition;
+    slide.has_timing = scan.has_timing;
     return slide;
 }
 

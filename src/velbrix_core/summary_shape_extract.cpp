@@ -1,6 +1,7 @@
 #include "velbrix_core/summary_shape_extract.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -18,6 +19,8 @@ using xml::EventKind;
 constexpr auto npos = std::string_view::npos;
 
 // ---- text scanning helpers -------------------------------------------------------------
+
+bool contains(std::string_view text, std::string_view needle) { return find_bytes(text, needle) != npos; }
 
 // The bytes as UTF-8 text: a view of them when valid, else a lossy copy held in `storage`.
 std::string_view lossy_text(std::string_view bytes, std::string& storage) {
@@ -96,6 +99,35 @@ std::optional<std::size_t> end_of_enclosing_alternate_content(std::string_view t
     return find_element_end(text, from + open, "mc:AlternateContent");
 }
 
+// The next start of each shape element at or after a moving offset. Each name's last
+// occurrence found is remembered until the walk passes it, so a walk over a shape tree
+// searches the text once per name instead of once per name and shape.
+class ShapeStartCursor {
+public:
+    explicit ShapeStartCursor(std::string_view text) : text_(text) {}
+
+    std::optional<ShapeStart> next(std::size_t from) {
+        std::optional<ShapeStart> best;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            Found& found = found_[i];
+            if (found.searched && found.offset && *found.offset < from) found.searched = false;
+            if (!found.searched) found = {true, find_tag_start(text_, from, names[i])};
+            if (found.offset && (!best || *found.offset < best->offset)) best = ShapeStart{*found.offset, names[i]};
+        }
+        return best;
+    }
+
+private:
+    // The same names, in the same order, as find_next_shape_start.
+    static constexpr std::array<std::string_view, 5> names = {"p:sp", "p:pic", "p:graphicFrame", "p:grpSp", "p:cxnSp"};
+    struct Found {
+        bool searched = false;
+        std::optional<std::size_t> offset;
+    };
+    std::string_view text_;
+    std::array<Found, 5> found_{};
+};
+
 struct KindRule {
     std::string_view start;
     std::string_view marker;  // the block must contain it; "" for any block
@@ -114,7 +146,7 @@ constexpr KindRule kind_rules[] = {
 
 std::string_view shape_kind(std::string_view block) {
     for (const KindRule& rule : kind_rules)
-        if (block.starts_with(rule.start) && (rule.marker.empty() || block.find(rule.marker) != npos)) return rule.kind;
+        if (block.starts_with(rule.start) && (rule.marker.empty() || contains(block, rule.marker))) return rule.kind;
     return "unknown";
 }
 
@@ -135,7 +167,7 @@ std::vector<std::string> extract_relationship_ids(std::string_view block) {
     constexpr std::string_view needles[] = {"r:embed=\"", "r:link=\"", "r:id=\""};
     std::vector<std::string> ids;
     for (std::string_view needle : needles) {
-        for (auto at = block.find(needle); at != npos; at = block.find(needle, at + needle.size())) {
+        for (auto at = find_bytes(block, needle); at != npos; at = find_bytes(block, needle, at + needle.size())) {
             const std::size_t start = at + needle.size();
             const auto close = block.find('"', start);
             if (close == npos) break;
@@ -164,7 +196,7 @@ GroupParts split_group_block(std::string_view block) {
         children_start = close + 1;
     } else {
         constexpr std::string_view end_tag = "</p:grpSpPr>";
-        const auto end = block.find(end_tag, close);
+        const auto end = find_bytes(block, end_tag, close);
         if (end == npos) return {block, std::nullopt};
         children_start = end + end_tag.size();
     }
@@ -536,8 +568,9 @@ private:
 
 std::vector<std::string_view> extract_shape_blocks(std::string_view text) {
     std::vector<std::string_view> blocks;
+    ShapeStartCursor cursor(text);
     std::size_t at = 0;
-    while (const auto shape = find_next_shape_start(text, at)) {
+    while (const auto shape = cursor.next(at)) {
         if (const auto after = end_of_enclosing_alternate_content(text, at, shape->offset)) {
             at = *after;
             continue;
@@ -550,14 +583,26 @@ std::vector<std::string_view> extract_shape_blocks(std::string_view text) {
     return blocks;
 }
 
+const TableSummary& TableMemo::summary_of(std::string_view table_element) {
+    auto [at, added] = by_start_.try_emplace(table_element.data());
+    if (added) at->second = summarize_table(table_element);
+    return at->second;
+}
+
 ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping) {
+    TableMemo tables;
+    return summarize_shape_block(block, mapping, tables);
+}
+
+ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping,
+                                   TableMemo& tables) {
     ShapeSummary s;
     read_identity(block, s);
     s.kind = shape_kind(block);
     fill_paragraphs(block, s);
-    s.tables = extract_tables(block);
+    s.tables = extract_tables(block, tables);  // blocks are slices of decoded text
     s.relationship_ids = extract_relationship_ids(block);
-    s.has_chart = block.find(":chart") != npos || block.find("<c:chart") != npos;
+    s.has_chart = contains(block, ":chart");  // which "<c:chart" contains as well
     s.has_picture = s.kind == "picture";
     s.has_group = block.starts_with("<p:grpSp");
 
@@ -571,7 +616,7 @@ ShapeSummary summarize_shape_block(std::string_view block, const std::optional<G
     std::optional<GroupMapping> child_mapping;
     if (s.effective_transform) child_mapping = group_mapping(parts.head, *s.effective_transform);
     for (std::string_view child : extract_shape_blocks(*parts.children))
-        s.children.push_back(summarize_shape_block(child, child_mapping));
+        s.children.push_back(summarize_shape_block(child, child_mapping, tables));
     return s;
 }
 
@@ -603,9 +648,13 @@ RunPropertyValues extract_paragraph_run_property(std::string_view block, std::st
 
 std::vector<TableSummary> extract_tables(std::string_view bytes) {
     std::string storage;
-    const std::string_view text = lossy_text(bytes, storage);
+    TableMemo tables;
+    return extract_tables(lossy_text(bytes, storage), tables);
+}
+
+std::vector<TableSummary> extract_tables(std::string_view text, TableMemo& memo) {
     std::vector<TableSummary> tables;
-    for (std::string_view table : elements_named(text, "a:tbl")) tables.push_back(summarize_table(table));
+    for (std::string_view table : elements_named(text, "a:tbl")) tables.push_back(memo.summary_of(table));
     return tables;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
@@ -28,14 +29,28 @@ struct GroupMapping {
     std::int64_t child_cy = 0;
 };
 
+// Table summaries by the table element they were read from. The readers below that take a
+// memo summarise each table element of one text once, however many readers meet it (the
+// slide's table list and the tables of its shapes). Use one memo per text.
+class TableMemo {
+public:
+    [[nodiscard]] const TableSummary& summary_of(std::string_view table_element);
+
+private:
+    std::unordered_map<const char*, TableSummary> by_start_;  // in one text, a start fixes the element
+};
+
 // The top-level shape elements of a shape tree's content, in document order. Shapes inside
 // an "mc:AlternateContent" element are skipped with it; shapes inside a group stay inside
 // the group's block.
 [[nodiscard]] std::vector<std::string_view> extract_shape_blocks(std::string_view text);
 
-// The summary of one shape block; with a mapping, the block is a child of a group placed so.
+// The summary of one shape block (UTF-8 text, such as a slice of a decoded slide); with a
+// mapping, the block is a child of a group placed so.
 [[nodiscard]] ShapeSummary summarize_shape_block(std::string_view block,
                                                  const std::optional<GroupMapping>& mapping = std::nullopt);
+[[nodiscard]] ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping,
+                                                 TableMemo& tables);
 
 // The block's first offset and extent ("a:xfrm", else "p:xfrm"), or nothing.
 [[nodiscard]] std::optional<TransformSummary> extract_transform(std::string_view block);
@@ -56,6 +71,8 @@ using RunPropertyValues = std::vector<std::vector<std::optional<std::string>>>;
 
 // Every "a:tbl" of the text with the text of each cell.
 [[nodiscard]] std::vector<TableSummary> extract_tables(std::string_view bytes);
+// The same for UTF-8 text, through a memo of that text.
+[[nodiscard]] std::vector<TableSummary> extract_tables(std::string_view text, TableMemo& tables);
 
 // The grid, row heights and cell merge flags of the table with this index (every table
 // element of the slide in document order, from 0). InvalidInput "table index {} was not

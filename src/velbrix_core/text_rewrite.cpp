@@ -124,7 +124,7 @@ struct ParagraphTextEdit {
     Shape shape;
     ParagraphCursor paragraphs;
     std::string_view text;
-    bool group_child = false;
+    bool group_child = false;  // the two additions of the group child variant
     enum class State : std::uint8_t { Elsewhere, InParagraph, InText };
     State state = State::Elsewhere;
     bool written = false;
@@ -159,22 +159,19 @@ struct ParagraphTextEdit {
         if (is_start_named(e, "t")) {
             state = State::InText;
         } else if (is_end_named(e, "t")) {
-            if (group_child && !written) write_once(writer);
+            if (group_child && !written) write_text_once(writer);
             state = State::InParagraph;
         } else if (is_end_named(e, "p")) {
             state = State::Elsewhere;
         } else if (state == State::InText && is_character_data(e)) {
-            if (!written) {
-                writer.write_text(text);
-                written = true;
-            }
-            ++count;
+            if (written) ++count;
+            else write_text_once(writer);
             return false;
         }
         return true;
     }
 
-    void write_once(xml::EventWriter& writer) {
+    void write_text_once(xml::EventWriter& writer) {
         writer.write_text(text);
         written = true;
         ++count;

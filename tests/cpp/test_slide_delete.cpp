@@ -85,8 +85,8 @@ TEST(DropElements, RemovesReferencesToRemovedRelationships) {
     for (const Case& c : cases) {
         auto result = drop_relationship_references(c.xml, ids);
         ASSERT_TRUE(result) << c.xml;
-        EXPECT_EQ(result->xml, c.expected) << c.xml;
-        EXPECT_EQ(result->dropped, c.dropped) << c.xml;
+        EXPECT_EQ(result->bytes, c.expected) << c.xml;
+        EXPECT_EQ(result->removed, c.dropped) << c.xml;
     }
     auto cut = drop_relationship_references("<a:p><a:hlinkClick r:id=\"rId7\"><a:snd/>", ids);
     ASSERT_FALSE(cut);

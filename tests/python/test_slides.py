@@ -26,14 +26,16 @@ def read(path, name):
         return z.read(name).decode()
 
 
-def edit_deck(src, dst, replace=None, add=(), drop=()):
+def edit_deck(src, dst, replace=None, add=(), drop=(), date_time=None):
     """A copy of the deck with some parts replaced (name -> text, or a function of the old
-    text), some added at the end and some left out."""
+    text), some added at the end and some left out; optionally every entry re-dated."""
     replace = replace or {}
     with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, "w", zipfile.ZIP_DEFLATED) as zout:
         for info in zin.infolist():
             if info.filename in drop:
                 continue
+            if date_time:
+                info.date_time = date_time
             data = zin.read(info.filename)
             new = replace.get(info.filename)
             if new is not None:
@@ -298,7 +300,8 @@ def test_duplicate_failures(deck, tmp_path, source, change, message):
 
 
 def test_delete_drops_the_slide_and_what_only_it_reaches(tmp_path):
-    deck = write_deck(tmp_path / "deck.pptx", slides=3, notes=True, picture_sizes=[3000, 4000, 5000])
+    generated = write_deck(tmp_path / "gen.pptx", slides=3, notes=True, picture_sizes=[3000, 4000, 5000])
+    deck = edit_deck(generated, tmp_path / "deck.pptx", date_time=(2021, 6, 5, 4, 3, 2))
     out = tmp_path / "del.pptx"
     summary = json.loads(vn.delete_slide_json(str(deck), str(out), SLIDE(2)))
     gone = {SLIDE(2), "ppt/slides/_rels/slide2.xml.rels", "ppt/notesSlides/notesSlide2.xml",

@@ -1,6 +1,7 @@
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
 #include <array>
+#include <cstring>
 
 #include "velbrix_core/text_template.hpp"
 
@@ -82,6 +83,14 @@ bool ends_tag_name(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+// Offset of `needle` in `text` at or after `from` (glibc's memmem is much faster than a
+// first-byte search on markup, where "<" is everywhere).
+std::size_t find_bytes(std::string_view text, std::string_view needle, std::size_t from) {
+    if (from > text.size()) return std::string_view::npos;
+    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
 std::optional<std::size_t> find_tag_start(std::string_view text, std::size_t from, std::string_view name) {
     std::string needle;
     needle.reserve(name.size() + 1);
@@ -89,7 +98,7 @@ std::optional<std::size_t> find_tag_start(std::string_view text, std::size_t fro
     needle += name;
     std::size_t at = from;
     while (at <= text.size()) {
-        const auto hit = text.find(needle, at);
+        const auto hit = find_bytes(text, needle, at);
         if (hit == std::string_view::npos) return std::nullopt;
         if (ends_tag_name(text, hit + needle.size())) return hit;
         at = hit + 1;
@@ -111,7 +120,7 @@ std::optional<std::size_t> find_element_end(std::string_view text, std::size_t s
     std::size_t depth = 1;
     std::size_t at = start + 1 + name.size();
     while (true) {
-        const auto end = text.find(end_tag, at);
+        const auto end = find_bytes(text, end_tag, at);
         if (end == std::string_view::npos) return std::nullopt;
         const auto open = find_tag_start(text, at, name);
         if (open && *open < end) {
@@ -162,7 +171,7 @@ std::optional<std::uint64_t> parse_u64(std::string_view digits) {
 std::uint64_t max_cnvpr_id(std::string_view text) {
     std::uint64_t best = 0;
     std::size_t at = 0;
-    while ((at = text.find("<p:cNvPr", at)) != std::string_view::npos) {
+    while ((at = find_bytes(text, "<p:cNvPr", at)) != std::string_view::npos) {
         const auto close = text.find('>', at);
         const std::string_view tag = text.substr(at, close == std::string_view::npos ? std::string_view::npos : close - at);
         if (const auto value = attribute_value(tag, "id")) {

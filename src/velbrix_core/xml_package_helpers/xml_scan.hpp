@@ -18,6 +18,9 @@ namespace velbrix {
 
 // ---- text scanning ---------------------------------------------------------------------
 
+// Offset of `needle` at or after `from`, or npos: a fast substring search for markup.
+[[nodiscard]] std::size_t find_bytes(std::string_view text, std::string_view needle, std::size_t from = 0);
+
 // Offset of the first "<" + name at or after `from` whose next character ends the name
 // (space, "/", ">" or white space), so "<p:sp" does not match "<p:spTree".
 [[nodiscard]] std::optional<std::size_t> find_tag_start(std::string_view text, std::size_t from, std::string_view name);
