@@ -106,13 +106,18 @@ std::optional<std::size_t> find_tag_start(std::string_view text, std::size_t fro
     return std::nullopt;
 }
 
+// All five names start with "p:", so one walk over the "<p:" openings finds the earliest.
 std::optional<ShapeStart> find_next_shape_start(std::string_view text, std::size_t from) {
-    std::optional<ShapeStart> best;
-    for (std::string_view tag : shape_tags) {
-        const auto hit = find_tag_start(text, from, tag);
-        if (hit && (!best || *hit < best->offset)) best = ShapeStart{*hit, tag};
+    for (std::size_t at = find_bytes(text, "<p:", from); at != std::string_view::npos;
+         at = find_bytes(text, "<p:", at + 1)) {
+        for (std::string_view tag : shape_tags) {
+            const std::size_t name_end = at + 1 + tag.size();
+            if (text.compare(at + 1, tag.size(), tag) == 0 && ends_tag_name(text, name_end)) {
+                return ShapeStart{at, tag};
+            }
+        }
     }
-    return best;
+    return std::nullopt;
 }
 
 std::optional<std::size_t> find_element_end(std::string_view text, std::size_t start, std::string_view name) {
