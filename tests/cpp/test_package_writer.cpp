@@ -144,6 +144,37 @@ TEST(PackageWriter, EveryPolicyWritesTheHeadersOfItsRow) {
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"in.pptx", "out.pptx"}));
 }
 
+// A raw copy of a package that libzip wrote reproduces it byte for byte: every header field
+// and the data, through the file and through memory. Stored data is copied with the CRC of
+// its header, unchecked and not recomputed, so a stored entry whose bytes no longer match
+// its CRC is copied as it is, as a file copy would.
+TEST(PackageWriter, RawCopyOfALibzipPackageIsByteIdentical) {
+    std::string big(3 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string package = testing::zip_bytes({
+        {"[Content_Types].xml", sample_entries()[0].bytes},
+        {"ppt/", ""},
+        {"ppt/media/big.bin", big, false},
+        {"ppt/media/one.bin", "1", false},
+        {"ppt/media/empty.bin", "", false},
+        {"ppt/media/\xc3\xbc.bin", "stored and corrupted later", false},
+    });
+    const std::string corrupted =
+        testing::with_bytes_replaced(package, "stored and corrupted later", "STORED and corrupted later");
+    TempDir dir;
+    for (const std::string& input : {package, corrupted}) {
+        testing::write_file(dir.path("in.pptx"), input);
+        auto reader = PackageReader::open(dir.path("in.pptx"));
+        ASSERT_TRUE(reader);
+        auto facts = write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+        ASSERT_TRUE(facts) << facts.error().display();
+        EXPECT_TRUE(testing::read_file(dir.path("out.pptx")) == input);
+        auto bytes = write_package_to_memory({*reader, "", {}, {}, {}, CopyPolicy::InMemoryCopy});
+        ASSERT_TRUE(bytes) << bytes.error().display();
+        EXPECT_TRUE(*bytes == input);
+    }
+}
+
 TEST(PackageWriter, StoredReplacedEntryStaysStored) {
     auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "old", false}, {"b.xml", "b"}}));
     ASSERT_TRUE(reader);
@@ -272,6 +303,19 @@ TEST(PackageWriter, NewOutputGetsTheDefaultPermissionsAndEmptyInputAValidArchive
     EXPECT_EQ(testing::read_file(dir.path("empty.pptx")), testing::empty_zip_bytes());
     EXPECT_EQ(write_package_to_memory({*empty, "", {}, {}, {}, CopyPolicy::InMemoryCopy}).value(),
               testing::empty_zip_bytes());
+}
+
+TEST(PackageWriter, ReplacedOutputKeepsItsMode) {
+    TempDir dir;
+    testing::write_file(dir.path("out.pptx"), "previous");
+    ASSERT_EQ(::chmod(dir.path("out.pptx").c_str(), 0604), 0);
+    auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}}));
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy}));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.path("out.pptx").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_EQ(testing::read_headers(dir.path("out.pptx"))[0].content, "1");
 }
 
 TEST(PrepareOutput, CreatesMissingParentsOnly) {

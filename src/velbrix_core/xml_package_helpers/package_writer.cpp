@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "velbrix_core/summary_package_extract.hpp"
+#include "velbrix_core/xml_package_helpers/zip_writer.hpp"
 
 namespace velbrix {
 
@@ -57,70 +59,93 @@ const PolicyRow& policy_row(CopyPolicy policy) { return policy_rows[static_cast<
 constexpr std::uint32_t file_attributes = 0100644u << 16;
 constexpr std::uint32_t directory_attributes = 040755u << 16;
 
-// The header fields the writer sets on every entry it adds.
-struct EntryHeader {
-    std::int32_t method = ZIP_CM_DEFLATE;
-    std::optional<std::time_t> mtime;  // nothing: 1980-01-01 00:00:00
-    std::uint8_t opsys = ZIP_OPSYS_UNIX;
-    std::uint32_t attributes = file_attributes;
-};
-
 std::unexpected<VelbrixError> archive_error(zip_t* archive) { return zip_error(zip_strerror(archive)); }
 
-Result<void> set_header(zip_t* out, zip_uint64_t index, const EntryHeader& header) {
-    if (zip_set_file_compression(out, index, header.method, 0) != 0) return archive_error(out);
-    // The earliest DOS date-time: time word 0, date word 0x0021.
-    const int timed = header.mtime ? zip_file_set_mtime(out, index, *header.mtime, 0)
-                                   : zip_file_set_dostime(out, index, 0, 0x21, 0);
-    if (timed != 0) return archive_error(out);
-    if (zip_file_set_external_attributes(out, index, 0, header.opsys, header.attributes) != 0) {
-        return archive_error(out);
+struct SourceRef {
+    zip_source_t* source;
+    ~SourceRef() { zip_source_free(source); }
+};
+
+// What libzip reports of an input entry's header beyond its stat: the general-purpose flags
+// (UTF-8 name, deflate level) and the text bit of the internal attributes.
+struct InputAttributes {
+    std::uint16_t flags = 0;
+    std::uint16_t internal = 0;
+};
+
+// Read without opening the entry's data.
+Result<InputAttributes> input_attributes(zip_t* in, zip_uint64_t index) {
+    SourceRef entry{zip_source_zip(in, in, index, ZIP_FL_ENCRYPTED, 0, -1)};
+    if (!entry.source) return archive_error(in);
+    zip_file_attributes_t reported;
+    zip_file_attributes_init(&reported);
+    if (zip_source_get_file_attributes(entry.source, &reported) != 0) return InputAttributes{};
+    InputAttributes attributes;
+    if (reported.valid & ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS) {
+        attributes.flags = reported.general_purpose_bit_flags & reported.general_purpose_bit_mask;
     }
-    return {};
+    if ((reported.valid & ZIP_FILE_ATTRIBUTES_ASCII) && reported.ascii) attributes.internal = 1;
+    return attributes;
 }
 
-// Adds `source` under `name` (the archive owns the source from here on) and sets its header.
-Result<void> add_entry(zip_t* out, const std::string& name, zip_flags_t name_flags, zip_source_t* source,
-                       const EntryHeader& header) {
-    if (!source) return archive_error(out);
-    const zip_int64_t index = zip_file_add(out, name.c_str(), source, name_flags);
-    if (index < 0) {
-        zip_source_free(source);
-        return archive_error(out);
-    }
-    return set_header(out, static_cast<zip_uint64_t>(index), header);
-}
-
-// Keeps the input's name encoding: UTF-8 when the name was stored as such, else CP437.
-zip_flags_t name_flags(zip_t* in, zip_uint64_t index) {
-    const char* raw = zip_get_name(in, index, ZIP_FL_ENC_RAW);
-    const char* strict = zip_get_name(in, index, ZIP_FL_ENC_STRICT);
-    if (raw && strict && std::string_view(raw) == strict) return ZIP_FL_ENC_UTF_8;
-    return ZIP_FL_ENC_CP437;
-}
-
-EntryHeader raw_copy_header(zip_t* in, zip_uint64_t index, const EntryStat& stat) {
-    EntryHeader header{stat.method, stat.mtime, ZIP_OPSYS_UNIX, file_attributes};
-    zip_file_get_external_attributes(in, index, 0, &header.opsys, &header.attributes);
+// A header of our own: Unix host, the given time (nothing: 1980-01-01 00:00:00).
+ZipEntryHeader new_header(std::string name, std::uint16_t flags, std::uint16_t method,
+                          std::optional<std::time_t> mtime, std::uint32_t attributes) {
+    const DosDateTime when = dos_date_time(mtime);
+    ZipEntryHeader header{std::move(name), flags, method, when.time, when.date};
+    header.external_attributes = attributes;
     return header;
 }
 
-Result<void> copy_entry(zip_t* out, const PackageReader& input, std::uint64_t index, const EntryHeader& header) {
-    zip_t* in = input.archive();
-    zip_source_t* source = zip_source_zip(out, in, index, ZIP_FL_COMPRESSED, 0, -1);
-    return add_entry(out, input.entry_name(index), name_flags(in, index), source, header);
+// ---- copying compressed data -----------------------------------------------------------
+
+constexpr std::size_t copy_buffer_size = 1 << 20;
+
+// A stretch of an entry's data to read through libzip.
+struct DataWindow {
+    zip_flags_t flags;
+    zip_uint64_t start;
+    zip_int64_t length;  // -1: to the end
+};
+
+// libzip checks the CRC of every read that covers a whole stored entry, even one that asks
+// for the compressed data. A raw copy takes the CRC from the header instead, so a stored
+// entry is read as two windows (all but its last byte, then that byte), neither of which
+// is checked; other methods are read whole as compressed data, which is never checked.
+std::vector<DataWindow> data_windows(const EntryStat& stat) {
+    if (stat.method != ZIP_CM_STORE || stat.compressed_size < 2) return {{ZIP_FL_COMPRESSED, 0, -1}};
+    const auto last = static_cast<zip_int64_t>(stat.compressed_size - 1);
+    return {{0, 0, last}, {0, static_cast<zip_uint64_t>(last), 1}};
 }
 
-Result<void> recreate_directory(zip_t* out, const PackageReader& input, std::uint64_t index) {
-    const zip_int64_t added = zip_dir_add(out, input.entry_name(index).c_str(), name_flags(input.archive(), index));
-    if (added < 0) return archive_error(out);
-    return set_header(out, static_cast<zip_uint64_t>(added), {ZIP_CM_STORE, std::nullopt, ZIP_OPSYS_UNIX, directory_attributes});
+Result<void> copy_window(zip_t* in, std::uint64_t index, const DataWindow& window, std::string& buffer,
+                         ZipWriter& out) {
+    SourceRef data{zip_source_zip(in, in, index, window.flags, window.start, window.length)};
+    if (!data.source) return archive_error(in);
+    if (zip_source_open(data.source) != 0) return zip_error(zip_error_strerror(zip_source_error(data.source)));
+    while (true) {
+        const zip_int64_t n = zip_source_read(data.source, buffer.data(), buffer.size());
+        if (n < 0) return io_error(zip_error_strerror(zip_source_error(data.source)));
+        if (n == 0) break;
+        if (auto written = out.write_data(std::string_view(buffer.data(), static_cast<std::size_t>(n))); !written) {
+            return written;
+        }
+    }
+    zip_source_close(data.source);
+    return {};
 }
 
-// New content from `bytes`, which must stay alive until the archive is closed.
-Result<void> add_bytes(zip_t* out, const std::string& name, zip_flags_t flags, const std::string& bytes,
-                       const EntryHeader& header) {
-    return add_entry(out, name, flags, zip_source_buffer(out, bytes.data(), bytes.size(), 0), header);
+// The input entry's compressed data as it is, under `header`.
+Result<void> copy_entry(ZipWriter& out, const PackageReader& input, std::uint64_t index, const EntryStat& stat,
+                        ZipEntryHeader header, std::string& buffer) {
+    header.crc = stat.crc;
+    header.size = stat.size;
+    header.compressed_size = stat.compressed_size;
+    if (auto begun = out.begin_entry(std::move(header)); !begun) return begun;
+    for (const DataWindow& window : data_windows(stat)) {
+        if (auto copied = copy_window(input.archive(), index, window, buffer, out); !copied) return copied;
+    }
+    return out.end_entry();
 }
 
 // ---- the pass over the entries ---------------------------------------------------------
@@ -130,23 +155,51 @@ void count_entry(PackageFacts& facts, std::string_view name) {
     if (name.ends_with("vbaProject.bin")) facts.has_vba = true;
 }
 
-Result<void> write_input_entry(zip_t* out, const WriteRequest& request, const PolicyRow& row, std::uint64_t index,
+// What one pass shares: the request, its policy row, the output and the copy buffer.
+struct Pass {
+    const WriteRequest& request;
+    const PolicyRow& row;
+    ZipWriter& out;
+    std::string buffer = std::string(copy_buffer_size, '\0');
+};
+
+// The input entry's header as it is: flags, method, time, host and external attributes.
+ZipEntryHeader raw_copy_header(const PackageReader& input, std::uint64_t index, const InputAttributes& attributes,
                                const EntryStat& stat) {
-    const PackageReader& input = request.input;
-    const bool directory = input.is_directory(index);
-    if (directory && row.directory == EntryWrite::RecreateDirectory) return recreate_directory(out, input, index);
-    const std::string& name = input.entry_name(index);
-    if (const auto replaced = request.replaced.find(name); replaced != request.replaced.end()) {
-        const EntryHeader header{stat.method, row.replaced_keeps_time ? stat.mtime : std::nullopt};
-        return add_bytes(out, name, name_flags(input.archive(), index), replaced->second, header);
-    }
-    const EntryWrite how = directory ? row.directory : row.unchanged;
-    if (how == EntryWrite::RawCopy) return copy_entry(out, input, index, raw_copy_header(input.archive(), index, stat));
-    return copy_entry(out, input, index, EntryHeader{stat.method, std::nullopt});
+    ZipEntryHeader header =
+        new_header(input.entry_name(index), attributes.flags, stat.method, stat.mtime, file_attributes);
+    zip_file_get_external_attributes(input.archive(), index, 0, &header.opsys, &header.external_attributes);
+    return header;
 }
 
-Result<PackageFacts> write_entries(zip_t* out, const WriteRequest& request) {
-    const PolicyRow& row = policy_row(request.policy);
+Result<void> write_input_entry(Pass& pass, std::uint64_t index, const EntryStat& stat) {
+    const PackageReader& input = pass.request.input;
+    const std::string& name = input.entry_name(index);
+    auto attributes = input_attributes(input.archive(), index);
+    if (!attributes) return std::unexpected(attributes.error());
+    const std::uint16_t flags = attributes->flags;
+    const bool directory = input.is_directory(index);
+    if (directory && pass.row.directory == EntryWrite::RecreateDirectory) {
+        return pass.out.add_content(new_header(name, flags, ZIP_CM_STORE, std::nullopt, directory_attributes), {});
+    }
+    if (const auto replaced = pass.request.replaced.find(name); replaced != pass.request.replaced.end()) {
+        const auto mtime = pass.row.replaced_keeps_time ? stat.mtime : std::nullopt;
+        return pass.out.add_content(new_header(name, flags, stat.method, mtime, file_attributes), replaced->second);
+    }
+    const EntryWrite how = directory ? pass.row.directory : pass.row.unchanged;
+    ZipEntryHeader header = how == EntryWrite::RawCopy
+                                ? raw_copy_header(input, index, *attributes, stat)
+                                : new_header(name, flags, stat.method, std::nullopt, file_attributes);
+    header.internal_attributes = attributes->internal;  // copied data: still text or not
+    return copy_entry(pass.out, input, index, stat, std::move(header), pass.buffer);
+}
+
+ZipEntryHeader appended_header(const NamedPart& part) {
+    return new_header(part.name, new_name_flags(part.name), ZIP_CM_DEFLATE, std::nullopt, file_attributes);
+}
+
+Result<PackageFacts> write_entries(ZipWriter& out, const WriteRequest& request) {
+    Pass pass{request, policy_row(request.policy), out};
     PackageFacts facts;
     for (std::uint64_t index = 0; index < request.input.entry_count(); ++index) {
         auto stat = request.input.entry_stat(index);
@@ -154,45 +207,16 @@ Result<PackageFacts> write_entries(zip_t* out, const WriteRequest& request) {
         const std::string& name = request.input.entry_name(index);
         if (request.removed.contains(name)) continue;
         count_entry(facts, name);
-        if (auto written = write_input_entry(out, request, row, index, *stat); !written) {
-            return std::unexpected(written.error());
-        }
+        if (auto written = write_input_entry(pass, index, *stat); !written) return std::unexpected(written.error());
     }
     for (const NamedPart& part : request.appended) {
         count_entry(facts, part.name);
-        if (auto written = add_bytes(out, part.name, ZIP_FL_ENC_UTF_8, part.bytes, EntryHeader{}); !written) {
+        if (auto written = out.add_content(appended_header(part), part.bytes); !written) {
             return std::unexpected(written.error());
         }
     }
+    if (auto finished = out.finish(); !finished) return std::unexpected(finished.error());
     return facts;
-}
-
-// A libzip error as ours: failures of the operating system are Io with its text.
-VelbrixError error_from_libzip(zip_error_t* error) {
-    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0) {
-        return {ErrorKind::Io, os_error_text(zip_error_code_system(error))};
-    }
-    return {ErrorKind::Zip, zip_error_strerror(error)};
-}
-
-// Discards the archive (writing nothing) unless it was closed.
-struct OutputArchive {
-    zip_t* archive;
-    ~OutputArchive() {
-        if (archive) zip_discard(archive);
-    }
-    Result<void> close() {
-        if (zip_close(archive) != 0) return std::unexpected(error_from_libzip(zip_get_error(archive)));
-        archive = nullptr;
-        return {};
-    }
-};
-
-// An archive with no entries: just the end-of-central-directory record.
-std::string empty_archive_bytes() {
-    std::string bytes(22, '\0');
-    bytes.replace(0, 4, "PK\x05\x06");
-    return bytes;
 }
 
 // ---- files beside the output -----------------------------------------------------------
@@ -234,6 +258,15 @@ Result<void> create_temp_beside(std::string_view output, TempFile& temp) {
     return {};
 }
 
+// The mode the output gets: that of the file it replaces, else 0666 before the umask.
+mode_t output_mode(std::string_view output) {
+    struct stat st {};
+    if (::stat(std::string(output).c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 Result<void> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -257,49 +290,6 @@ Result<void> copy_file_data(int from, int to) {
     }
 }
 
-// Writes `bytes` as the output file: temporary file, then rename; mode 0666 before the umask.
-Result<void> write_file_beside(std::string_view output, std::string_view bytes) {
-    TempFile temp;
-    if (auto created = create_temp_beside(output, temp); !created) return created;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(temp.file.fd, 0666 & ~mask) != 0) return io_error(os_error_text(errno));
-    if (auto written = write_all(temp.file.fd, bytes); !written) return written;
-    return temp.rename_to(output);
-}
-
-Result<zip_t*> open_output_file(std::string_view output) {
-    int code = 0;
-    zip_t* archive = zip_open(std::string(output).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        VelbrixError failure = error_from_libzip(&error);
-        zip_error_fini(&error);
-        return std::unexpected(std::move(failure));
-    }
-    return archive;
-}
-
-// The bytes an in-memory archive was written into.
-Result<std::string> source_bytes(zip_source_t* source) {
-    if (zip_source_open(source) != 0) return std::unexpected(error_from_libzip(zip_source_error(source)));
-    std::string bytes;
-    zip_source_seek(source, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(source);
-    zip_source_seek(source, 0, SEEK_SET);
-    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-    const zip_int64_t read = zip_source_read(source, bytes.data(), bytes.size());
-    zip_source_close(source);
-    if (read != size) return std::unexpected(error_from_libzip(zip_source_error(source)));
-    return bytes;
-}
-
-struct SourceRef {
-    zip_source_t* source;
-    ~SourceRef() { zip_source_free(source); }
-};
-
 }  // namespace
 
 Result<void> prepare_output(std::string_view output) {
@@ -312,47 +302,21 @@ Result<void> prepare_output(std::string_view output) {
 }
 
 Result<PackageFacts> write_package(const WriteRequest& request) {
-    auto opened = open_output_file(request.output);
-    if (!opened) return std::unexpected(opened.error());
-    OutputArchive out{*opened};
-    auto facts = write_entries(out.archive, request);
+    TempFile temp;
+    if (auto created = create_temp_beside(request.output, temp); !created) return std::unexpected(created.error());
+    if (::fchmod(temp.file.fd, output_mode(request.output)) != 0) return io_error(os_error_text(errno));
+    ZipWriter out = ZipWriter::to_file(temp.file.fd);
+    auto facts = write_entries(out, request);
     if (!facts) return facts;
-    // libzip writes nothing at all for an archive without entries.
-    if (facts->part_count == 0) {
-        if (auto written = write_file_beside(request.output, empty_archive_bytes()); !written) {
-            return std::unexpected(written.error());
-        }
-        return facts;
-    }
-    if (auto closed = out.close(); !closed) return std::unexpected(closed.error());
+    if (auto placed = temp.rename_to(request.output); !placed) return std::unexpected(placed.error());
     return facts;
 }
 
 Result<std::string> write_package_to_memory(const WriteRequest& request) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!source) {
-        VelbrixError failure = error_from_libzip(&error);
-        zip_error_fini(&error);
-        return std::unexpected(std::move(failure));
-    }
-    SourceRef keep{source};  // our reference, dropped on return
-    zip_source_keep(source);
-    zip_t* archive = zip_open_from_source(source, ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_source_free(source);  // the reference the archive did not take
-        VelbrixError failure = error_from_libzip(&error);
-        zip_error_fini(&error);
-        return std::unexpected(std::move(failure));
-    }
-    zip_error_fini(&error);
-    OutputArchive out{archive};
-    auto facts = write_entries(out.archive, request);
+    ZipWriter out = ZipWriter::to_memory();
+    auto facts = write_entries(out, request);
     if (!facts) return std::unexpected(facts.error());
-    if (facts->part_count == 0) return empty_archive_bytes();
-    if (auto closed = out.close(); !closed) return std::unexpected(closed.error());
-    return source_bytes(source);
+    return out.take_bytes();
 }
 
 Result<PackageFacts> write_package_with_replaced_part(const PackageReader& input, std::string_view output,

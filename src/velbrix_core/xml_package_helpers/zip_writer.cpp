@@ -1,0 +1,300 @@
+#include "velbrix_core/xml_package_helpers/zip_writer.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include <unistd.h>
+
+namespace velbrix {
+
+namespace {
+
+constexpr std::size_t buffer_capacity = 1 << 20;
+constexpr std::size_t direct_write_size = 64 << 10;  // pieces this large skip the buffer
+
+constexpr std::uint32_t local_signature = 0x04034b50;
+constexpr std::uint32_t central_signature = 0x02014b50;
+constexpr std::uint32_t end_signature = 0x06054b50;
+constexpr std::uint32_t zip64_end_signature = 0x06064b50;
+constexpr std::uint32_t zip64_locator_signature = 0x07064b50;
+constexpr std::uint16_t zip64_extra_id = 0x0001;
+constexpr std::uint16_t written_flags = zip_flag_utf8 | zip_flags_deflate_level;
+constexpr std::uint8_t made_by_version = 63;  // 6.3 of the format
+
+constexpr std::uint64_t max16 = 0xFFFF;
+constexpr std::uint64_t max32 = 0xFFFFFFFF;
+
+// ---- little-endian fields --------------------------------------------------------------
+
+void put16(std::string& out, std::uint64_t value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void put32(std::string& out, std::uint64_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, (value >> 16) & 0xFFFF);
+}
+
+void put64(std::string& out, std::uint64_t value) {
+    put32(out, value & max32);
+    put32(out, value >> 32);
+}
+
+// A 32-bit field, or its ZIP64 marker when the value lives in the extra field.
+std::uint64_t field32(std::uint64_t value, bool in_zip64) { return in_zip64 ? max32 : value; }
+
+// ---- headers ---------------------------------------------------------------------------
+
+std::uint16_t version_needed(const ZipEntryHeader& header, bool zip64) {
+    if (zip64) return 45;
+    if (header.method == zip_method_deflate || header.name.ends_with('/')) return 20;
+    return 10;
+}
+
+std::uint16_t general_flags(const ZipEntryHeader& header) { return header.flags & written_flags; }
+
+std::string zip64_extra(const Zip64Fields& fields, const ZipEntryHeader& header, std::uint64_t offset) {
+    std::string values;
+    if (fields.size) put64(values, header.size);
+    if (fields.compressed_size) put64(values, header.compressed_size);
+    if (fields.offset) put64(values, offset);
+    if (values.empty()) return values;
+    std::string extra;
+    put16(extra, zip64_extra_id);
+    put16(extra, values.size());
+    return extra + values;
+}
+
+std::string local_header(const ZipEntryHeader& h) {
+    const bool zip64 = local_needs_zip64(h);
+    const std::string extra = zip64_extra({zip64, zip64, false}, h, 0);
+    std::string out;
+    out.reserve(30 + h.name.size() + extra.size());
+    put32(out, local_signature);
+    put16(out, version_needed(h, zip64));
+    put16(out, general_flags(h));
+    put16(out, h.method);
+    put16(out, h.dos_time);
+    put16(out, h.dos_date);
+    put32(out, h.crc);
+    put32(out, field32(h.compressed_size, zip64));
+    put32(out, field32(h.size, zip64));
+    put16(out, h.name.size());
+    put16(out, extra.size());
+    return out + h.name + extra;
+}
+
+std::string central_header(const ZipEntryHeader& h, std::uint64_t local_offset) {
+    const Zip64Fields zip64 = central_zip64_fields(h, local_offset);
+    const std::string extra = zip64_extra(zip64, h, local_offset);
+    std::string out;
+    out.reserve(46 + h.name.size() + extra.size());
+    put32(out, central_signature);
+    put16(out, (std::uint16_t{h.opsys} << 8) | made_by_version);
+    put16(out, version_needed(h, zip64.any()));
+    put16(out, general_flags(h));
+    put16(out, h.method);
+    put16(out, h.dos_time);
+    put16(out, h.dos_date);
+    put32(out, h.crc);
+    put32(out, field32(h.compressed_size, zip64.compressed_size));
+    put32(out, field32(h.size, zip64.size));
+    put16(out, h.name.size());
+    put16(out, extra.size());
+    put16(out, 0);  // comment length
+    put16(out, 0);  // disk number
+    put16(out, h.internal_attributes);
+    put32(out, h.external_attributes);
+    put32(out, field32(local_offset, zip64.offset));
+    return out + h.name + extra;
+}
+
+std::string end_records(std::uint64_t count, std::uint64_t directory_size, std::uint64_t directory_offset) {
+    std::string out;
+    if (archive_needs_zip64(count, directory_size, directory_offset)) {
+        const std::uint64_t record_offset = directory_offset + directory_size;
+        put32(out, zip64_end_signature);
+        put64(out, 44);  // size of the rest of this record
+        put16(out, (std::uint16_t{zip_opsys_unix} << 8) | made_by_version);
+        put16(out, 45);
+        put32(out, 0);  // this disk
+        put32(out, 0);  // disk of the central directory
+        put64(out, count);
+        put64(out, count);
+        put64(out, directory_size);
+        put64(out, directory_offset);
+        put32(out, zip64_locator_signature);
+        put32(out, 0);  // disk of the ZIP64 end record
+        put64(out, record_offset);
+        put32(out, 1);  // number of disks
+    }
+    put32(out, end_signature);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, std::min(count, max16));
+    put16(out, std::min(count, max16));
+    put32(out, std::min(directory_size, max32));
+    put32(out, std::min(directory_offset, max32));
+    put16(out, 0);  // comment length
+    return out;
+}
+
+// ---- new content -----------------------------------------------------------------------
+
+struct Deflater {
+    z_stream stream{};
+    ~Deflater() { deflateEnd(&stream); }
+};
+
+// Raw deflate at zlib's default level 6 and memory level 8.
+Result<std::string> deflate_raw(std::string_view content) {
+    Deflater z;
+    if (deflateInit2(&z.stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return zip_error("Internal error");
+    }
+    constexpr std::size_t step = std::numeric_limits<uInt>::max();
+    std::string out(std::min<std::size_t>(deflateBound(&z.stream, content.size()), step), '\0');
+    std::size_t produced = 0;
+    z.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+    std::size_t left = content.size();
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        const std::size_t feed = std::min(left, step);
+        z.stream.avail_in = static_cast<uInt>(feed);
+        if (produced == out.size()) out.resize(std::max<std::size_t>(out.size() * 2, 64));
+        z.stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        z.stream.avail_out = static_cast<uInt>(std::min(out.size() - produced, step));
+        const uInt room = z.stream.avail_out;
+        status = deflate(&z.stream, feed == left ? Z_FINISH : Z_NO_FLUSH);
+        if (status == Z_STREAM_ERROR) return zip_error("Internal error");
+        produced += room - z.stream.avail_out;
+        left -= feed - z.stream.avail_in;
+    }
+    out.resize(produced);
+    return out;
+}
+
+Result<void> write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return io_error(os_error_text(errno));
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+}  // namespace
+
+DosDateTime dos_date_time(std::optional<std::time_t> mtime) {
+    if (!mtime) return {};
+    std::tm tm{};
+    if (!::localtime_r(&*mtime, &tm) || tm.tm_year < 80) return {};
+    const auto time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    const auto date = static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    return {time, date};
+}
+
+std::uint16_t new_name_flags(std::string_view name) {
+    const bool ascii = std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? 0 : zip_flag_utf8;
+}
+
+Zip64Fields central_zip64_fields(const ZipEntryHeader& header, std::uint64_t local_offset) {
+    return {header.size >= max32, header.compressed_size >= max32, local_offset >= max32};
+}
+
+bool local_needs_zip64(const ZipEntryHeader& header) {
+    return header.size >= max32 || header.compressed_size >= max32;
+}
+
+bool archive_needs_zip64(std::uint64_t entry_count, std::uint64_t directory_size, std::uint64_t directory_offset) {
+    return entry_count >= max16 || directory_size >= max32 || directory_offset >= max32;
+}
+
+ZipWriter::ZipWriter(int fd) : fd_(fd) {
+    if (fd_ >= 0) buffer_.reserve(buffer_capacity);
+}
+
+ZipWriter ZipWriter::to_file(int fd) { return ZipWriter(fd); }
+
+ZipWriter ZipWriter::to_memory() { return ZipWriter(-1); }
+
+Result<void> ZipWriter::flush() {
+    if (auto written = write_all(fd_, buffer_); !written) return written;
+    buffer_.clear();
+    return {};
+}
+
+// Large pieces go to the file in one write; small ones gather in the buffer first.
+Result<void> ZipWriter::put(std::string_view bytes) {
+    offset_ += bytes.size();
+    if (fd_ < 0 || bytes.size() < direct_write_size) {
+        buffer_.append(bytes);
+        if (fd_ < 0 || buffer_.size() < buffer_capacity) return {};
+        return flush();
+    }
+    if (auto flushed = flush(); !flushed) return flushed;
+    return write_all(fd_, bytes);
+}
+
+Result<void> ZipWriter::begin_entry(ZipEntryHeader header) {
+    if (entry_open_) return zip_error("Zip archive inconsistent");
+    if (!names_.insert(header.name).second) return zip_error("File already exists");
+    const std::uint64_t local_offset = offset_;
+    if (auto written = put(local_header(header)); !written) return written;
+    data_left_ = header.compressed_size;
+    entry_open_ = true;
+    entries_.push_back({std::move(header), local_offset});
+    return {};
+}
+
+Result<void> ZipWriter::write_data(std::string_view compressed) {
+    if (!entry_open_ || compressed.size() > data_left_) return zip_error("Zip archive inconsistent");
+    data_left_ -= compressed.size();
+    return put(compressed);
+}
+
+Result<void> ZipWriter::end_entry() {
+    if (!entry_open_ || data_left_ != 0) return zip_error("Zip archive inconsistent");
+    entry_open_ = false;
+    return {};
+}
+
+Result<void> ZipWriter::add_content(ZipEntryHeader header, std::string_view content) {
+    header.size = content.size();
+    header.crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(content.data()), content.size()));
+    header.flags &= ~zip_flags_deflate_level;  // level bits 0: normal compression
+    std::string deflated;
+    if (header.method != zip_method_store) {
+        auto compressed = deflate_raw(content);
+        if (!compressed) return std::unexpected(compressed.error());
+        deflated = std::move(*compressed);
+        header.method = zip_method_deflate;
+    }
+    const std::string_view data = header.method == zip_method_store ? content : std::string_view(deflated);
+    header.compressed_size = data.size();
+    if (auto begun = begin_entry(std::move(header)); !begun) return begun;
+    if (auto written = write_data(data); !written) return written;
+    return end_entry();
+}
+
+Result<void> ZipWriter::finish() {
+    if (entry_open_) return zip_error("Zip archive inconsistent");
+    const std::uint64_t directory_offset = offset_;
+    for (const CentralEntry& entry : entries_) {
+        if (auto written = put(central_header(entry.header, entry.local_offset)); !written) return written;
+    }
+    const std::uint64_t directory_size = offset_ - directory_offset;
+    if (auto written = put(end_records(entries_.size(), directory_size, directory_offset)); !written) return written;
+    if (fd_ < 0) return {};
+    return flush();
+}
+
+std::string ZipWriter::take_bytes() { return std::move(buffer_); }
+
+}  // namespace velbrix

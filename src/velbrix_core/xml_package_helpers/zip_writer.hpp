@@ -1,0 +1,116 @@
+#pragma once
+// Writing a ZIP archive in one forward pass: the local header and data of each entry in
+// turn, then the central directory and the end records, with ZIP64 fields and records only
+// where a 32-bit (or, for the entry count, 16-bit) field would overflow.
+//
+// Entries copied from another archive bring their compressed data and every header fact
+// (CRC included, never recomputed); new entries are stored or deflated here. Output goes to
+// an open file through one large buffer, or into memory.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velbrix_core/models/error.hpp"
+
+namespace velbrix {
+
+inline constexpr std::uint16_t zip_method_store = 0;
+inline constexpr std::uint16_t zip_method_deflate = 8;
+inline constexpr std::uint8_t zip_opsys_unix = 3;
+inline constexpr std::uint16_t zip_flag_utf8 = 1 << 11;        // the name is UTF-8
+inline constexpr std::uint16_t zip_flags_deflate_level = 0x0006;  // the level the data was deflated at
+
+// The header facts of one entry, as its local and central headers carry them.
+struct ZipEntryHeader {
+    std::string name;  // raw bytes
+    // General-purpose flags; only the UTF-8 and deflate-level bits are written, since the
+    // writer never writes encrypted data or data descriptors.
+    std::uint16_t flags = 0;
+    std::uint16_t method = zip_method_store;
+    std::uint16_t dos_time = 0;
+    std::uint16_t dos_date = 0x21;  // 1980-01-01
+    std::uint32_t crc = 0;
+    std::uint64_t compressed_size = 0;
+    std::uint64_t size = 0;
+    std::uint8_t opsys = zip_opsys_unix;  // upper byte of "version made by"
+    std::uint16_t internal_attributes = 0;  // bit 0: text
+    std::uint32_t external_attributes = 0;
+};
+
+struct DosDateTime {
+    std::uint16_t time = 0;
+    std::uint16_t date = 0x21;
+};
+
+// Local time in DOS form (two-second steps); nothing, or a time before 1980, gives
+// 1980-01-01 00:00:00.
+[[nodiscard]] DosDateTime dos_date_time(std::optional<std::time_t> mtime);
+
+// The flags of a new name: UTF-8 when it has bytes outside ASCII (our names are UTF-8); an
+// ASCII name reads the same either way and goes without.
+[[nodiscard]] std::uint16_t new_name_flags(std::string_view name);
+
+// Which fields of an entry's central header move into its ZIP64 extra field.
+struct Zip64Fields {
+    bool size = false;
+    bool compressed_size = false;
+    bool offset = false;
+    [[nodiscard]] bool any() const { return size || compressed_size || offset; }
+};
+[[nodiscard]] Zip64Fields central_zip64_fields(const ZipEntryHeader& header, std::uint64_t local_offset);
+// The local header carries both sizes in a ZIP64 extra field when either overflows.
+[[nodiscard]] bool local_needs_zip64(const ZipEntryHeader& header);
+// The ZIP64 end records are written when the entry count or the central directory's size
+// or offset does not fit the classic end record.
+[[nodiscard]] bool archive_needs_zip64(std::uint64_t entry_count, std::uint64_t directory_size,
+                                       std::uint64_t directory_offset);
+
+class ZipWriter {
+public:
+    // Writes to `fd`, which stays the caller's to close.
+    [[nodiscard]] static ZipWriter to_file(int fd);
+    [[nodiscard]] static ZipWriter to_memory();
+
+    // An entry whose compressed data the caller supplies through write_data, exactly
+    // `header.compressed_size` bytes of it; the header carries the final CRC and sizes.
+    // Zip "File already exists" for a second entry of the same name.
+    [[nodiscard]] Result<void> begin_entry(ZipEntryHeader header);
+    [[nodiscard]] Result<void> write_data(std::string_view compressed);
+    // Zip "Zip archive inconsistent" when the data fell short of the declared size.
+    [[nodiscard]] Result<void> end_entry();
+
+    // A new entry from its content, stored or deflated (any other method deflates) at
+    // level 9 as raw deflate, as libzip does by default; CRC, sizes and the deflate-level
+    // flags are set here.
+    [[nodiscard]] Result<void> add_content(ZipEntryHeader header, std::string_view content);
+
+    // The central directory and the end records; flushes everything to the file.
+    [[nodiscard]] Result<void> finish();
+    // The archive written into memory (after finish).
+    [[nodiscard]] std::string take_bytes();
+
+private:
+    struct CentralEntry {
+        ZipEntryHeader header;
+        std::uint64_t local_offset = 0;
+    };
+
+    explicit ZipWriter(int fd);
+    [[nodiscard]] Result<void> put(std::string_view bytes);
+    [[nodiscard]] Result<void> flush();
+
+    int fd_;                // -1: in memory
+    std::string buffer_;    // bytes not yet written to the file (all of them in memory)
+    std::uint64_t offset_ = 0;  // bytes of the archive so far
+    std::vector<CentralEntry> entries_;
+    std::set<std::string, std::less<>> names_;
+    std::uint64_t data_left_ = 0;  // of the open entry
+    bool entry_open_ = false;
+};
+
+}  // namespace velbrix
