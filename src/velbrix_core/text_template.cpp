@@ -1,13 +1,11 @@
 #include "velbrix_core/text_template.hpp"
 
-#include <vector>
-
 namespace velbrix {
 
 std::string fill(std::string_view tmpl, std::initializer_list<std::string_view> args) {
-    const std::vector<std::string_view> values(args);
+    const std::string_view* values = args.begin();
     std::string out;
-    out.reserve(tmpl.size() + 16 * values.size());
+    out.reserve(tmpl.size() + 16 * args.size());
     std::size_t next = 0;
     std::size_t i = 0;
     while (i < tmpl.size()) {
@@ -22,7 +20,7 @@ std::string fill(std::string_view tmpl, std::initializer_list<std::string_view> 
                     index = 0;
                     for (char d : inner) index = index * 10 + static_cast<std::size_t>(d - '0');
                 }
-                if (index < values.size()) out += values[index];
+                if (index < args.size()) out += values[index];
                 next = index + 1;
                 i = close + 1;
                 continue;
