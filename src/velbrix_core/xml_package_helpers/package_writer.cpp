@@ -267,16 +267,6 @@ mode_t output_mode(std::string_view output) {
     return 0666 & ~mask;
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return io_error(os_error_text(errno));
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
-}
-
 Result<void> copy_file_data(int from, int to) {
     std::array<char, 64 * 1024> buffer;
     while (true) {

@@ -178,6 +178,8 @@ Result<std::string> deflate_raw(std::string_view content) {
     return out;
 }
 
+}  // namespace
+
 Result<void> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -187,8 +189,6 @@ Result<void> write_all(int fd, std::string_view bytes) {
     }
     return {};
 }
-
-}  // namespace
 
 DosDateTime dos_date_time(std::optional<std::time_t> mtime) {
     if (!mtime) return {};

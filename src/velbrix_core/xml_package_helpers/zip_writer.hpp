@@ -113,4 +113,7 @@ private:
     bool entry_open_ = false;
 };
 
+// Writes all of `bytes` to the file descriptor, retrying short and interrupted writes.
+[[nodiscard]] Result<void> write_all(int fd, std::string_view bytes);
+
 }  // namespace velbrix
