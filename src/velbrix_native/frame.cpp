@@ -73,8 +73,13 @@ Converted<std::string> convert_owned_text(PyObject* obj) noexcept {
     return std::string(*view);
 }
 
-void set_error(PyObject* type, const std::string& message) {
-    PyErr_SetString(type, message.c_str());
+// Messages can quote bytes of a damaged part: invalid UTF-8 becomes U+FFFD rather than a
+// UnicodeDecodeError in place of the real failure.
+void set_error(PyObject* type, std::string_view message) {
+    PyObject* text = PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "replace");
+    if (text == nullptr) return;  // out of memory: that exception stands
+    PyErr_SetObject(type, text);
+    Py_DECREF(text);
 }
 
 }  // namespace
@@ -226,7 +231,7 @@ PyObject* bytes_result(const ByteBuffer& buffer) {
 }
 
 PyObject* raise_internal_fault(const char* what) {
-    PyErr_SetString(PyExc_SystemError, what);
+    set_error(PyExc_SystemError, what);
     return nullptr;
 }
 
