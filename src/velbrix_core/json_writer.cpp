@@ -1,12 +1,18 @@
 #include "velbrix_core/json_writer.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace velbrix {
 
 void JsonWriter::newline_indent() {
+    static constexpr std::string_view spaces = "                                                                ";
     out_ += '\n';
-    out_.append(2 * levels_.size(), ' ');
+    for (std::size_t left = 2 * levels_.size(); left > 0;) {
+        const std::size_t n = std::min(left, spaces.size());
+        out_.append(spaces.data(), n);
+        left -= n;
+    }
 }
 
 // Separates array elements; object members are separated by key().
@@ -27,8 +33,10 @@ void JsonWriter::key(std::string_view name) {
     if (!level.empty) out_ += ',';
     level.empty = false;
     newline_indent();
-    append_json_string(out_, name);
-    out_ += ": ";
+    // Keys are the records' own field names: plain identifiers that need no escaping.
+    out_ += '"';
+    out_ += name;
+    out_ += "\": ";
     after_key_ = true;
 }
 

@@ -20,7 +20,8 @@ public:
     void begin_array() { open('['); }
     void end_array() { close(']'); }
 
-    // Starts a member of the current object: the key, then its value must follow.
+    // Starts a member of the current object: the key (a plain field name, written unescaped),
+    // then its value must follow.
     void key(std::string_view name);
 
     void value(std::string_view text);
