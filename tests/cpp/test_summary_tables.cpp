@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "velbrix_core/summary_shape_extract.hpp"
+#include "xml_test_support.hpp"
 
 using namespace velbrix;
+using velbrix::testing::first_event;
 
 namespace {
 
@@ -21,13 +23,6 @@ std::string row(const std::string& cells, const std::string& h = "370840") {
 std::string table(const std::string& rows, const std::string& grid = "<a:gridCol w=\"100\"/><a:gridCol w=\"200\"/>") {
     return "<p:graphicFrame><a:graphic><a:graphicData><a:tbl><a:tblPr/><a:tblGrid>" + grid + "</a:tblGrid>" + rows +
            "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
-}
-
-xml::Event first_event(std::string_view text) {
-    xml::Tokenizer tokenizer(text);
-    auto event = tokenizer.next();
-    EXPECT_TRUE(event.has_value());
-    return event.value_or(xml::Event{});
 }
 
 }  // namespace

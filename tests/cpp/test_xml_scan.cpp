@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+#include "xml_test_support.hpp"
 
 using namespace velbrix;
-
-namespace {
-
-xml::Event first_event(std::string_view text) {
-    xml::Tokenizer tokenizer(text);
-    auto event = tokenizer.next();
-    EXPECT_TRUE(event.has_value());
-    return event.value_or(xml::Event{});
-}
-
-}  // namespace
+using velbrix::testing::first_event;
 
 TEST(XmlScan, FindTagStartFollowsTheBoundaryRule) {
     struct Case {
