@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/models/fields.hpp"
 
 namespace velbrix {
 
@@ -65,10 +66,11 @@ struct PackageFacts {
     bool has_vba = false;
 };
 
-inline void write_package_facts(JsonWriter& w, const PackageFacts& f) {
-    w.field("part_count", f.part_count);
-    w.field("has_vba", f.has_vba);
-}
+template <>
+inline constexpr auto record_fields<PackageFacts> =
+    fields(field("part_count", &PackageFacts::part_count), field("has_vba", &PackageFacts::has_vba));
+
+inline void write_package_facts(JsonWriter& w, const PackageFacts& f) { write_fields(w, f); }
 
 // build_info_json: keys in byte order, values fixed at build time.
 struct BuildInfo {
