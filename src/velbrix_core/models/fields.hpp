@@ -52,9 +52,12 @@ concept DeclaredRecord = !std::is_same_v<std::remove_cvref_t<decltype(record_fie
 
 namespace detail {
 
+// Converts to any member type; only used in brace checks that count members.
 struct AnyValue {
     template <class T>
-    constexpr operator T() const;  // never defined: only used in unevaluated brace checks
+    constexpr operator T() const {
+        return T{};
+    }
 };
 
 // The number of members of an aggregate: the largest N with Record{AnyValue x N} valid.
