@@ -5,7 +5,7 @@
 //         field("path", &GroupShapeAddSummary::path), ...,
 //         flattened(&GroupShapeAddSummary::facts));
 //
-// and that table drives the JSON writer and the JSON reader. A table that leaves a member
+// and that table drives the JSON writer and the JSON reader (json_reader.hpp). A table that leaves a member
 // out or lists members out of declaration order does not compile (`check_record_fields`),
 // so the JSON order is the declaration order by construction.
 
@@ -24,16 +24,21 @@ template <class Record, class Member>
 struct Field {
     std::string_view name;
     Member Record::*member;
-    bool flatten = false;  // a nested record whose fields are written in place
+    bool flatten = false;    // a nested record whose fields are written in place
+    bool defaulted = false;  // may be omitted when read: the member keeps its default
 };
 
 template <class Record, class Member>
 [[nodiscard]] consteval Field<Record, Member> field(std::string_view name, Member Record::*member) {
-    return {name, member, false};
+    return {name, member, false, false};
+}
+template <class Record, class Member>
+[[nodiscard]] consteval Field<Record, Member> defaulted_field(std::string_view name, Member Record::*member) {
+    return {name, member, false, true};
 }
 template <class Record, class Member>
 [[nodiscard]] consteval Field<Record, Member> flattened(Member Record::*member) {
-    return {{}, member, true};
+    return {{}, member, true, false};
 }
 
 template <class... F>
