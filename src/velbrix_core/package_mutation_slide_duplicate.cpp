@@ -1,6 +1,7 @@
 #include "velbrix_core/package_mutation_slide_duplicate.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -126,46 +127,49 @@ Result<void> copy_chart_dependency(Duplication& d, const RelationshipSummary& re
     return add_copy(d, source, std::move(copy), std::move(**bytes), chart_style_type_of(rel.relationship_type));
 }
 
-Result<std::string> copy_chart(Duplication& d, std::string_view chart) {
-    auto bytes = read_dependency(d, chart, chart_kind);
+// Decides the new target of one relationship of a copied part (left out: target kept).
+using Retarget = std::function<Result<void>(const RelationshipSummary& rel, std::string_view copy,
+                                            RelationshipTargetMap& targets)>;
+
+// A copy of `part` under a new numbered name with its relationship part, each relationship
+// retargeted by `retarget`.
+Result<std::string> copy_with_relationships(Duplication& d, std::string_view part, const CopiedKind& kind,
+                                            const Retarget& retarget) {
+    auto bytes = read_dependency(d, part, kind);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
-    const std::string copy = d.editor.reserve_part_name(chart);
-    auto rels = read_rels_text(d, chart);
+    const std::string copy = d.editor.reserve_part_name(part);
+    auto rels = read_rels_text(d, part);
     if (!rels) return std::unexpected(std::move(rels.error()));
     if (*rels) {
         RelationshipTargetMap targets;
         for (const RelationshipSummary& rel : parse_relationships(**rels)) {
-            if (is_external(rel)) continue;
-            if (auto done = copy_chart_dependency(d, rel, chart, copy, targets); !done)
-                return std::unexpected(std::move(done.error()));
+            if (auto done = retarget(rel, copy, targets); !done) return std::unexpected(std::move(done.error()));
         }
         auto rewritten = rewrite_relationship_targets(**rels, targets);
         if (!rewritten) return std::unexpected(std::move(rewritten.error()));
         d.editor.put_part(relationship_part_name(copy), std::move(*rewritten));
     }
-    if (auto done = add_copy(d, chart, copy, std::move(*bytes), chart_kind.default_content_type); !done)
+    if (auto done = add_copy(d, part, copy, std::move(*bytes), kind.default_content_type); !done)
         return std::unexpected(std::move(done.error()));
     return copy;
 }
 
+// A chart with copies of its workbook, styles and colours.
+Result<std::string> copy_chart(Duplication& d, std::string_view chart) {
+    return copy_with_relationships(d, chart, chart_kind, [&](const RelationshipSummary& rel, std::string_view copy,
+                                                             RelationshipTargetMap& targets) -> Result<void> {
+        if (is_external(rel)) return {};
+        return copy_chart_dependency(d, rel, chart, copy, targets);
+    });
+}
+
+// A notes page that points back at the new slide.
 Result<std::string> copy_notes(Duplication& d, std::string_view notes) {
-    auto bytes = read_dependency(d, notes, notes_kind);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    const std::string copy = d.editor.reserve_part_name(notes);
-    auto rels = read_rels_text(d, notes);
-    if (!rels) return std::unexpected(std::move(rels.error()));
-    if (*rels) {
-        RelationshipTargetMap targets;
-        for (const RelationshipSummary& rel : parse_relationships(**rels)) {
-            if (rel.relationship_type.ends_with("/slide")) targets[rel.id] = make_relative_target(copy, d.new_slide);
-        }
-        auto rewritten = rewrite_relationship_targets(**rels, targets);
-        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
-        d.editor.put_part(relationship_part_name(copy), std::move(*rewritten));
-    }
-    if (auto done = add_copy(d, notes, copy, std::move(*bytes), notes_kind.default_content_type); !done)
-        return std::unexpected(std::move(done.error()));
-    return copy;
+    return copy_with_relationships(d, notes, notes_kind, [&](const RelationshipSummary& rel, std::string_view copy,
+                                                             RelationshipTargetMap& targets) -> Result<void> {
+        if (rel.relationship_type.ends_with("/slide")) targets[rel.id] = make_relative_target(copy, d.new_slide);
+        return {};
+    });
 }
 
 // A comment part or an embedded object: the part alone, its own relationships not followed.
