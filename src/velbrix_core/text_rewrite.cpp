@@ -149,9 +149,9 @@ struct AppendParagraphEdit {
 
 // The addressed paragraph keeps exactly `text`: its first character data (text node,
 // reference or CDATA) inside a text element is replaced by the text, the rest of its
-// character data inside text elements is dropped. Group children also get the text in the
-// first text element when it is empty, and a new paragraph when the index is one past the
-// last paragraph.
+// character data inside text elements is dropped. A vertical tab in the text becomes a line
+// break between two equal runs. Group children also get the text in the first text element
+// when it is empty, and a new paragraph when the index is one past the last paragraph.
 template <class Shape>
 struct ParagraphTextEdit {
     Shape shape;
@@ -160,6 +160,7 @@ struct ParagraphTextEdit {
     bool group_child = false;  // the two additions of the group child variant
     enum class State : std::uint8_t { Elsewhere, InParagraph, InText };
     State state = State::Elsewhere;
+    RunTags run{};  // the run now open in the addressed paragraph
     bool written = false;
     std::uint64_t count = 0;
 
@@ -189,6 +190,12 @@ struct ParagraphTextEdit {
             }
             return true;
         }
+        const bool kept = keep_in_paragraph(e, writer);
+        run.follow(e);
+        return kept;
+    }
+
+    bool keep_in_paragraph(const xml::Event& e, xml::EventWriter& writer) {
         if (is_start_named(e, "t")) {
             state = State::InText;
         } else if (is_end_named(e, "t")) {
@@ -205,7 +212,7 @@ struct ParagraphTextEdit {
     }
 
     void write_text_once(xml::EventWriter& writer) {
-        write_plain_text(writer, text);
+        write_text_breaking_run(writer, run, text);
         written = true;
         ++count;
     }

@@ -119,6 +119,47 @@ void write_decoded_text(xml::EventWriter& writer, std::string_view text) {
     writer.write_text(text.substr(run));
 }
 
+void RunTags::follow(const xml::Event& e) {
+    const std::string_view local = xml::local_name(e.name);
+    if (e.kind == EventKind::Start && local == "r") {
+        *this = RunTags{};
+        start = e.raw;
+        name = e.name;
+    } else if (start.empty()) {
+        return;
+    } else if (e.kind == EventKind::End && local == "r") {
+        *this = RunTags{};
+    } else if (e.is_tag_open() && local == "rPr" && text_start.empty()) {
+        properties_begin_ = e.raw.data();
+        if (e.kind == EventKind::Empty) properties = e.raw;
+    } else if (e.kind == EventKind::End && local == "rPr" && properties_begin_ != nullptr) {
+        properties = std::string_view(properties_begin_, static_cast<std::size_t>(e.raw.data() + e.raw.size() -
+                                                                                  properties_begin_));
+    } else if (e.kind == EventKind::Start && local == "t") {
+        text_start = e.raw;
+        text_name = e.name;
+    } else if (e.kind == EventKind::End && local == "t") {
+        text_start = {};
+        text_name = {};
+    }
+}
+
+void write_text_breaking_run(xml::EventWriter& writer, const RunTags& run, std::string_view text) {
+    if (!run.in_text()) return write_plain_text(writer, text);
+    while (true) {
+        const auto tab = text.find(vertical_tab);
+        write_plain_text(writer, text.substr(0, tab));
+        if (tab == std::string_view::npos) return;
+        writer.write_end(run.text_name);
+        writer.write_end(run.name);
+        writer.write_raw(line_break_xml);
+        writer.write_raw(run.start);
+        writer.write_raw(run.properties);
+        writer.write_raw(run.text_start);
+        text.remove_prefix(tab + 1);
+    }
+}
+
 void write_text_run(xml::EventWriter& writer, std::string_view text) {
     writer.write_raw("<a:r><a:t>");
     write_plain_text(writer, text);

@@ -30,6 +30,27 @@ void write_plain_text(xml::EventWriter& writer, std::string_view text);
 // character references, so that it reads back exactly as it was decoded.
 void write_decoded_text(xml::EventWriter& writer, std::string_view text);
 
+// The tags of a run as read, up to the start of its text element: what a line break in the
+// run's text needs to close the run and open an equal one after the break.
+struct RunTags {
+    std::string_view start;       // the run's start tag
+    std::string_view name;        // its qualified name
+    std::string_view properties;  // its run properties element, or empty
+    std::string_view text_start;  // the start tag of the text element being written
+    std::string_view text_name;
+    // Watches the events of a paragraph: the run and text element now open, if any.
+    void follow(const xml::Event& e);
+    [[nodiscard]] bool in_text() const { return !text_start.empty(); }
+
+private:
+    const char* properties_begin_ = nullptr;
+};
+
+// Text of the text element `run` has open: a vertical tab ends the text element and the
+// run, writes <a:br/>, and opens an equal run (same start tag, run properties and text
+// element) for the rest. Outside a run (a field, say) it is written by the plain rule.
+void write_text_breaking_run(xml::EventWriter& writer, const RunTags& run, std::string_view text);
+
 // <a:r><a:t>text</a:t></a:r>, without run properties.
 void write_text_run(xml::EventWriter& writer, std::string_view text);
 

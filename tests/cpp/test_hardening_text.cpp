@@ -82,7 +82,8 @@ TEST(HardeningText, EveryTextEditFollowsTheRule) {
          "<p:sp><p:txBody><a:bodyPr/><a:p><a:r><a:rPr b=\"1\"/><a:t>old</a:t></a:r></a:p>" +
              p_runs(r("a") + br + r("b\nc_x0001_")) + "</p:txBody></p:sp>"},
         {"paragraph text", xml_of(set_shape_paragraph_text_at_index_in_slide(shape, 0, 0, text)),
-         "<p:sp><p:txBody><a:bodyPr/><a:p><a:r><a:rPr b=\"1\"/><a:t>" + as_run + "</a:t></a:r></a:p></p:txBody></p:sp>"},
+         "<p:sp><p:txBody><a:bodyPr/><a:p><a:r><a:rPr b=\"1\"/><a:t>a</a:t></a:r>" + br +
+             "<a:r><a:rPr b=\"1\"/><a:t>b\nc_x0001_</a:t></a:r></a:p></p:txBody></p:sp>"},
         {"run text", xml_of(replace_text_run_at_index_in_slide(shape, 0, text)),
          "<p:sp><p:txBody><a:bodyPr/><a:p><a:r><a:rPr b=\"1\"/><a:t>" + as_run + "</a:t></a:r></a:p></p:txBody></p:sp>"},
         {"appended run", xml_of(append_shape_text_run_in_slide(shape, 0, 0, text)),
@@ -92,4 +93,28 @@ TEST(HardeningText, EveryTextEditFollowsTheRule) {
          "<p:sp><p:txBody><a:bodyPr/><a:p><a:r><a:rPr b=\"1\"/><a:t>" + as_run + "d</a:t></a:r></a:p></p:txBody></p:sp>"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+// In an existing paragraph a vertical tab splits the run that takes the text into two equal
+// runs around a line break; where the text is not in a run, it is an escape.
+TEST(HardeningText, ParagraphTextSplitsItsRunAtVerticalTabs) {
+    auto set = [](std::string paragraph, bool group_child) {
+        const std::string shape = "<p:sp><p:txBody>" + paragraph + "</p:txBody></p:sp>";
+        auto edited = group_child
+                          ? set_group_shape_child_paragraph_text_in_slide("<p:grpSp>" + shape + "</p:grpSp>", 0, 0, 0,
+                                                                          "1\v2\v3")
+                          : set_shape_paragraph_text_at_index_in_slide(shape, 0, 0, "1\v2\v3");
+        return edited ? edited->xml : edited.error().display();
+    };
+    const std::string props = "<a:rPr lang=\"en\"><a:latin typeface=\"X\"/></a:rPr>";
+    const std::string run_start = "<a:r  id='r'>";
+    const auto again = [&](const std::string& text) { return "</a:t></a:r><a:br/>" + run_start + props + "<a:t>" + text; };
+    EXPECT_EQ(set("<a:p>" + run_start + props + "<a:t>old</a:t></a:r><a:r><a:t>x</a:t></a:r></a:p>", false),
+              "<p:sp><p:txBody><a:p>" + run_start + props + "<a:t>1" + again("2") + again("3") +
+                  "</a:t></a:r><a:r><a:t></a:t></a:r></a:p></p:txBody></p:sp>");
+    EXPECT_EQ(set("<a:p>" + run_start + props + "<a:t></a:t></a:r></a:p>", true),
+              "<p:grpSp><p:sp><p:txBody><a:p>" + run_start + props + "<a:t>1" + again("2") + again("3") +
+                  "</a:t></a:r></a:p></p:txBody></p:sp></p:grpSp>");
+    EXPECT_EQ(set("<a:p><a:fld id=\"f\"><a:t>old</a:t></a:fld></a:p>", false),
+              "<p:sp><p:txBody><a:p><a:fld id=\"f\"><a:t>1_x000B_2_x000B_3</a:t></a:fld></a:p></p:txBody></p:sp>");
 }

@@ -73,8 +73,8 @@ def test_replacements_escape_forbidden_characters(deck, tmp_path, char, escape):
 
 @pytest.mark.parametrize("writer, expected", [
     ("shape text", "a\vb"),           # a line break, as python-pptx writes and reads it
-    ("paragraph text", "a_x000B_b"),  # the text of an existing run: an escape
-    ("run text", "a_x000B_b"),
+    ("paragraph text", "a\vb"),       # the run is split around a line break
+    ("run text", "a_x000B_b"),        # one run cannot hold a break: an escape
 ])
 def test_vertical_tab_is_a_line_break_where_the_text_can_hold_one(deck, tmp_path, writer, expected):
     out = tmp_path / "out.pptx"
