@@ -25,3 +25,16 @@ def set_slide_shape_text_at_index_json(
 def set_slide_shape_paragraph_text_at_index_json(
     input: str, output: str, slide_index: int, shape_index: int, paragraph_index: int, replacement: str
 ) -> str: ...
+def add_slide_group_shape_json(input: str, output: str, slide_index: int) -> str: ...
+def add_slide_nested_group_shape_json(input: str, output: str, slide_index: int, group_index: int) -> str: ...
+def add_slide_group_shape_to_nested_group_json(
+    input: str, output: str, slide_index: int, group_index: int, nested_group_child_index: int
+) -> str: ...
+def add_slide_group_shape_to_deeper_nested_group_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    deeper_group_child_index: int,
+) -> str: ...
