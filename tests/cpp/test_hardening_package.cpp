@@ -64,21 +64,30 @@ TEST(HardeningNames, CopiesKeepTheStoredNameBytes) {
 
 TEST(HardeningParts, PartsPastTheLimitAreRefusedByName) {
     const std::string big(part_size_limit + 1, '\0');
-    auto reader = PackageReader::open_buffer(testing::zip_bytes({{"ppt/slides/slide1.xml", big}, {"a.xml", "<a/>"}}));
-    ASSERT_TRUE(reader);
+    const std::string honest = testing::zip_bytes({{"ppt/slides/slide1.xml", big}, {"a.xml", "<a/>"}});
+    // The same entry with both headers claiming 4096 bytes: the size is counted as it is read.
+    const std::string lying =
+        testing::with_bytes_replaced(honest, std::string("\x01\x00\x00\x10", 4), std::string("\x00\x10\x00\x00", 4));
+    ASSERT_NE(lying, honest);
     const std::string refusal = "invalid input: part ppt/slides/slide1.xml is larger than the limit of 268435456 "
                                 "bytes for a part held in memory";
-    auto bytes = read_archive_bytes(*reader, "ppt/slides/slide1.xml");
-    ASSERT_FALSE(bytes);
-    EXPECT_EQ(bytes.error().display(), refusal);
-    auto text = read_archive_text(*reader, "ppt/slides/slide1.xml");
-    ASSERT_FALSE(text);
-    EXPECT_EQ(text.error().display(), refusal);
+    for (const std::string& package : {honest, lying}) {
+        auto reader = PackageReader::open_buffer(package);
+        ASSERT_TRUE(reader);
+        auto bytes = read_archive_bytes(*reader, "ppt/slides/slide1.xml");
+        ASSERT_FALSE(bytes);
+        EXPECT_EQ(bytes.error().display(), refusal);
+        auto text = read_archive_text(*reader, "ppt/slides/slide1.xml");
+        ASSERT_FALSE(text);
+        EXPECT_EQ(text.error().display(), refusal);
+        EXPECT_TRUE(read_archive_bytes(*reader, "a.xml"));
+    }
     // Streaming has no limit.
+    auto reader = PackageReader::open_buffer(honest);
+    ASSERT_TRUE(reader);
     std::uint64_t streamed = 0;
     ASSERT_TRUE(reader->read_entry_chunks(0, [&](std::string_view chunk) { streamed += chunk.size(); }));
     EXPECT_EQ(streamed, big.size());
-    EXPECT_TRUE(read_archive_bytes(*reader, "a.xml"));
 }
 
 TEST(HardeningFiles, OnlyRegularFilesAreRead) {

@@ -51,16 +51,8 @@ Result<std::string> read_entry(const PackageReader& reader, std::uint64_t index)
         if (st->size > part_size_limit) return part_too_large_error(reader.entry_name(index));
         out.reserve(st->size);
     }
-    bool too_large = false;
-    auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) {
-        if (too_large || chunk.size() > part_size_limit - out.size()) {
-            too_large = true;
-            return;
-        }
-        out.append(chunk);
-    });
+    auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) { out.append(chunk); }, part_size_limit);
     if (!read) return std::unexpected(read.error());
-    if (too_large) return part_too_large_error(reader.entry_name(index));
     return out;
 }
 
@@ -264,14 +256,18 @@ Result<EntryStat> PackageReader::entry_stat(std::uint64_t index) const {
     return out;
 }
 
-Result<void> PackageReader::read_entry_chunks(std::uint64_t index, const ChunkSink& sink) const {
+Result<void> PackageReader::read_entry_chunks(std::uint64_t index, const ChunkSink& sink,
+                                             std::uint64_t limit) const {
     EntryFile file(zip_fopen_index(state_->archive, index, 0));
     if (!file) return zip_error(zip_strerror(state_->archive));
     std::array<char, copy_buffer_size> buffer;
+    std::uint64_t total = 0;
     while (true) {
         const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
         if (n < 0) return io_error(zip_file_strerror(file.get()));
         if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > limit) return part_too_large_error(entry_name(index));
         sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
     const int closed = zip_fclose(file.release());

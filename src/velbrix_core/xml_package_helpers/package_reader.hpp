@@ -72,8 +72,10 @@ public:
     [[nodiscard]] Result<EntryStat> entry_stat(std::uint64_t index) const;
 
     // Streams the decompressed content through a fixed buffer: Zip when the entry cannot be
-    // opened, Io when its data cannot be read (a CRC mismatch included).
-    [[nodiscard]] Result<void> read_entry_chunks(std::uint64_t index, const ChunkSink& sink) const;
+    // opened, Io when its data cannot be read (a CRC mismatch included), InvalidInput naming
+    // the part as soon as the content passes `limit` bytes.
+    [[nodiscard]] Result<void> read_entry_chunks(std::uint64_t index, const ChunkSink& sink,
+                                                 std::uint64_t limit = UINT64_MAX) const;
 
     // For the package writer: the libzip archive.
     [[nodiscard]] zip* archive() const;
