@@ -42,12 +42,38 @@ std::string replace_occurrences(std::string_view text, std::string_view search, 
     return out;
 }
 
-// Every occurrence of the search in the text of a text element as a reader sees it: its
-// character data with references resolved and CDATA sections taken as they stand. An element
+// The text of a text element as a reader sees it: its character data with references
+// resolved and CDATA sections taken as they stand. Anything else inside (a comment, a child
+// element) or a reference that cannot be resolved makes it unreadable as plain text.
+struct ElementText {
+    std::string text;
+    bool readable = true;
+    std::size_t depth = 0;  // of child elements
+
+    // Takes one event inside the element (not its end tag).
+    Result<void> add(const xml::Event& e) {
+        switch (e.kind) {
+            case EventKind::Text:
+            case EventKind::CData:
+                if (!is_valid_utf8(e.body)) return text_decode_error("invalid utf-8 sequence in text node");
+                text.append(e.body);
+                return {};
+            case EventKind::Reference:
+                if (auto decoded = xml::decode_references(e.raw)) text.append(*decoded);
+                else readable = false;
+                return {};
+            case EventKind::Start: ++depth; break;
+            case EventKind::End: --depth; break;
+            default: break;
+        }
+        readable = false;
+        return {};
+    }
+};
+
+// Every occurrence of the search in the text of each text element (ElementText). An element
 // with a match gets its new text written anew (escaped, the replacement under the text
-// rule); every other element passes through byte for byte. An element holding anything but
-// character data (a comment, a child element) or a reference that cannot be resolved is not
-// searched.
+// rule); every other element passes through byte for byte.
 struct ReplaceTextNodes {
     std::string_view search;
     std::string replacement;  // as plain_text gives it
@@ -62,42 +88,20 @@ struct ReplaceTextNodes {
     // Copies the element's content and end tag, then rewrites the content if it matches.
     Result<void> replace_in_element(EditStream& io) {
         const std::size_t content_start = io.writer.text().size();
-        std::string text;
-        bool searchable = true;
-        std::size_t depth = 0;
+        ElementText element;
         while (true) {
             auto event = io.reader.next();
             if (!event) return std::unexpected(std::move(event.error()));
             const xml::Event& e = *event;
             if (e.kind == EventKind::Eof) return {};
-            if (e.kind == EventKind::End && depth == 0) {
-                if (searchable) replace_content(text, content_start, io.writer);
+            if (e.kind == EventKind::End && element.depth == 0) {
+                if (element.readable) replace_content(element.text, content_start, io.writer);
                 io.writer.write(e);
                 return {};
             }
-            if (auto added = add_character_data(e, text, searchable, depth); !added) return added;
+            if (auto added = element.add(e); !added) return added;
             io.writer.write(e);
         }
-    }
-
-    static Result<void> add_character_data(const xml::Event& e, std::string& text, bool& searchable,
-                                           std::size_t& depth) {
-        switch (e.kind) {
-            case EventKind::Text:
-            case EventKind::CData:
-                if (!is_valid_utf8(e.body)) return text_decode_error("invalid utf-8 sequence in text node");
-                text.append(e.body);
-                return {};
-            case EventKind::Reference:
-                if (auto decoded = xml::decode_references(e.raw)) text.append(*decoded);
-                else searchable = false;
-                return {};
-            case EventKind::Start: ++depth; break;
-            case EventKind::End: --depth; break;
-            default: break;
-        }
-        searchable = false;
-        return {};
     }
 
     void replace_content(std::string_view text, std::size_t content_start, xml::EventWriter& writer) {

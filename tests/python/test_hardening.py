@@ -1,19 +1,25 @@
 """Hostile texts, names, paths and arguments, through the module: text that XML cannot hold,
 search texts with markup characters, entry names that are not UTF-8, paths with NUL, inputs
 and outputs that are not regular files, the longest output names, and sequences whose
-length lies. Every edited deck reopens in python-pptx."""
+length lies. Every edited slide parses as strict XML and reads back the expected text, also
+in python-pptx where it is installed."""
 
 import os
 import stat
 import zipfile
+import xml.etree.ElementTree as ElementTree
 
 import pytest
-from lxml import etree
-from pptx import Presentation
 
 import velbrix_native as v
+from make_deck import NS_A, NS_P
 from package_checks import assert_no_new_defects
 from support import zip_manifest, write_deck
+
+try:
+    from pptx import Presentation
+except ImportError:  # the PyPy environment has no python-pptx
+    Presentation = None
 
 SLIDE1 = "ppt/slides/slide1.xml"
 
@@ -28,13 +34,32 @@ def slide_xml(path, name=SLIDE1):
         return archive.read(name)
 
 
+def paragraphs_of_first_shape(path):
+    """The text of each paragraph of the slide's first shape, read as python-pptx reads it
+    (a line break is a vertical tab); the slide must parse as XML."""
+    root = ElementTree.fromstring(slide_xml(path))
+    shape = root.find(f".//{{{NS_P}}}sp")
+    texts = []
+    for paragraph in shape.iter(f"{{{NS_A}}}p"):
+        pieces = []
+        for child in paragraph:
+            if child.tag == f"{{{NS_A}}}br":
+                pieces.append("\v")
+            elif child.tag in (f"{{{NS_A}}}r", f"{{{NS_A}}}fld"):
+                pieces.append(child.findtext(f"{{{NS_A}}}t") or "")
+        texts.append("".join(pieces))
+    return texts
+
+
 def first_shape_text(path):
-    return Presentation(path).slides[0].shapes[0].text_frame.text
+    text = "\n".join(paragraphs_of_first_shape(path))
+    if Presentation is not None:
+        assert Presentation(path).slides[0].shapes[0].text_frame.text == text
+    return text
 
 
 def reopen(deck, out):
-    """The output parses strictly, adds no package defect and opens in python-pptx."""
-    etree.fromstring(slide_xml(out))
+    """The output parses strictly, adds no package defect and reads back (in python-pptx too)."""
     assert_no_new_defects(deck, out)
     return first_shape_text(out)
 
@@ -93,7 +118,7 @@ def test_carriage_returns_are_line_feeds(deck, tmp_path, writer, expected):
     assert b"\r" not in slide_xml(out)
     assert reopen(deck, out) == expected
     if writer == "shape text":
-        assert len(Presentation(out).slides[0].shapes[0].text_frame.paragraphs) == 3
+        assert len(paragraphs_of_first_shape(out)) == 3
 
 
 def test_search_texts_with_markup_characters_match(deck, tmp_path):
@@ -251,7 +276,9 @@ def test_sequences_are_read_without_trusting_their_length(deck, tmp_path, length
     out = tmp_path / "out.pptx"
     result = v.delete_slides_json(str(deck), str(out), LyingSequence(["ppt/slides/slide2.xml"], length))
     assert '"ppt/slides/slide2.xml"' in result
-    assert len(Presentation(out).slides) == 1
+    assert "ppt/slides/slide2.xml" not in zipfile.ZipFile(out).namelist()
+    if Presentation is not None:
+        assert len(Presentation(out).slides) == 1
 
 
 def test_a_sequence_that_fails_while_read_is_refused_with_its_message(deck, tmp_path):
