@@ -1,7 +1,10 @@
 #include "velbrix_core/json_writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+
+#include "velbrix_core/utf8_text.hpp"
 
 namespace velbrix {
 
@@ -82,28 +85,69 @@ void JsonWriter::null() {
     out_ += "null";
 }
 
-void append_json_string(std::string& out, std::string_view text) {
+namespace {
+
+// What append_json_string does with a byte: copy it, escape it, or check the UTF-8
+// sequence it starts.
+enum class ByteClass : std::uint8_t { Plain, Escape, NonAscii };
+
+constexpr std::array<ByteClass, 256> byte_classes = [] {
+    std::array<ByteClass, 256> classes{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        if (c < 0x20 || c == '"' || c == '\\') classes[c] = ByteClass::Escape;
+        else if (c >= 0x80) classes[c] = ByteClass::NonAscii;
+    }
+    return classes;
+}();
+
+void append_escape(std::string& out, unsigned char c) {
     static constexpr char hex[] = "0123456789abcdef";
+    switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+    }
+}
+
+}  // namespace
+
+// Runs of plain bytes and of valid UTF-8 sequences are copied in one append; control
+// characters, the quote and the backslash are escaped; an invalid UTF-8 sequence becomes
+// U+FFFD, so the text is always valid UTF-8.
+void append_json_string(std::string& out, std::string_view text) {
     out += '"';
-    std::size_t run = 0;  // start of the current run of bytes that need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t run = 0;  // start of the current run of bytes copied as they are
+    std::size_t i = 0;
+    while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.data() + run, i - run);
-        run = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
+        switch (byte_classes[c]) {
+            case ByteClass::Plain:
+                ++i;
+                continue;
+            case ByteClass::NonAscii:
+                if (const std::size_t len = utf8_sequence_length(text, i)) {
+                    i += len;
+                    continue;
+                }
+                out.append(text.data() + run, i - run);
+                out += replacement_character;
+                i += invalid_utf8_prefix_length(text, i);
+                break;
+            case ByteClass::Escape:
+                out.append(text.data() + run, i - run);
+                append_escape(out, c);
+                ++i;
+                break;
         }
+        run = i;
     }
     out.append(text.data() + run, text.size() - run);
     out += '"';

@@ -182,6 +182,7 @@ SlideTextScan scan_slide_text(std::string_view bytes) {
                 note_slide_flags(*event, scan);
                 break;
             case xml::EventKind::Text:
+            case xml::EventKind::CData:
                 if (!in_text) break;
                 if (const auto text = xml_text_content(*event)) buffer += *text;
                 break;
@@ -204,7 +205,10 @@ SlideTextScan scan_slide_text(std::string_view bytes) {
 
 }  // namespace
 
-std::vector<std::string> extract_text_runs(std::string_view bytes) { return scan_slide_text(bytes).texts; }
+std::vector<std::string> extract_text_runs(std::string_view bytes) {
+    std::string storage;
+    return scan_slide_text(lossy_utf8_view(bytes, storage)).texts;
+}
 
 Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::string_view slide_part,
                                             const std::vector<RelationshipSummary>& relationships) {
@@ -223,27 +227,30 @@ Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::st
 namespace {
 
 // The shapes of the shape tree of a slide's decoded text.
-std::vector<ShapeSummary> shapes_of_text(std::string_view text, TableMemo& tables) {
+Result<std::vector<ShapeSummary>> shapes_of_text(std::string_view text, TableMemo& tables) {
     constexpr std::string_view tree = "p:spTree";
     constexpr std::string_view tree_end_tag = "</p:spTree>";
+    std::vector<ShapeSummary> shapes;
     const auto start = find_tag_start(text, 0, tree);
-    if (!start) return {};
+    if (!start) return shapes;
     const auto close = text.find('>', *start);
     const auto end = find_element_end(text, *start, tree);
-    if (close == std::string_view::npos || !end || *end - tree_end_tag.size() < close + 1) return {};
+    if (close == std::string_view::npos || !end || *end - tree_end_tag.size() < close + 1) return shapes;
     const std::string_view content = text.substr(close + 1, *end - tree_end_tag.size() - close - 1);
-    std::vector<ShapeSummary> shapes;
-    for (std::string_view block : extract_shape_blocks(content))
-        shapes.push_back(summarize_shape_block(block, std::nullopt, tables));
+    for (std::string_view block : extract_shape_blocks(content)) {
+        auto shape = summarize_shape_block(block, std::nullopt, tables);
+        if (!shape) return std::unexpected(std::move(shape.error()));
+        shapes.push_back(std::move(*shape));
+    }
     return shapes;
 }
 
 }  // namespace
 
-std::vector<ShapeSummary> extract_shapes(std::string_view slide_bytes) {
-    const std::string text = decode_utf8_lossy(slide_bytes);
+Result<std::vector<ShapeSummary>> extract_shapes(std::string_view slide_bytes) {
+    std::string storage;
     TableMemo tables;
-    return shapes_of_text(text, tables);
+    return shapes_of_text(lossy_utf8_view(slide_bytes, storage), tables);
 }
 
 Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::string_view slide_part) {
@@ -260,14 +267,17 @@ Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::stri
         slide.*group.list = relationships_by_type(*relationships, group.suffixes);
     slide.relationships = std::move(*relationships);
     slide.notes = std::move(*notes);
-    // One pass gives the texts and both flags (the same answers as has_element, which stops
-    // at the first XML error as this scan does).
-    SlideTextScan scan = scan_slide_text(*bytes);
+    // Everything below reads one decoded text. One pass gives the texts and both flags (the
+    // same answers as has_element, which stops at the first XML error as this scan does).
+    std::string storage;
+    const std::string_view text = lossy_utf8_view(*bytes, storage);
+    SlideTextScan scan = scan_slide_text(text);
     slide.texts = std::move(scan.texts);
-    // The shapes and the slide's table list read one decoded text, each table once.
-    const std::string text = decode_utf8_lossy(*bytes);
+    // The shapes and the slide's table list read each table once.
     TableMemo tables;
-    slide.shapes = shapes_of_text(text, tables);
+    auto shapes = shapes_of_text(text, tables);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
+    slide.shapes = std::move(*shapes);
     slide.tables = extract_tables(text, tables);
     slide.has_transition = scan.has_transition;
     slide.has_timing = scan.has_timing;

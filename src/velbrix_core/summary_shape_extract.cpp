@@ -22,27 +22,11 @@ constexpr auto npos = std::string_view::npos;
 
 bool contains(std::string_view text, std::string_view needle) { return find_bytes(text, needle) != npos; }
 
-// The bytes as UTF-8 text: a view of them when valid, else a lossy copy held in `storage`.
-std::string_view lossy_text(std::string_view bytes, std::string& storage) {
-    if (is_valid_utf8(bytes)) return bytes;
-    storage = decode_utf8_lossy(bytes);
-    return storage;
-}
-
-// Offset just past the element whose start tag of `name` is at `start`: the tag itself when
-// it is an empty-element tag, otherwise its matching end tag.
-std::optional<std::size_t> element_end(std::string_view text, std::size_t start, std::string_view name) {
-    const auto close = text.find('>', start);
-    if (close == npos) return std::nullopt;
-    if (text[close - 1] == '/') return close + 1;
-    return find_element_end(text, start, name);
-}
-
 // The first `name` element of the text, from its "<" through its end.
 std::optional<std::string_view> first_element(std::string_view text, std::string_view name) {
     const auto start = find_tag_start(text, 0, name);
     if (!start) return std::nullopt;
-    const auto end = element_end(text, *start, name);
+    const auto end = find_element_end(text, *start, name);
     if (!end) return std::nullopt;
     return text.substr(*start, *end - *start);
 }
@@ -52,7 +36,7 @@ std::vector<std::string_view> elements_named(std::string_view text, std::string_
     std::vector<std::string_view> out;
     std::size_t at = 0;
     while (const auto start = find_tag_start(text, at, name)) {
-        const auto end = element_end(text, *start, name);
+        const auto end = find_element_end(text, *start, name);
         if (!end) break;
         out.push_back(text.substr(*start, *end - *start));
         at = *end;
@@ -213,7 +197,7 @@ std::optional<std::string_view> transform_element(std::string_view block) {
     for (std::string_view name : {std::string_view("a:xfrm"), std::string_view("p:xfrm")}) {
         const auto start = find_tag_start(block, 0, name);
         if (!start) continue;
-        const auto end = element_end(block, *start, name);
+        const auto end = find_element_end(block, *start, name);
         if (!end) return std::nullopt;
         return block.substr(*start, *end - *start);
     }
@@ -298,6 +282,7 @@ public:
             case EventKind::Empty: on_open(e, true); break;
             case EventKind::End: on_close(xml::local_name(e.name)); break;
             case EventKind::Text:
+            case EventKind::CData:
                 if (auto text = xml_text_content(e)) append_text(*text);
                 break;
             case EventKind::Reference:
@@ -562,6 +547,73 @@ private:
     bool in_row_ = false;
 };
 
+// ---- group walk ------------------------------------------------------------------------
+
+Result<ShapeSummary> too_deep_error() {
+    return invalid_input(fill("shape groups nested more than {} levels deep", {dec(max_group_nesting)}));
+}
+
+// The deepest nesting of group elements in the text (a group inside a group is 2), paired
+// as the block walk pairs them; empty-element groups count as complete. One pass.
+std::size_t group_nesting_depth(std::string_view text) {
+    constexpr std::string_view name = "p:grpSp";
+    constexpr std::string_view end_tag = "</p:grpSp>";
+    std::size_t depth = 0, deepest = 0;
+    std::size_t at = 0;
+    std::optional<std::size_t> open = find_tag_start(text, 0, name);
+    std::size_t close = find_bytes(text, end_tag);
+    std::size_t tag_close = text.find('>');  // the first ">" at or after the last open
+    while (open || close != npos) {
+        if (open && (close == npos || *open < close)) {
+            if (tag_close != npos && tag_close < *open) tag_close = text.find('>', *open);
+            if (tag_close == npos || text[tag_close - 1] != '/') deepest = std::max(deepest, ++depth);
+            at = *open + 1 + name.size();
+            open = find_tag_start(text, at, name);
+        } else {
+            if (depth > 0) --depth;
+            at = close + end_tag.size();
+            close = find_bytes(text, end_tag, at);
+        }
+    }
+    return deepest;
+}
+
+// A group block waiting to be summarised, and where its summary goes.
+struct PendingShape {
+    std::string_view block;
+    std::optional<GroupMapping> mapping;
+    ShapeSummary* summary;
+};
+
+struct GroupChildren {
+    std::string_view content;  // the text holding the child shapes
+    std::optional<GroupMapping> mapping;
+};
+
+// Everything of one shape block except its children; for a group, where its children are
+// and the mapping they get.
+std::optional<GroupChildren> summarize_own_facts(std::string_view block, const std::optional<GroupMapping>& mapping,
+                                                 TableMemo& tables, ShapeSummary& s) {
+    read_identity(block, s);
+    s.kind = shape_kind(block);
+    fill_paragraphs(block, s);
+    s.tables = extract_tables(block, tables);  // blocks are slices of decoded text
+    s.relationship_ids = extract_relationship_ids(block);
+    s.has_chart = contains(block, ":chart");  // which "<c:chart" contains as well
+    s.has_picture = s.kind == "picture";
+    s.has_group = block.starts_with("<p:grpSp");
+
+    // A group's own transform is in its head: with an empty "p:grpSpPr" the first
+    // transform of the block would be a child's.
+    const GroupParts parts = s.has_group ? split_group_block(block) : GroupParts{block, std::nullopt};
+    s.transform = extract_transform(parts.head);
+    if (s.transform) s.effective_transform = mapping ? map_through_group(*s.transform, *mapping) : *s.transform;
+    if (!parts.children) return std::nullopt;
+    std::optional<GroupMapping> child_mapping;
+    if (s.effective_transform) child_mapping = group_mapping(parts.head, *s.effective_transform);
+    return GroupChildren{*parts.children, child_mapping};
+}
+
 }  // namespace
 
 // ---- public operations -----------------------------------------------------------------
@@ -589,35 +641,29 @@ const TableSummary& TableMemo::summary_of(std::string_view table_element) {
     return at->second;
 }
 
-ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping) {
+Result<ShapeSummary> summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping) {
     TableMemo tables;
     return summarize_shape_block(block, mapping, tables);
 }
 
-ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping,
-                                   TableMemo& tables) {
-    ShapeSummary s;
-    read_identity(block, s);
-    s.kind = shape_kind(block);
-    fill_paragraphs(block, s);
-    s.tables = extract_tables(block, tables);  // blocks are slices of decoded text
-    s.relationship_ids = extract_relationship_ids(block);
-    s.has_chart = contains(block, ":chart");  // which "<c:chart" contains as well
-    s.has_picture = s.kind == "picture";
-    s.has_group = block.starts_with("<p:grpSp");
-
-    // A group's own transform is in its head: with an empty "p:grpSpPr" the first
-    // transform of the block would be a child's.
-    const GroupParts parts = s.has_group ? split_group_block(block) : GroupParts{block, std::nullopt};
-    s.transform = extract_transform(parts.head);
-    if (s.transform) s.effective_transform = mapping ? map_through_group(*s.transform, *mapping) : *s.transform;
-    if (!parts.children) return s;
-
-    std::optional<GroupMapping> child_mapping;
-    if (s.effective_transform) child_mapping = group_mapping(parts.head, *s.effective_transform);
-    for (std::string_view child : extract_shape_blocks(*parts.children))
-        s.children.push_back(summarize_shape_block(child, child_mapping, tables));
-    return s;
+Result<ShapeSummary> summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping,
+                                           TableMemo& tables) {
+    if (group_nesting_depth(block) > max_group_nesting) return too_deep_error();
+    // Groups are walked with a list of pending blocks rather than by recursion: each entry
+    // fills its place in the parent's (already sized) child list.
+    ShapeSummary root;
+    std::vector<PendingShape> pending{{block, mapping, &root}};
+    while (!pending.empty()) {
+        const PendingShape shape = pending.back();
+        pending.pop_back();
+        const std::optional<GroupChildren> children = summarize_own_facts(shape.block, shape.mapping, tables, *shape.summary);
+        if (!children) continue;
+        const std::vector<std::string_view> blocks = extract_shape_blocks(children->content);
+        shape.summary->children.resize(blocks.size());
+        for (std::size_t i = blocks.size(); i-- > 0;)
+            pending.push_back({blocks[i], children->mapping, &shape.summary->children[i]});
+    }
+    return root;
 }
 
 std::optional<TransformSummary> extract_transform(std::string_view block) {
@@ -649,7 +695,7 @@ RunPropertyValues extract_paragraph_run_property(std::string_view block, std::st
 std::vector<TableSummary> extract_tables(std::string_view bytes) {
     std::string storage;
     TableMemo tables;
-    return extract_tables(lossy_text(bytes, storage), tables);
+    return extract_tables(lossy_utf8_view(bytes, storage), tables);
 }
 
 std::vector<TableSummary> extract_tables(std::string_view text, TableMemo& memo) {

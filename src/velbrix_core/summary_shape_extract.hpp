@@ -45,12 +45,16 @@ private:
 // the group's block.
 [[nodiscard]] std::vector<std::string_view> extract_shape_blocks(std::string_view text);
 
+// Summaries refuse shapes inside more nested groups than this.
+inline constexpr std::size_t max_group_nesting = 256;
+
 // The summary of one shape block (UTF-8 text, such as a slice of a decoded slide); with a
-// mapping, the block is a child of a group placed so.
-[[nodiscard]] ShapeSummary summarize_shape_block(std::string_view block,
-                                                 const std::optional<GroupMapping>& mapping = std::nullopt);
-[[nodiscard]] ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping,
-                                                 TableMemo& tables);
+// mapping, the block is a child of a group placed so. InvalidInput "shape groups nested
+// more than 256 levels deep" for a block holding deeper groups.
+[[nodiscard]] Result<ShapeSummary> summarize_shape_block(std::string_view block,
+                                                         const std::optional<GroupMapping>& mapping = std::nullopt);
+[[nodiscard]] Result<ShapeSummary> summarize_shape_block(std::string_view block,
+                                                         const std::optional<GroupMapping>& mapping, TableMemo& tables);
 
 // The block's first offset and extent ("a:xfrm", else "p:xfrm"), or nothing.
 [[nodiscard]] std::optional<TransformSummary> extract_transform(std::string_view block);

@@ -90,7 +90,9 @@ TEST(SlideShapes, ShapeTreeContentOnly) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> ids;
-        for (const ShapeSummary& s : extract_shapes(c.slide)) ids.push_back(s.id.value_or("?"));
+        const auto shapes = extract_shapes(c.slide);
+        ASSERT_TRUE(shapes) << c.name;
+        for (const ShapeSummary& s : *shapes) ids.push_back(s.id.value_or("?"));
         EXPECT_EQ(ids, c.ids) << c.name;
     }
 }
