@@ -63,6 +63,7 @@ TEST(ShapeBlocks, WalkListsTopLevelShapesOnly) {
         {"alternate content without end", "<mc:AlternateContent><p:sp></p:sp>", {"<p:sp"}},
         {"unterminated shape ends the list", sp(2) + "<p:sp><p:nvSpPr>", {"<p:sp"}},
         {"no shapes", "<p:nvGrpSpPr/><p:grpSpPr/>", {}},
+        {"empty-element shapes are complete", "<p:sp/>" + sp(2) + "<p:grpSp/><p:cxnSp/>", {"<p:sp/", "<p:sp", "<p:grpSp/", "<p:cxnSp/"}},
     };
     for (const Case& c : cases) EXPECT_EQ(names_of(extract_shape_blocks(c.content)), c.expected) << c.name;
 }
@@ -131,6 +132,7 @@ TEST(ShapeSummaryTest, ParagraphsRunsBreaksAndFields) {
         {"references resolved", "<a:p><a:r><a:t>R&amp;D &#x41;&lt;</a:t></a:r></a:p>", "R&D A<", {{"R&D A<"}}, {{}}},
         {"text outside t ignored", "<a:p><a:r><a:rPr/>x<a:t>y</a:t></a:r></a:p>", "y", {{"y"}}, {{}}},
         {"empty run", "<a:p><a:r/><a:r><a:t>z</a:t></a:r><a:br/></a:p>", "z\v", {{"", "z"}}, {{2}}},
+        {"CDATA is text", "<a:p><a:r><a:t>A<![CDATA[B<]]>C</a:t></a:r></a:p>", "AB<C", {{"AB<C"}}, {{}}},
         {"malformed cuts the scan", "<a:p><a:r><a:t>ok</a:t></a:r></a:p><a:p><a:r><a:t>x</a:r>", "ok", {{"ok"}}, {{}}},
     };
     for (const Case& c : cases) {
@@ -273,4 +275,35 @@ TEST(ShapeSummaryTest, GroupParagraphsAndTablesCoverItsChildren) {
     EXPECT_EQ(g.text, "a\nb");
     EXPECT_EQ(g.children[1].text, "b");
     EXPECT_EQ(g.id, "2");
+}
+
+TEST(ShapeSummaryTest, EmptyElementChildrenOfAGroup) {
+    const ShapeSummary g = summary_of(group(2, xfrm(0, 0, 1, 1), "<p:sp/>" + group(3, "", "<p:grpSp/>") + sp(4)));
+    ASSERT_EQ(g.children.size(), 3u);
+    EXPECT_EQ(g.children[0].kind, "shape");
+    EXPECT_EQ(g.children[1].id, "3");
+    ASSERT_EQ(g.children[1].children.size(), 1u);
+    EXPECT_EQ(g.children[1].children[0].kind, "group");
+    EXPECT_EQ(g.children[2].id, "4");
+}
+
+TEST(ShapeSummaryTest, GroupNestingIsLimited) {
+    const auto nested = [](std::size_t levels) {
+        std::string block;
+        for (std::size_t i = 0; i < levels; ++i) block += "<p:grpSp><p:grpSpPr/>";
+        block += sp(2);
+        for (std::size_t i = 0; i < levels; ++i) block += "</p:grpSp>";
+        return block;
+    };
+    auto deepest = summarize_shape_block(nested(max_group_nesting));
+    ASSERT_TRUE(deepest) << deepest.error().display();
+    const ShapeSummary* leaf = &*deepest;
+    std::size_t groups = 0;
+    for (; !leaf->children.empty(); leaf = &leaf->children[0]) ++groups;
+    EXPECT_EQ(groups, max_group_nesting);
+    EXPECT_EQ(leaf->id, "2");
+
+    auto refused = summarize_shape_block(nested(max_group_nesting + 1));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().display(), "invalid input: shape groups nested more than 256 levels deep");
 }

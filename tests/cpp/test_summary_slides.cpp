@@ -69,6 +69,8 @@ TEST(TextRuns, TrimmedTextOfEveryTextElement) {
         {"<a:t>a</a:t><p:other>outside</p:other>", {"a"}},
         {"<a:t>one</a:t><a:t>two</a:x><a:t>three</a:t>", {"one"}},
         {"<a:t>line\r\nend</a:t>", {"line\nend"}},
+        {"<a:t>A<![CDATA[B <&>]]>C</a:t><a:t><![CDATA[  ]]></a:t>", {"AB <&>C"}},
+        {"<a:t>a\xFF</a:t>", {"a\xEF\xBF\xBD"}},
     };
     for (const Case& c : cases) EXPECT_EQ(extract_text_runs(c.xml), c.expected) << c.xml;
 }
