@@ -9,11 +9,16 @@
 namespace velbrix {
 
 void JsonWriter::newline_indent() {
-    static constexpr std::string_view spaces = "                                                                ";
-    out_ += '\n';
-    for (std::size_t left = 2 * levels_.size(); left > 0;) {
-        const std::size_t n = std::min(left, spaces.size());
-        out_.append(spaces.data(), n);
+    // A line break and the indentation of up to 64 levels in one append.
+    static constexpr std::string_view line =
+        "\n                                                                "
+        "                                                                ";
+    std::size_t left = 2 * levels_.size();
+    const std::size_t first = std::min(left, line.size() - 1);
+    out_.append(line.data(), first + 1);
+    for (left -= first; left > 0;) {
+        const std::size_t n = std::min(left, line.size() - 1);
+        out_.append(line.data() + 1, n);
         left -= n;
     }
 }

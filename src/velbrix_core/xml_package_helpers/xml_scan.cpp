@@ -42,6 +42,11 @@ std::size_t find_bytes(std::string_view text, std::string_view needle, std::size
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
 
+bool is_tag_start_at(std::string_view text, std::size_t at, std::string_view name) {
+    return at < text.size() && text[at] == '<' && text.compare(at + 1, name.size(), name) == 0 &&
+           ends_tag_name(text, at + 1 + name.size());
+}
+
 std::optional<std::size_t> find_tag_start(std::string_view text, std::size_t from, std::string_view name) {
     std::string needle;
     needle.reserve(name.size() + 1);
@@ -95,51 +100,35 @@ private:
     bool searched_ = false;
 };
 
-// The same for tag starts of one name (the tag boundary rule applies).
-class NextTagStart {
-public:
-    NextTagStart(std::string_view text, std::string_view name) : text_(text), name_(name) {}
-
-    std::optional<std::size_t> at_or_after(std::size_t from) {
-        if (!searched_ || (found_ && *found_ < from)) {
-            found_ = find_tag_start(text_, from, name_);
-            searched_ = true;
-        }
-        return found_;
-    }
-
-private:
-    std::string_view text_;
-    std::string_view name_;
-    std::optional<std::size_t> found_;
-    bool searched_ = false;
-};
-
 }  // namespace
 
 std::optional<std::size_t> find_element_end(std::string_view text, std::size_t start, std::string_view name) {
     const std::string end_tag = fill("</{}>", {name});
-    NextTagStart opens(text, name);
     NextOccurrence closes(text, end_tag);
     NextOccurrence tag_closes(text, ">");
-    std::size_t depth = 0;
-    std::optional<std::size_t> open = start;
-    std::size_t at = start;
+    // An empty-element tag is complete in itself.
+    if (const std::size_t tag_close = tag_closes.at_or_after(start);
+        tag_close != std::string_view::npos && text[tag_close - 1] == '/') {
+        return tag_close + 1;
+    }
+    std::size_t depth = 1;
+    std::size_t at = start + 1 + name.size();
     while (true) {
         const std::size_t close = closes.at_or_after(at);
-        if (open && (close == std::string_view::npos || *open < close)) {
-            // A start tag: an empty-element tag is complete in itself, any other opens a level.
+        if (close == std::string_view::npos) return std::nullopt;
+        // Only a start before the next end tag matters, so the search for one stops there.
+        if (const auto open = find_tag_start(text.substr(0, close), at, name)) {
             const std::size_t tag_close = tag_closes.at_or_after(*open);
-            const bool empty = tag_close != std::string_view::npos && text[tag_close - 1] == '/';
-            if (empty && depth == 0) return tag_close + 1;
-            if (!empty) ++depth;
-            at = empty ? tag_close + 1 : *open + 1 + name.size();
-        } else {
-            if (close == std::string_view::npos) return std::nullopt;
-            at = close + end_tag.size();
-            if (--depth == 0) return at;
+            if (tag_close != std::string_view::npos && text[tag_close - 1] == '/') {
+                at = tag_close + 1;  // an empty-element tag opens no level
+            } else {
+                ++depth;
+                at = *open + 1 + name.size();
+            }
+            continue;
         }
-        open = opens.at_or_after(at);
+        at = close + end_tag.size();
+        if (--depth == 0) return at;
     }
 }
 
@@ -259,20 +248,25 @@ Result<void> skip_current_element(xml::Tokenizer& tokenizer) {
     return {};
 }
 
-std::optional<std::string> xml_text_content(const xml::Event& text_event) {
+std::string_view normalized_text(const xml::Event& text_event, std::string& scratch) {
     const std::string_view raw = text_event.body;
-    if (raw.empty()) return std::nullopt;
-    std::string out;
-    out.reserve(raw.size());
+    if (raw.find('\r') == std::string_view::npos) return raw;
+    scratch.clear();
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '\r') {
-            out += '\n';
+            scratch += '\n';
             if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
         } else {
-            out += raw[i];
+            scratch += raw[i];
         }
     }
-    return out;
+    return scratch;
+}
+
+std::optional<std::string> xml_text_content(const xml::Event& text_event) {
+    if (text_event.body.empty()) return std::nullopt;
+    std::string scratch;
+    return std::string(normalized_text(text_event, scratch));
 }
 
 std::optional<std::string> xml_reference_content(const xml::Event& reference_event) {

@@ -26,6 +26,9 @@ namespace velbrix {
 // (space, "/", ">" or white space), so "<p:sp" does not match "<p:spTree".
 [[nodiscard]] std::optional<std::size_t> find_tag_start(std::string_view text, std::size_t from, std::string_view name);
 
+// Whether "<" + name starts at `at` under the same boundary rule.
+[[nodiscard]] bool is_tag_start_at(std::string_view text, std::size_t at, std::string_view name);
+
 struct ShapeStart {
     std::size_t offset;
     std::string_view name;  // "p:sp", "p:pic", "p:graphicFrame", "p:grpSp" or "p:cxnSp"
@@ -76,6 +79,9 @@ struct ShapeStart {
 
 // A text event's text with line ends normalised (CRLF and CR become LF); nothing when empty.
 [[nodiscard]] std::optional<std::string> xml_text_content(const xml::Event& text_event);
+// The same as a view: of the event's own bytes when they hold no carriage return, else of
+// the normalised copy made in `scratch`.
+[[nodiscard]] std::string_view normalized_text(const xml::Event& text_event, std::string& scratch);
 // The text a reference event stands for; an unknown entity comes back as "&name;".
 [[nodiscard]] std::optional<std::string> xml_reference_content(const xml::Event& reference_event);
 
