@@ -11,6 +11,16 @@
 using namespace velbrix;
 using velbrix::testing::first_event;
 
+TEST(XmlScan, FindBytesAgreesWithFind) {
+    // Needles at every offset around the 16-byte steps of the search, at the end, missing.
+    const std::string text = "<p:sp><a:t>x</a:t></p:sp><p:spPr/>" + std::string(40, 'a') + "<p:sp></p:sp>ab";
+    for (std::string_view needle : {"<", "<p:sp", "</p:sp>", "ab", "aab", "b", "<p:spPr/>", "zz", "</p:sp>ab", ""}) {
+        for (std::size_t from = 0; from <= text.size() + 1; ++from)
+            EXPECT_EQ(find_bytes(text, needle, from), from > text.size() ? std::string_view::npos : text.find(needle, from))
+                << needle << " from " << from;
+    }
+}
+
 TEST(XmlScan, FindTagStartFollowsTheBoundaryRule) {
     struct Case {
         std::string text;

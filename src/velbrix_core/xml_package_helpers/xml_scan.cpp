@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/utf8_text.hpp"
@@ -34,12 +37,47 @@ bool ends_tag_name(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-// Offset of `needle` in `text` at or after `from` (glibc's memmem is much faster than a
-// first-byte search on markup, where "<" is everywhere).
+namespace {
+
+bool same_bytes(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+// Offset of `needle` in `text` at or after `from`. Markup is full of "<", so a search by the
+// first byte alone stops everywhere; this one compares the needle's first and last bytes at
+// 16 positions at once and checks the rest only where both match (most searches here run
+// over short slices, where setting up a general substring search costs more than the search).
 std::size_t find_bytes(std::string_view text, std::string_view needle, std::size_t from) {
-    if (from > text.size()) return std::string_view::npos;
-    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    constexpr auto npos = std::string_view::npos;
+    if (from > text.size()) return npos;
+    const std::size_t n = needle.size();
+    const std::size_t len = text.size() - from;
+    if (n == 0) return from;
+    if (len < n) return npos;
+    const char* const s = text.data() + from;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    for (; i + n - 1 + 16 <= len; i += 16) {
+        const __m128i at_first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i at_last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at_first, first), _mm_cmpeq_epi8(at_last, last))));
+        while (mask != 0) {
+            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (same_bytes(s + i + bit + 1, needle.data() + 1, n - 1)) return from + i + bit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + n <= len; ++i)
+        if (s[i] == needle.front() && same_bytes(s + i + 1, needle.data() + 1, n - 1)) return from + i;
+    return npos;
 }
 
 bool is_tag_start_at(std::string_view text, std::size_t at, std::string_view name) {
