@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "velbrix_core/utf8_text.hpp"
 
@@ -122,6 +123,23 @@ void append_escape(std::string& out, unsigned char c) {
     }
 }
 
+// Offset of the first byte at or after `i` that is not plain (checked eight bytes at a time:
+// no control character, quote, backslash or non-ASCII byte in a word).
+std::size_t plain_run_end(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+    const auto has_zero_byte = [](std::uint64_t w) { return (w - ones) & ~w & high_bits; };
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        const std::uint64_t special = (w & high_bits) | ((w - 0x20 * ones) & ~w & high_bits) |
+                                      has_zero_byte(w ^ ('"' * ones)) | has_zero_byte(w ^ ('\\' * ones));
+        if (special) break;
+    }
+    while (i < text.size() && byte_classes[static_cast<unsigned char>(text[i])] == ByteClass::Plain) ++i;
+    return i;
+}
+
 }  // namespace
 
 // Runs of plain bytes and of valid UTF-8 sequences are copied in one append; control
@@ -132,6 +150,8 @@ void append_json_string(std::string& out, std::string_view text) {
     std::size_t run = 0;  // start of the current run of bytes copied as they are
     std::size_t i = 0;
     while (i < text.size()) {
+        i = plain_run_end(text, i);
+        if (i >= text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         switch (byte_classes[c]) {
             case ByteClass::Plain:

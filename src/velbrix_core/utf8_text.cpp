@@ -1,5 +1,7 @@
 #include "velbrix_core/utf8_text.hpp"
 
+#include <cstring>
+
 namespace velbrix {
 
 std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
@@ -48,11 +50,24 @@ std::uint32_t decode_code_point(std::string_view s, std::size_t i, std::size_t l
     return cp;
 }
 
+std::size_t ascii_run_end(std::string_view s, std::size_t i) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & high_bits) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
 namespace {
 
 // Offset of the first byte at or after `i` that does not start a valid sequence.
 std::size_t valid_prefix_end(std::string_view s, std::size_t i) {
     while (i < s.size()) {
+        i = ascii_run_end(s, i);
+        if (i >= s.size()) break;
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;

@@ -25,6 +25,11 @@ TEST(JsonStrings, EscapesAndUtf8) {
         {"\xED\xA0\x80", "\"" + fffd + fffd + fffd + "\""},            // surrogate
         {"\xF4\x90\x80\x80", "\"" + fffd + fffd + fffd + fffd + "\""}, // beyond U+10FFFF
         {"\x80\"", "\"" + fffd + "\\\"\""},
+        // past the first eight bytes (the word-at-a-time scan of plain runs)
+        {"abcdefghijklmnop\x01q", "\"abcdefghijklmnop\\u0001q\""},
+        {"abcdefgh\"ijklmnop\\", "\"abcdefgh\\\"ijklmnop\\\\\""},
+        {"abcdefghijklmnop\xFF\x7F~", "\"abcdefghijklmnop" + fffd + "\x7F~\""},
+        {"abcdefghijklmnop\xC3\xA9", "\"abcdefghijklmnop\xC3\xA9\""},
     };
     for (const Case& c : cases) {
         std::string out;
