@@ -3,8 +3,9 @@
 // what each block holds (identity, kind, paragraphs, runs, run formatting, tables,
 // relationship ids, transforms, group children), and the two table readers.
 //
-// Everything here is read-only and, apart from inspect_slide_table, never fails: a missing
-// piece gives null, false, 0 or an empty list, and malformed XML cuts a scan short.
+// Everything here is read-only and, apart from inspect_slide_table and groups nested too
+// deep, never fails: a missing piece gives null, false, 0 or an empty list, and malformed
+// XML cuts a scan short.
 
 #include <cstdint>
 #include <memory>
