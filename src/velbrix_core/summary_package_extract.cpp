@@ -7,6 +7,7 @@
 
 #include "velbrix_core/summary_shape_extract.hpp"
 #include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
@@ -287,10 +288,9 @@ Result<PresentationSummary> summarize_presentation(std::string_view path) {
 Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index) {
     auto reader = PackageReader::open(path);
     if (!reader) return std::unexpected(std::move(reader.error()));
-    auto part = slide_part_at_index(*reader, slide_index);
+    auto part = locate_slide(*reader, SlideRef::at(slide_index));
     if (!part) return std::unexpected(std::move(part.error()));
-    if (!*part) return invalid_input(fill("slide index {} was not found", {dec(slide_index)}));
-    return summarize_slide_part(*reader, **part);
+    return summarize_slide_part(*reader, *part);
 }
 
 }  // namespace velbrix

@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 validation and lenient decoding, shared by the XML scanners and the JSON writer.
+// UTF-8 validation, lenient decoding and encoding, shared by the XML scanners and the JSON
+// reader and writer.
 //
 // An invalid sequence is replaced by one U+FFFD per "maximal subpart" (the lead byte and
 // the continuation bytes that still form a valid prefix), the rule Python's "replace" uses.
@@ -28,6 +29,9 @@ inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 // Bytes decoded leniently as UTF-8 (invalid sequences become U+FFFD).
 [[nodiscard]] std::string decode_utf8_lossy(std::string_view bytes);
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
+
+// Appends the UTF-8 encoding of one code point.
+void append_utf8(std::string& out, std::uint32_t cp);
 
 // The bytes as UTF-8 text: a view of them when valid, else a lossy copy held in `storage`.
 [[nodiscard]] std::string_view lossy_utf8_view(std::string_view bytes, std::string& storage);
