@@ -6,7 +6,8 @@
 // with EDIT one of text:T:R:C:TEXT, merge:T:R0:R1:C0:C1, split:T:R0:R1:C0:C1,
 // insert_row:T:R, delete_row:T:R, insert_col:T:C, delete_col:T:C, flags:T:NAME=0|1,...
 // The edits run in order; the change count of each is printed on a line, and the first
-// failure is printed on stderr with exit status 1.
+// failure is printed on stderr with exit status 1. An edit written with a leading "?" may be
+// refused: its invalid-input failure is printed as "refused: MESSAGE" and the edits go on.
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -80,7 +81,13 @@ int main(int argc, char** argv) {
     if (!slide) return std::cerr << slide.error().display() << "\n", 1;
     std::string xml = slide->xml;
     for (int i = 4; i < argc; ++i) {
-        auto edited = apply_edit(xml, argv[i]);
+        const std::string_view arg = argv[i];
+        const bool optional = arg.starts_with("?");
+        auto edited = apply_edit(xml, std::string(optional ? arg.substr(1) : arg));
+        if (!edited && optional && edited.error().kind == ErrorKind::InvalidInput) {
+            std::cout << "refused: " << edited.error().message << "\n";
+            continue;
+        }
         if (!edited) return std::cerr << edited.error().display() << "\n", 1;
         std::cout << edited->count << "\n";
         xml = std::move(edited->xml);
