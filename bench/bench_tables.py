@@ -19,6 +19,8 @@ import sys
 import time
 from pathlib import Path
 
+from bench_text import make_deck, time_cp  # the same deck and the same `cp` side
+
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent
 ROWS, COLS = 6, 5
@@ -54,21 +56,6 @@ def time_child(side: str, source: Path, target: Path, slide: int) -> float:
     return float(output)
 
 
-def time_cp(source: Path, target: Path) -> float:
-    target.unlink(missing_ok=True)
-    start = time.perf_counter()
-    subprocess.run(["cp", str(source), str(target)], check=True)
-    return time.perf_counter() - start
-
-
-def make_deck(path: Path, slides: int, picture_size: int) -> Path:
-    if not path.exists():
-        sizes = ",".join([str(picture_size)] * slides)
-        subprocess.run([sys.executable, str(REPO / "tools" / "make_deck.py"), str(path), "--slides", str(slides),
-                        "--picture-sizes", sizes, "--seed", "11"], check=True)
-    return path
-
-
 def main() -> None:
     parser = argparse.ArgumentParser()
     parser.add_argument("--side", choices=["ours", "python-pptx"])
@@ -81,7 +68,7 @@ def main() -> None:
         return run_side(args.side, *args.paths)
 
     deck = make_deck(HERE / "out" / f"text-{args.slides}x{args.picture_size}-stored.pptx", args.slides,
-                     args.picture_size)
+                     args.picture_size, False)
     slide = args.slides // 2
     print(f"deck: {deck.stat().st_size / 1e6:.1f} MB, {args.slides} slides, a {ROWS} x {COLS} table with cell "
           f"texts added to slide {slide}, {sys.implementation.name} {sys.version.split()[0]}")

@@ -12,31 +12,15 @@
 #include "velbrix_core/tables/table_merge.hpp"
 #include "velbrix_core/tables/table_rows_columns.hpp"
 
+#include "slide_edit_cases.hpp"
+
 using namespace velbrix;
 
 namespace {
 
-using Edit = std::function<Result<SlideEdit>(std::string_view)>;
-
-struct Case {
-    std::string what;
-    Edit edit;
-    std::string input;
-    std::string expected;  // the rewritten XML, or the error's display form
-    std::uint64_t count = 0;
-};
-
-void run_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        auto edited = c.edit(c.input);
-        if (!edited) {
-            EXPECT_EQ(edited.error().display(), c.expected) << c.what;
-            continue;
-        }
-        EXPECT_EQ(edited->xml, c.expected) << c.what;
-        EXPECT_EQ(edited->count, c.count) << c.what;
-    }
-}
+using velbrix::testing::Case;
+using velbrix::testing::Edit;
+using velbrix::testing::run_cases;
 
 const std::string body_start = "<a:txBody><a:bodyPr/><a:lstStyle/>";
 std::string plain(const std::string& text) { return "<a:p><a:r><a:t>" + text + "</a:t></a:r></a:p>"; }

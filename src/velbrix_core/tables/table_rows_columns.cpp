@@ -82,25 +82,6 @@ struct InsertRowEdit {
     }
 };
 
-struct DeleteRowEdit {
-    TableCursor at;
-    std::uint64_t row;
-    FrameResize frame;
-    std::uint64_t count = 0;
-
-    Result<void> on(const xml::Event& e, EditStream& io) {
-        at.step(e);
-        if (frame.write_if_extent(e, io.writer)) return {};
-        if (at.in_table() && is_open_named(e, "tr") && at.rows() == row + 1) {
-            count = 1;
-            if (e.kind == EventKind::Start) return skip_current_element(io.reader);
-            return {};
-        }
-        io.writer.write(e);
-        return {};
-    }
-};
-
 // ---- columns ---------------------------------------------------------------------------
 
 // Grid columns of the addressed table counted as the stream passes them.
@@ -158,26 +139,36 @@ struct InsertColumnEdit {
     }
 };
 
-struct DeleteColumnEdit {
+// ---- deletion --------------------------------------------------------------------------
+
+enum class TableLine : std::uint8_t { Row, Column };
+
+// Drops the addressed row, or the addressed grid column and the cell at its index in every
+// row, each element with its content.
+struct DeleteEdit {
     TableCursor at;
     GridCursor grid;
-    std::uint64_t col;
+    TableLine line;
+    std::uint64_t index;
     FrameResize frame;
     std::uint64_t count = 0;
 
     Result<void> on(const xml::Event& e, EditStream& io) {
         at.step(e);
         if (frame.write_if_extent(e, io.writer)) return {};
-        if (at.in_table()) {
-            const bool target_cell = at.in_row() && is_open_named(e, "tc") && at.cells() == col + 1;
-            if (grid.at_column(e, col) || target_cell) {
-                ++count;
-                if (e.kind == EventKind::Start) return skip_current_element(io.reader);
-                return {};
-            }
+        if (at.in_table() && is_dropped(e)) {
+            ++count;
+            if (e.kind == EventKind::Start) return skip_current_element(io.reader);
+            return {};
         }
         io.writer.write(e);
         return {};
+    }
+
+    bool is_dropped(const xml::Event& e) {
+        if (line == TableLine::Row) return is_open_named(e, "tr") && at.rows() == index + 1;
+        const bool target_cell = at.in_row() && is_open_named(e, "tc") && at.cells() == index + 1;
+        return grid.at_column(e, index) || target_cell;
     }
 };
 
@@ -272,8 +263,8 @@ Result<SlideEdit> delete_table_row_in_slide(std::string_view slide_xml, std::uin
     auto checked = inspect_and_check(slide_xml, table_index, row_index, check_row_delete);
     if (!checked) return std::unexpected(std::move(checked.error()));
     const std::uint64_t height = size_at(checked->table.row_heights, row_index, 0);
-    return run_slide_edit(slide_xml, DeleteRowEdit{TableCursor{table_index}, row_index,
-                                                   frame_resize(checked->layout, "cy", -signed_size(height))});
+    return run_slide_edit(slide_xml, DeleteEdit{TableCursor{table_index}, GridCursor{}, TableLine::Row, row_index,
+                                                frame_resize(checked->layout, "cy", -signed_size(height))});
 }
 
 Result<SlideEdit> insert_table_column_in_slide(std::string_view slide_xml, std::uint64_t table_index,
@@ -302,8 +293,8 @@ Result<SlideEdit> delete_table_column_in_slide(std::string_view slide_xml, std::
     auto checked = inspect_and_check(slide_xml, table_index, col_index, check_column_delete);
     if (!checked) return std::unexpected(std::move(checked.error()));
     const std::uint64_t width = size_at(checked->table.column_widths, col_index, 0);
-    return run_slide_edit(slide_xml, DeleteColumnEdit{TableCursor{table_index}, GridCursor{}, col_index,
-                                                      frame_resize(checked->layout, "cx", -signed_size(width))});
+    return run_slide_edit(slide_xml, DeleteEdit{TableCursor{table_index}, GridCursor{}, TableLine::Column, col_index,
+                                                frame_resize(checked->layout, "cx", -signed_size(width))});
 }
 
 }  // namespace velbrix
