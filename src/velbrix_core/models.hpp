@@ -6,4 +6,5 @@
 #include "velbrix_core/models/shape_records.hpp"
 #include "velbrix_core/models/slide_records.hpp"
 #include "velbrix_core/models/summary_records.hpp"
+#include "velbrix_core/models/table_records.hpp"
 #include "velbrix_core/models/text_records.hpp"

@@ -8,31 +8,15 @@
 
 #include "velbrix_core/text_rewrite.hpp"
 
+#include "slide_edit_cases.hpp"
+
 using namespace velbrix;
 
 namespace {
 
-using Edit = std::function<Result<SlideEdit>(std::string_view)>;
-
-struct Case {
-    std::string what;
-    Edit edit;
-    std::string input;
-    std::string expected;  // the rewritten XML, or the error's display form
-    std::uint64_t count = 0;
-};
-
-void run_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        auto edited = c.edit(c.input);
-        if (!edited) {
-            EXPECT_EQ(edited.error().display(), c.expected) << c.what;
-            continue;
-        }
-        EXPECT_EQ(edited->xml, c.expected) << c.what;
-        EXPECT_EQ(edited->count, c.count) << c.what;
-    }
-}
+using velbrix::testing::Case;
+using velbrix::testing::Edit;
+using velbrix::testing::run_cases;
 
 std::string tree(const std::string& shapes) { return "<p:spTree><p:nvGrpSpPr/>" + shapes + "</p:spTree>"; }
 std::string sp(const std::string& body) { return "<p:sp><p:nvSpPr/><p:spPr/>" + body + "</p:sp>"; }
