@@ -12,7 +12,8 @@ PYTHON ?= python3
 PYPY ?= pypy3
 VENV := .venv
 VENV_PYPY := .venv-pypy
-DEBIAN_PACKAGES := libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config
+DEBIAN_PACKAGES := libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config \
+	libreoffice-calc
 BUILD_TOOLS := scikit-build-core pytest
 CPP_BUILD := build/cpp
 EXAMPLE := examples/example.pptx
@@ -35,17 +36,18 @@ debian-packages:
 	fi
 
 # The virtual environments, with the build backend pre-installed so that reinstalls can
-# skip build isolation and reuse the persistent build tree. python-pptx is a test oracle.
+# skip build isolation and reuse the persistent build tree. python-pptx and openpyxl are test
+# oracles.
 $(VENV)/.tools: | debian-packages
 	$(PYTHON) -m venv $(VENV)
 	$(VENV)/bin/python -m pip install -q --upgrade pip
-	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) python-pptx
+	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) python-pptx openpyxl
 	touch $@
 
 $(VENV_PYPY)/.tools: | debian-packages
 	$(PYPY) -m venv $(VENV_PYPY)
 	$(VENV_PYPY)/bin/python -m pip install -q --upgrade pip
-	$(VENV_PYPY)/bin/python -m pip install -q $(BUILD_TOOLS)
+	$(VENV_PYPY)/bin/python -m pip install -q $(BUILD_TOOLS) openpyxl
 	touch $@
 
 # Always reinstalled: the persistent build tree makes an unchanged module a quick no-op build.

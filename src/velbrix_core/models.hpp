@@ -5,3 +5,4 @@
 #include "velbrix_core/models/slide_records.hpp"
 #include "velbrix_core/models/summary_records.hpp"
 #include "velbrix_core/models/text_records.hpp"
+#include "velbrix_core/models/workbook_records.hpp"

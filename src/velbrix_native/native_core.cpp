@@ -15,6 +15,7 @@
 #include "velbrix_core/package_mutation_slides.hpp"
 #include "velbrix_core/summary_package_extract.hpp"
 #include "velbrix_core/text_rewrite.hpp"
+#include "velbrix_core/workbook_cell_update/update_workbook_cells.hpp"
 #include "velbrix_core/xml_package_helpers/package_writer.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/groups.hpp"
@@ -43,6 +44,7 @@ int register_native_core(PyObject* module) {
                "slide_index", "shape_index", "replacement">::def,
         &Frame<"set_slide_shape_paragraph_text_at_index_json", &set_slide_shape_paragraph_text_at_index, "input",
                "output", "slide_index", "shape_index", "paragraph_index", "replacement">::def,
+        &Frame<"update_workbook_cells", &update_workbook_cells, "xlsx", "sheet_name", "cells_json">::def,
     });
 }
 

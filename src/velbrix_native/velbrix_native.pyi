@@ -1,5 +1,6 @@
 # Type stub of the native module velbrix_native. Every function returns the pretty JSON text
-# of its result record and raises RuntimeError with the failure's message.
+# of its result record (update_workbook_cells: the new workbook's bytes) and raises
+# RuntimeError with the failure's message.
 # Keep in step with the module: a test compares this file with the module's signatures.
 
 def build_info_json() -> str: ...
@@ -25,3 +26,4 @@ def set_slide_shape_text_at_index_json(
 def set_slide_shape_paragraph_text_at_index_json(
     input: str, output: str, slide_index: int, shape_index: int, paragraph_index: int, replacement: str
 ) -> str: ...
+def update_workbook_cells(xlsx: bytes, sheet_name: str, cells_json: str) -> bytes: ...
