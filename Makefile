@@ -4,7 +4,7 @@
 #
 #   make test    C++ unit tests, then pytest under CPython and PyPy
 #   make demo    inspect, round-trip, edit and summarise the bundled example deck
-#   make bench   the benchmarks of bench/ against zipfile, python-pptx and cp
+#   make bench   the benchmarks of bench/ against zipfile, python-pptx, openpyxl and cp
 #   make fuzz    run the XML tokenizer's libFuzzer target for a minute (clang 16; not part of test)
 
 SHELL := /bin/bash
@@ -86,6 +86,7 @@ bench: install-cpython
 	$(VENV)/bin/python bench/bench_summaries.py
 	$(VENV)/bin/python bench/bench_slides.py
 	$(VENV)/bin/python bench/bench_text.py
+	$(VENV)/bin/python bench/bench_workbook.py
 
 # libFuzzer needs clang; clang 16 is the first Debian 12 clang whose C++23 library support
 # covers std::expected.
