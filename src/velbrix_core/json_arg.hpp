@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "velbrix_core/json_reader.hpp"
+
 namespace velbrix {
 
 template <class T>
@@ -17,14 +19,21 @@ struct JsonArg {
     T value;
 };
 
-// Parses `text` and converts it with the `from_json` found for T (nlohmann's own for
-// standard containers, tuples and arrays; a record's own next to its definition).
+// Parses `text` into T: records and variants of records through their field tables
+// (json_reader.hpp), anything else (lists of numbers, tuples, pairs) with nlohmann's
+// `from_json`.
 template <class T>
 [[nodiscard]] std::expected<JsonArg<T>, std::string> parse_json_arg(std::string_view text) {
-    try {
-        return JsonArg<T>{nlohmann::json::parse(text.begin(), text.end()).template get<T>()};
-    } catch (const nlohmann::json::exception& e) {
-        return std::unexpected(std::string(e.what()));
+    if constexpr (json::reads_by_fields<T>) {
+        auto value = json::read_text<T>(text);
+        if (!value) return std::unexpected(std::move(value.error()));
+        return JsonArg<T>{std::move(*value)};
+    } else {
+        try {
+            return JsonArg<T>{nlohmann::json::parse(text.begin(), text.end()).template get<T>()};
+        } catch (const nlohmann::json::exception& e) {
+            return std::unexpected(std::string(e.what()));
+        }
     }
 }
 

@@ -5,16 +5,12 @@
 
 #include "velbrix_core/package_mutation_slides.hpp"
 #include "velbrix_core/text_template.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
 namespace velbrix {
 
 namespace {
-
-constexpr std::string_view presentation_part = "ppt/presentation.xml";
-constexpr std::string_view presentation_rels_part = "ppt/_rels/presentation.xml.rels";
-constexpr std::string_view content_types_part = "[Content_Types].xml";
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -57,16 +53,6 @@ PartSet reachable_parts(const std::map<std::string_view, const RelationshipSourc
         }
     }
     return marked;
-}
-
-// The first attribute with local name "PartName", decoded ("" when it cannot be).
-std::string override_part_name(const xml::Event& tag) {
-    xml::AttributeReader attributes(tag);
-    while (auto attribute = attributes.next()) {
-        if (xml::local_name(attribute->name) == "PartName")
-            return xml::decode_references(attribute->raw_value).value_or(std::string());
-    }
-    return {};
 }
 
 // Whether a prefixed, non-namespace attribute of the tag holds one of `ids`.
@@ -148,24 +134,39 @@ RelationshipIdSet dangling_ids(const RelationshipSource& source, const PartSet& 
     return ids;
 }
 
-using ReplacedParts = std::map<std::string, std::string, std::less<>>;
-
 // A surviving part keeps no relationship to a removed part, and no element that used one.
-Result<void> drop_dangling_relationships(const PackageReader& reader, const RelationshipSource& source,
-                                         const RelationshipIdSet& ids, ReplacedParts& replaced) {
-    auto rels = read_required_archive_bytes(reader, source.rels_part);
+Result<void> drop_dangling_relationships(SlideEditor& editor, const RelationshipSource& source,
+                                         const RelationshipIdSet& ids) {
+    auto rels = editor.read_part(source.rels_part);
     if (!rels) return std::unexpected(std::move(rels.error()));
     auto kept = remove_relationships_by_id(*rels, ids);
     if (!kept) return std::unexpected(std::move(kept.error()));
-    replaced[source.rels_part] = std::move(kept->bytes);
+    editor.put_part(source.rels_part, std::move(kept->bytes));
     if (!source.source.ends_with(".xml")) return {};
-    auto part = read_archive_bytes(reader, source.source);
+    auto part = editor.read_optional_part(source.source);
     if (!part) return std::unexpected(std::move(part.error()));
     if (!*part) return {};
     auto cleaned = drop_relationship_references(**part, ids);
     if (!cleaned) return std::unexpected(std::move(cleaned.error()));
-    if (cleaned->removed > 0) replaced[source.source] = std::move(cleaned->bytes);
+    if (cleaned->removed > 0) editor.put_part(source.source, std::move(cleaned->bytes));
     return {};
+}
+
+// The numeric ids (the "id" attribute) of the slide-id elements whose relationship is one
+// of `relationship_ids`.
+std::set<std::string, std::less<>> slide_ids_of(std::string_view presentation_xml,
+                                                const RelationshipIdSet& relationship_ids) {
+    std::set<std::string, std::less<>> ids;
+    xml::Tokenizer tokenizer(presentation_xml);
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event || event->kind == xml::EventKind::Eof) break;
+        if (!event->is_tag_open() || xml::local_name(event->name) != "sldId") continue;
+        const auto relationship = extract_rel_id_from_attributes(*event);
+        if (!relationship || !relationship_ids.contains(*relationship)) continue;
+        if (std::string id = tag_attribute(*event, "id"); !id.empty()) ids.insert(std::move(id));
+    }
+    return ids;
 }
 
 }  // namespace
@@ -219,7 +220,6 @@ SlideRemovals compute_slide_removals(const std::vector<std::string>& entries, co
         if (!from_deleted.contains(name) || from_kept.contains(name)) continue;
         removals.parts.insert(name);
         removals.rels_parts.insert(relationship_part_name(name));
-        removals.overrides.insert(fill("/{}", {name}));
     }
     return removals;
 }
@@ -257,18 +257,6 @@ Result<std::string> rewrite_presentation_xml_for_slide_deletion(const std::strin
 Result<std::string> rewrite_relationships_for_slide_deletion(std::string_view rels_bytes,
                                                              const RelationshipIdSet& deleted_ids) {
     auto kept = remove_relationships_by_id(rels_bytes, deleted_ids);
-    if (!kept) return std::unexpected(std::move(kept.error()));
-    return std::move(kept->bytes);
-}
-
-Result<std::string> rewrite_content_types_for_slide_deletion(std::string_view content_types,
-                                                             const PartSet& removed_overrides) {
-    auto kept = remove_matching_elements(
-        content_types,
-        [&](const xml::Event& tag) {
-            return xml::local_name(tag.name) == "Override" && removed_overrides.contains(override_part_name(tag));
-        },
-        "unexpected EOF while removing content type override");
     if (!kept) return std::unexpected(std::move(kept.error()));
     return std::move(kept->bytes);
 }
@@ -314,71 +302,75 @@ Result<ResolvedDeletion> resolve_deletion(const PackageReader& reader, const std
 
 // Relationships of surviving parts that would lead to a removed part are dropped with the
 // elements that use them. Returns the presentation's own such ids, which its rewrite drops.
-Result<RelationshipIdSet> drop_dangling_links(const PackageReader& reader, const RelationshipGraph& graph,
-                                              const SlideRemovals& removals, ReplacedParts& replaced) {
+Result<RelationshipIdSet> drop_dangling_links(SlideEditor& editor, const RelationshipGraph& graph,
+                                              const SlideRemovals& removals) {
     RelationshipIdSet presentation_ids;
     for (const RelationshipSource& source : graph) {
         if (removals.rels_parts.contains(source.rels_part)) continue;
         RelationshipIdSet ids = dangling_ids(source, removals.parts);
         if (ids.empty()) continue;
         if (source.rels_part == presentation_rels_part) presentation_ids.merge(ids);
-        else if (auto dropped = drop_dangling_relationships(reader, source, ids, replaced); !dropped)
+        else if (auto dropped = drop_dangling_relationships(editor, source, ids); !dropped)
             return std::unexpected(std::move(dropped.error()));
     }
     return presentation_ids;
 }
 
-// The new presentation XML, presentation relationships and content types.
-Result<void> rewrite_presentation_frame(const PackageReader& reader, const ResolvedDeletion& resolved,
-                                        const RelationshipIdSet& removed_ids, const SlideRemovals& removals,
-                                        ReplacedParts& replaced) {
-    auto presentation = read_required_archive_bytes(reader, presentation_part);
+// The new presentation XML and relationships: the slide-id list, the sections and every
+// reference without the removed ids.
+Result<void> rewrite_presentation_frame(SlideEditor& editor, const ResolvedDeletion& resolved,
+                                        const RelationshipIdSet& removed_ids) {
+    auto presentation = editor.read_part(presentation_part);
     if (!presentation) return std::unexpected(std::move(presentation.error()));
     auto listed = rewrite_presentation_xml_for_slide_deletion(*presentation, removed_ids, resolved.ordered_ids);
     if (!listed) return std::unexpected(std::move(listed.error()));
     auto unreferenced = drop_relationship_references(*listed, removed_ids);
     if (!unreferenced) return std::unexpected(std::move(unreferenced.error()));
+    auto unsectioned = drop_section_entries(unreferenced->bytes, slide_ids_of(*presentation, resolved.deleted_ids));
+    if (!unsectioned) return std::unexpected(std::move(unsectioned.error()));
     auto rels = rewrite_relationships_for_slide_deletion(resolved.presentation_rels, removed_ids);
     if (!rels) return std::unexpected(std::move(rels.error()));
-    auto content_types = read_required_archive_bytes(reader, content_types_part);
-    if (!content_types) return std::unexpected(std::move(content_types.error()));
-    auto types = rewrite_content_types_for_slide_deletion(*content_types, removals.overrides);
-    if (!types) return std::unexpected(std::move(types.error()));
-    replaced[std::string(presentation_part)] = std::move(unreferenced->bytes);
-    replaced[std::string(presentation_rels_part)] = std::move(*rels);
-    replaced[std::string(content_types_part)] = std::move(*types);
+    editor.put_part(std::string(presentation_part), std::move(*unsectioned));
+    editor.put_part(std::string(presentation_rels_part), std::move(*rels));
     return {};
 }
 
 }  // namespace
 
+Result<std::string> drop_section_entries(std::string_view presentation_xml,
+                                         const std::set<std::string, std::less<>>& slide_ids) {
+    if (slide_ids.empty()) return std::string(presentation_xml);
+    const auto listed = [&](const xml::Event& tag) {
+        return xml::local_name(tag.name) == "sldId" && slide_ids.contains(tag_attribute(tag, "id"));
+    };
+    auto kept = remove_matching_elements(presentation_xml, listed, "unexpected end of XML while skipping element");
+    if (!kept) return std::unexpected(std::move(kept.error()));
+    return std::move(kept->bytes);
+}
+
 Result<SlideDeleteSummary> delete_slides(std::string_view input, std::string_view output,
                                          const std::vector<std::string>& targets,
                                          const std::optional<std::vector<std::string>>& ordered_survivor_parts) {
-    if (auto prepared = prepare_output(output); !prepared) return std::unexpected(std::move(prepared.error()));
     if (auto checked = check_targets(targets); !checked) return std::unexpected(std::move(checked.error()));
-    auto reader = PackageReader::open(input);
-    if (!reader) return std::unexpected(std::move(reader.error()));
-    auto resolved = resolve_deletion(*reader, targets, ordered_survivor_parts);
+    auto editor = SlideEditor::open(input, output);
+    if (!editor) return std::unexpected(std::move(editor.error()));
+    auto resolved = resolve_deletion(editor->reader(), targets, ordered_survivor_parts);
     if (!resolved) return std::unexpected(std::move(resolved.error()));
 
-    auto graph = read_relationship_graph(*reader);
+    auto graph = read_relationship_graph(editor->reader());
     if (!graph) return std::unexpected(std::move(graph.error()));
     std::vector<std::string> entries;
-    for (std::uint64_t i = 0; i < reader->entry_count(); ++i) entries.push_back(reader->entry_name(i));
+    for (std::uint64_t i = 0; i < editor->reader().entry_count(); ++i) entries.push_back(editor->reader().entry_name(i));
     const SlideRemovals removals = compute_slide_removals(entries, *graph, targets, resolved->survivors);
 
-    ReplacedParts replaced;
-    auto removed_ids = drop_dangling_links(*reader, *graph, removals, replaced);
+    auto removed_ids = drop_dangling_links(*editor, *graph, removals);
     if (!removed_ids) return std::unexpected(std::move(removed_ids.error()));
     removed_ids->insert(resolved->deleted_ids.begin(), resolved->deleted_ids.end());
-    if (auto done = rewrite_presentation_frame(*reader, *resolved, *removed_ids, removals, replaced); !done)
+    if (auto done = rewrite_presentation_frame(*editor, *resolved, *removed_ids); !done)
         return std::unexpected(std::move(done.error()));
+    for (const std::string& part : removals.parts) editor->remove_part(part);
 
-    WriteRequest request{*reader, std::string(output), std::move(replaced), removals.parts, {},
-                         CopyPolicy::ReEncodingCopyWithRemovals};
-    request.removed.insert(removals.rels_parts.begin(), removals.rels_parts.end());
-    auto facts = write_package(request);
+    auto facts = editor->commit(CopyPolicy::ReEncodingCopyWithRemovals);
     if (!facts) return std::unexpected(std::move(facts.error()));
     return SlideDeleteSummary{std::string(output), sorted(targets),
                               sorted(std::vector<std::string>(resolved->deleted_ids.begin(), resolved->deleted_ids.end())),

@@ -1,7 +1,7 @@
 #pragma once
 // Slide deletion: removes slides from the slide-id list and the presentation relationships,
 // drops every part that only the deleted slides reach (by reachability over the package's
-// relationship graph), removes the content-type overrides of dropped parts, and can put
+// relationship graph) with their content-type overrides and section entries, and can put
 // the surviving slides in a new order, all in one re-encoding package copy.
 
 #include <cstdint>
@@ -51,7 +51,6 @@ using RelationshipGraph = std::vector<RelationshipSource>;
 struct SlideRemovals {
     PartSet parts;          // parts not written
     PartSet rels_parts;     // their relationship parts, not written either
-    PartSet overrides;      // "/{part}" of each removed part
 };
 
 // Parts reached from the deleted slides (the slides included) and not from the package
@@ -75,8 +74,10 @@ struct SlideRemovals {
 [[nodiscard]] Result<std::string> rewrite_relationships_for_slide_deletion(std::string_view rels_bytes,
                                                                            const RelationshipIdSet& deleted_ids);
 
-[[nodiscard]] Result<std::string> rewrite_content_types_for_slide_deletion(std::string_view content_types,
-                                                                           const PartSet& removed_overrides);
+// The presentation XML without the slide-id elements of `slide_ids` that remain outside the
+// slide-id list: the entries of the sections in the extension list.
+[[nodiscard]] Result<std::string> drop_section_entries(std::string_view presentation_xml,
+                                                       const std::set<std::string, std::less<>>& slide_ids);
 
 [[nodiscard]] Result<SlideDeleteSummary> delete_slides(std::string_view input, std::string_view output,
                                                        const std::vector<std::string>& target_slide_parts,

@@ -1,6 +1,7 @@
 #include "velbrix_core/package_mutation_slide_duplicate.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/package_edit.hpp"
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
@@ -75,40 +76,25 @@ std::optional<CopyRule> copy_rule_of(std::string_view relationship_type) {
 
 // The working state of one duplication.
 struct Duplication {
-    const PackageReader& reader;
-    PartNameSet names;
-    std::string content_types;
+    SlideEditor& editor;
     std::string new_slide;
-    std::vector<NamedPart> new_parts;
-    RelationshipTargetMap slide_targets;
 };
 
-Result<void> ensure_override(Duplication& d, std::string_view part, std::string_view content_type) {
-    auto types = ensure_content_type_override(d.content_types, fill("/{}", {part}), content_type);
-    if (!types) return std::unexpected(std::move(types.error()));
-    d.content_types = std::move(*types);
-    return {};
-}
-
-Result<void> ensure_default(Duplication& d, std::string_view extension, std::string_view content_type) {
-    auto types = ensure_default_content_type(d.content_types, extension, content_type);
-    if (!types) return std::unexpected(std::move(types.error()));
-    d.content_types = std::move(*types);
-    return {};
-}
-
-// The copy gets the source part's override, or `fallback` when the source has none.
-Result<void> copy_content_type(Duplication& d, std::string_view source, std::string_view copy,
-                               std::optional<std::string_view> fallback) {
-    const auto source_type = find_content_type_override(d.content_types, source);
-    if (source_type) return ensure_override(d, copy, *source_type);
-    if (fallback) return ensure_override(d, copy, *fallback);
+// Writes the copy of `source` with the source's content type, else `fallback`, else the
+// one the package gives its name.
+Result<void> add_copy(Duplication& d, std::string_view source, std::string copy, std::string bytes,
+                      std::optional<std::string_view> fallback) {
+    auto source_type = d.editor.content_type(source);
+    if (!source_type) return std::unexpected(std::move(source_type.error()));
+    if (*source_type) d.editor.add_part(std::move(copy), std::move(bytes), **source_type);
+    else if (fallback) d.editor.add_part(std::move(copy), std::move(bytes), *fallback);
+    else d.editor.put_part(std::move(copy), std::move(bytes));
     return {};
 }
 
 // The bytes of a part the slide depends on; InvalidInput with the kind's message when missing.
 Result<std::string> read_dependency(const Duplication& d, std::string_view part, const CopiedKind& kind) {
-    auto bytes = read_archive_bytes(d.reader, part);
+    auto bytes = d.editor.read_optional_part(part);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     if (!*bytes) return invalid_input(fill(kind.missing, {part}));
     return std::move(**bytes);
@@ -116,83 +102,87 @@ Result<std::string> read_dependency(const Duplication& d, std::string_view part,
 
 // The relationship part of `part` as text, or nothing when it has none.
 Result<std::optional<std::string>> read_rels_text(const Duplication& d, std::string_view part) {
-    return read_archive_text(d.reader, relationship_part_name(part));
+    return read_archive_text(d.editor.reader(), relationship_part_name(part));
+}
+
+// The content type of a chart style part, by its relationship type.
+std::optional<std::string_view> chart_style_type_of(std::string_view relationship_type) {
+    for (const StyleOverride& style : chart_style_overrides) {
+        if (relationship_type.ends_with(style.type_suffix)) return style.content_type;
+    }
+    return std::nullopt;
 }
 
 Result<void> copy_chart_dependency(Duplication& d, const RelationshipSummary& rel, std::string_view chart,
                                    std::string_view new_chart, RelationshipTargetMap& targets) {
     const std::string source = resolve_target(chart, rel.target);
-    auto bytes = read_archive_bytes(d.reader, source);
+    auto bytes = d.editor.read_optional_part(source);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     if (!*bytes) return {};  // a missing dependency keeps its target
-    const std::string copy = next_free_numbered_part(d.names, source);
-    d.new_parts.push_back({copy, std::move(**bytes)});
+    std::string copy = d.editor.reserve_part_name(source);
     targets[rel.id] = make_relative_target(new_chart, copy);
-    if (auto done = copy_content_type(d, source, copy, std::nullopt); !done) return done;
     if (copy.ends_with(".xlsx")) {
-        if (auto done = ensure_default(d, "xlsx", workbook_content_type); !done) return done;
+        if (auto done = d.editor.ensure_default("xlsx", workbook_content_type); !done) return done;
     }
-    for (const StyleOverride& style : chart_style_overrides) {
-        if (rel.relationship_type.ends_with(style.type_suffix)) return ensure_override(d, copy, style.content_type);
-    }
-    return {};
+    return add_copy(d, source, std::move(copy), std::move(**bytes), chart_style_type_of(rel.relationship_type));
 }
 
+// Decides the new target of one relationship of a copied part (left out: target kept).
+using Retarget = std::function<Result<void>(const RelationshipSummary& rel, std::string_view copy,
+                                            RelationshipTargetMap& targets)>;
+
+// A copy of `part` under a new numbered name with its relationship part, each relationship
+// retargeted by `retarget`.
+Result<std::string> copy_with_relationships(Duplication& d, std::string_view part, const CopiedKind& kind,
+                                            const Retarget& retarget) {
+    auto bytes = read_dependency(d, part, kind);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    const std::string copy = d.editor.reserve_part_name(part);
+    auto rels = read_rels_text(d, part);
+    if (!rels) return std::unexpected(std::move(rels.error()));
+    if (*rels) {
+        RelationshipTargetMap targets;
+        for (const RelationshipSummary& rel : parse_relationships(**rels)) {
+            if (auto done = retarget(rel, copy, targets); !done) return std::unexpected(std::move(done.error()));
+        }
+        auto rewritten = rewrite_relationship_targets(**rels, targets);
+        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+        d.editor.put_part(relationship_part_name(copy), std::move(*rewritten));
+    }
+    if (auto done = add_copy(d, part, copy, std::move(*bytes), kind.default_content_type); !done)
+        return std::unexpected(std::move(done.error()));
+    return copy;
+}
+
+// A chart with copies of its workbook, styles and colours.
 Result<std::string> copy_chart(Duplication& d, std::string_view chart) {
-    auto bytes = read_dependency(d, chart, chart_kind);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    const std::string copy = next_free_numbered_part(d.names, chart);
-    auto rels = read_rels_text(d, chart);
-    if (!rels) return std::unexpected(std::move(rels.error()));
-    if (*rels) {
-        RelationshipTargetMap targets;
-        for (const RelationshipSummary& rel : parse_relationships(**rels)) {
-            if (is_external(rel)) continue;
-            if (auto done = copy_chart_dependency(d, rel, chart, copy, targets); !done)
-                return std::unexpected(std::move(done.error()));
-        }
-        auto rewritten = rewrite_relationship_targets(**rels, targets);
-        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
-        d.new_parts.push_back({relationship_part_name(copy), std::move(*rewritten)});
-    }
-    d.new_parts.push_back({copy, std::move(*bytes)});
-    if (auto done = copy_content_type(d, chart, copy, chart_kind.default_content_type); !done)
-        return std::unexpected(std::move(done.error()));
-    return copy;
+    return copy_with_relationships(d, chart, chart_kind, [&](const RelationshipSummary& rel, std::string_view copy,
+                                                             RelationshipTargetMap& targets) -> Result<void> {
+        if (is_external(rel)) return {};
+        return copy_chart_dependency(d, rel, chart, copy, targets);
+    });
 }
 
+// A notes page that points back at the new slide.
 Result<std::string> copy_notes(Duplication& d, std::string_view notes) {
-    auto bytes = read_dependency(d, notes, notes_kind);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    const std::string copy = next_free_numbered_part(d.names, notes);
-    auto rels = read_rels_text(d, notes);
-    if (!rels) return std::unexpected(std::move(rels.error()));
-    if (*rels) {
-        RelationshipTargetMap targets;
-        for (const RelationshipSummary& rel : parse_relationships(**rels)) {
-            if (rel.relationship_type.ends_with("/slide")) targets[rel.id] = make_relative_target(copy, d.new_slide);
-        }
-        auto rewritten = rewrite_relationship_targets(**rels, targets);
-        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
-        d.new_parts.push_back({relationship_part_name(copy), std::move(*rewritten)});
-    }
-    d.new_parts.push_back({copy, std::move(*bytes)});
-    if (auto done = copy_content_type(d, notes, copy, notes_kind.default_content_type); !done)
-        return std::unexpected(std::move(done.error()));
-    return copy;
+    return copy_with_relationships(d, notes, notes_kind, [&](const RelationshipSummary& rel, std::string_view copy,
+                                                             RelationshipTargetMap& targets) -> Result<void> {
+        if (rel.relationship_type.ends_with("/slide")) targets[rel.id] = make_relative_target(copy, d.new_slide);
+        return {};
+    });
 }
 
 // A comment part or an embedded object: the part alone, its own relationships not followed.
 Result<std::string> copy_single_part(Duplication& d, std::string_view part, const CopiedKind& kind) {
     auto bytes = read_dependency(d, part, kind);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
-    const std::string copy = next_free_numbered_part(d.names, part);
-    d.new_parts.push_back({copy, std::move(*bytes)});
-    if (auto done = copy_content_type(d, part, copy, kind.default_content_type); !done)
-        return std::unexpected(std::move(done.error()));
+    const std::string copy = d.editor.reserve_part_name(part);
     if (kind.bin_default && copy.ends_with(".bin")) {
-        if (auto done = ensure_default(d, "bin", object_content_type); !done) return std::unexpected(std::move(done.error()));
+        if (auto done = d.editor.ensure_default("bin", object_content_type); !done)
+            return std::unexpected(std::move(done.error()));
     }
+    if (auto done = add_copy(d, part, copy, std::move(*bytes), kind.default_content_type); !done)
+        return std::unexpected(std::move(done.error()));
     return copy;
 }
 
@@ -246,16 +236,15 @@ Result<std::string> rewrite_relationship_targets(std::string_view rels_text, con
 
 Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view output,
                                         std::string_view source_slide_part) {
-    if (auto prepared = prepare_output(output); !prepared) return std::unexpected(std::move(prepared.error()));
-    auto reader = PackageReader::open(input);
-    if (!reader) return std::unexpected(std::move(reader.error()));
-    auto slides = slide_parts(*reader);
+    auto editor = SlideEditor::open(input, output);
+    if (!editor) return std::unexpected(std::move(editor.error()));
+    auto slides = editor->slides();
     if (!slides) return std::unexpected(std::move(slides.error()));
     if (std::ranges::find(*slides, source_slide_part) == slides->end())
         return invalid_input(fill("source slide part {} was not found in the presentation", {source_slide_part}));
-    auto slide_bytes = read_required_archive_bytes(*reader, source_slide_part);
+    auto slide_bytes = editor->read_part(source_slide_part);
     if (!slide_bytes) return std::unexpected(std::move(slide_bytes.error()));
-    auto rels_text = read_archive_text(*reader, relationship_part_name(source_slide_part));
+    auto rels_text = read_archive_text(editor->reader(), relationship_part_name(source_slide_part));
     if (!rels_text) return std::unexpected(std::move(rels_text.error()));
     const std::string source_rels = rels_text->value_or(std::string());
     const std::vector<RelationshipSummary> rels = parse_relationships(source_rels);
@@ -264,42 +253,30 @@ Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view
         return invalid_input(fill("source slide part {} has no slide layout relationship", {source_slide_part}));
     if (auto allowed = check_copy_policies(rels); !allowed) return std::unexpected(std::move(allowed.error()));
 
-    Duplication d{*reader, {}, {}, {}, {}, {}};
-    for (std::uint64_t i = 0; i < reader->entry_count(); ++i) d.names.insert(reader->entry_name(i));
-    const std::uint64_t number = next_slide_number(*slides);
-    d.new_slide = slide_part_name(number);
-    d.names.insert(d.new_slide);
-    d.names.insert(relationship_part_name(d.new_slide));
-
-    auto frame = read_presentation_frame(*reader);
-    if (!frame) return std::unexpected(std::move(frame.error()));
-    if (!is_valid_utf8(frame->content_types)) return text_decode_error("[Content_Types].xml is not valid UTF-8");
-    auto registration = register_new_slide(*frame, number);
+    auto new_slide = reserve_new_slide_part(*editor);
+    if (!new_slide) return std::unexpected(std::move(new_slide.error()));
+    auto registration = register_new_slide(*editor, *new_slide);
     if (!registration) return std::unexpected(std::move(registration.error()));
-    d.content_types = std::move(frame->content_types);
-    if (auto done = ensure_override(d, d.new_slide, slide_content_type); !done)
-        return std::unexpected(std::move(done.error()));
 
+    Duplication d{*editor, std::move(*new_slide)};
+    RelationshipTargetMap slide_targets;
     for (const RelationshipSummary& rel : rels) {
         if (is_external(rel)) continue;
         const auto rule = copy_rule_of(rel.relationship_type);
         auto copy = copy_dependency(d, *rule, resolve_target(source_slide_part, rel.target));
         if (!copy) return std::unexpected(std::move(copy.error()));
-        if (*copy) d.slide_targets[rel.id] = make_relative_target(d.new_slide, **copy);
+        if (*copy) slide_targets[rel.id] = make_relative_target(d.new_slide, **copy);
     }
-    auto new_rels = rewrite_relationship_targets(source_rels, d.slide_targets);
+    auto new_rels = rewrite_relationship_targets(source_rels, slide_targets);
     if (!new_rels) return std::unexpected(std::move(new_rels.error()));
-    d.new_parts.push_back({d.new_slide, std::move(*slide_bytes)});
-    d.new_parts.push_back({relationship_part_name(d.new_slide), std::move(*new_rels)});
+    editor->add_part(d.new_slide, std::move(*slide_bytes), slide_content_type);
+    editor->put_part(relationship_part_name(d.new_slide), std::move(*new_rels));
 
-    WriteRequest request{*reader, std::string(output), {}, {}, std::move(d.new_parts), CopyPolicy::CopyWithRecreatedDirectories};
-    request.replaced.emplace("[Content_Types].xml", std::move(d.content_types));
-    request.replaced.emplace("ppt/presentation.xml", std::move(frame->presentation_xml));
-    request.replaced.emplace("ppt/_rels/presentation.xml.rels", std::move(frame->presentation_rels));
-    auto facts = write_package(request);
+    auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
     if (!facts) return std::unexpected(std::move(facts.error()));
-    return SlideAddSummary{std::string(output),     d.new_slide,            std::move(registration->relationship_id),
-                           std::move(*layout_target), registration->slide_id, slides->size() + 1, *facts};
+    return SlideAddSummary{std::string(output),       std::move(d.new_slide),  std::move(registration->relationship_id),
+                           std::move(*layout_target), registration->slide_id, slides->size() + 1,
+                           *facts};
 }
 
 }  // namespace velbrix

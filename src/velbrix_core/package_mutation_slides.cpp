@@ -1,10 +1,11 @@
 #include "velbrix_core/package_mutation_slides.hpp"
 
 #include <algorithm>
+#include <set>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/package_edit.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
@@ -15,7 +16,9 @@ namespace {
 constexpr std::string_view slide_id_entry = "<p:sldId id=\"{}\" r:id=\"{}\"/>";
 constexpr std::string_view slide_id_list = "<p:sldIdLst>{}</p:sldIdLst>";
 constexpr std::string_view slide_id_list_end = "</p:sldIdLst>";
-constexpr std::string_view first_slide_id = "256";
+// The range of slide ids that PowerPoint accepts.
+constexpr std::uint64_t first_slide_id_value = 256;
+constexpr std::uint64_t last_slide_id_value = 2147483647;
 
 // Where a presentation without a slide-id list gets one, first rule that applies. The list
 // follows the master lists (slide, notes, handout masters, in schema order) and precedes
@@ -52,6 +55,24 @@ constexpr std::string_view slide_layout_rels_template =
     "<Relationship Id=\"rId1\" "
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout\" "
     "Target=\"{}\"/></Relationships>\n";
+
+// Whether the tag has an attribute in the relationships namespace ("r:id", "r:embed", ...).
+bool uses_relationship(const xml::Event& tag) {
+    xml::AttributeReader attributes(tag);
+    while (auto attribute = attributes.next()) {
+        if (xml::element_prefix(attribute->name) == "r") return true;
+    }
+    return false;
+}
+
+// A block copied from a layout without the elements that use the layout's relationships
+// (tags, hyperlinks, pictures): the new slide has only its layout relationship, so they
+// would dangle. A block that does not parse is kept as it is.
+std::string drop_relationship_users(std::string block) {
+    auto kept = remove_matching_elements(block, uses_relationship, "unexpected end of XML while skipping element");
+    if (!kept || kept->removed == 0) return block;
+    return std::move(kept->bytes);
+}
 
 bool is_slide_id_tag(const xml::Event& e) { return e.is_tag_open() && xml::local_name(e.name) == "sldId"; }
 
@@ -91,8 +112,8 @@ enum class ListState { Before, InList, InElement, After };
 
 // ---- the slide-id list -----------------------------------------------------------------
 
-std::uint64_t next_slide_id(std::string_view presentation_xml) {
-    std::uint64_t largest = 255;
+std::optional<std::uint64_t> next_slide_id(std::string_view presentation_xml) {
+    std::set<std::uint64_t> used;
     xml::Tokenizer tokenizer(presentation_xml);
     while (true) {
         auto event = tokenizer.next();
@@ -102,11 +123,15 @@ std::uint64_t next_slide_id(std::string_view presentation_xml) {
         while (auto attribute = attributes.next()) {
             if (xml::local_name(attribute->name) != "id") continue;
             const auto decoded = xml::decode_references(attribute->raw_value);
-            const auto value = decoded ? parse_u64(*decoded) : std::nullopt;
-            if (value && *value > largest) largest = *value;
+            if (const auto value = decoded ? parse_u64(*decoded) : std::nullopt) used.insert(*value);
         }
     }
-    return largest + 1;
+    const std::uint64_t after_largest = used.empty() ? first_slide_id_value : *used.rbegin() + 1;
+    if (after_largest >= first_slide_id_value && after_largest <= last_slide_id_value) return after_largest;
+    for (std::uint64_t id = first_slide_id_value; id <= last_slide_id_value; ++id) {
+        if (!used.contains(id)) return id;
+    }
+    return std::nullopt;
 }
 
 Result<std::string> append_slide_id(std::string_view presentation_xml, std::uint64_t slide_id,
@@ -212,17 +237,6 @@ Result<SlideIdReorder> reorder_slide_ids(std::string_view presentation_xml, cons
 
 // ---- registering a new last slide ------------------------------------------------------
 
-Result<PresentationFrame> read_presentation_frame(const PackageReader& reader) {
-    PresentationFrame frame;
-    auto presentation = read_required_archive_bytes(reader, "ppt/presentation.xml");
-    if (!presentation) return std::unexpected(std::move(presentation.error()));
-    auto rels = read_required_archive_bytes(reader, "ppt/_rels/presentation.xml.rels");
-    if (!rels) return std::unexpected(std::move(rels.error()));
-    auto types = read_required_archive_bytes(reader, "[Content_Types].xml");
-    if (!types) return std::unexpected(std::move(types.error()));
-    return PresentationFrame{std::move(*presentation), std::move(*rels), std::move(*types)};
-}
-
 std::uint64_t next_slide_number(const std::vector<std::string>& slides) {
     std::uint64_t largest = 0;
     for (const std::string& slide : slides) {
@@ -233,17 +247,27 @@ std::uint64_t next_slide_number(const std::vector<std::string>& slides) {
 
 std::string slide_part_name(std::uint64_t number) { return fill("ppt/slides/slide{}.xml", {dec(number)}); }
 
-Result<SlideRegistration> register_new_slide(PresentationFrame& frame, std::uint64_t slide_number) {
-    SlideRegistration registration{next_relationship_id(frame.presentation_rels),
-                                   next_slide_id(frame.presentation_xml)};
-    auto presentation = append_slide_id(frame.presentation_xml, registration.slide_id, registration.relationship_id);
+Result<std::string> reserve_new_slide_part(SlideEditor& editor) {
+    auto slides = editor.slides();
+    if (!slides) return std::unexpected(std::move(slides.error()));
+    for (std::uint64_t number = next_slide_number(*slides);; ++number) {
+        std::string name = slide_part_name(number);
+        if (editor.reserve_name(name)) return name;
+    }
+}
+
+Result<SlideRegistration> register_new_slide(SlideEditor& editor, std::string_view slide_part) {
+    auto presentation = editor.read_part(presentation_part);
     if (!presentation) return std::unexpected(std::move(presentation.error()));
-    auto rels = append_relationship(frame.presentation_rels, registration.relationship_id, slide_relationship_type,
-                                    fill("slides/slide{}.xml", {dec(slide_number)}));
-    if (!rels) return std::unexpected(std::move(rels.error()));
-    frame.presentation_xml = std::move(*presentation);
-    frame.presentation_rels = std::move(*rels);
-    return registration;
+    const auto slide_id = next_slide_id(*presentation);
+    if (!slide_id) return failure(Message::NoFreeSlideId);
+    auto relationship_id = editor.add_relationship(presentation_part, slide_relationship_type,
+                                                   make_relative_target(presentation_part, slide_part));
+    if (!relationship_id) return std::unexpected(std::move(relationship_id.error()));
+    auto listed = append_slide_id(*presentation, *slide_id, *relationship_id);
+    if (!listed) return std::unexpected(std::move(listed.error()));
+    editor.put_part(std::string(presentation_part), std::move(*listed));
+    return SlideRegistration{std::move(*relationship_id), *slide_id};
 }
 
 // ---- blank slides ----------------------------------------------------------------------
@@ -265,7 +289,8 @@ std::vector<std::string> extract_placeholder_shape_blocks(std::string_view layou
             placeholder_excluded_types, [&](std::string_view type) { return block.find(type) != std::string_view::npos; });
         if (excluded) continue;
         const std::string emptied = replace_element(block, "p:spPr", "<p:spPr/>");
-        blocks.push_back(replace_element(emptied, "p:txBody", "<p:txBody><a:bodyPr/><a:lstStyle/><a:p/></p:txBody>"));
+        blocks.push_back(drop_relationship_users(
+            replace_element(emptied, "p:txBody", "<p:txBody><a:bodyPr/><a:lstStyle/><a:p/></p:txBody>")));
     }
     return blocks;
 }
@@ -282,7 +307,7 @@ Result<std::string> slide_layout_target_at_index(const PackageReader& reader, st
         if (is_slide_layout_part(reader.entry_name(i))) layouts.push_back(reader.entry_name(i));
     }
     std::ranges::stable_sort(layouts, [](const std::string& a, const std::string& b) { return natural_less(a, b); });
-    if (index >= layouts.size()) return text_decode_error(fill("slide layout index {} was not found", {dec(index)}));
+    if (index >= layouts.size()) return failure(Message::SlideLayoutIndexNotFound, {dec(index)});
     const std::string& name = layouts[index];
     return fill("../slideLayouts/{}", {std::string_view(name).substr(name.rfind('/') + 1)});
 }
@@ -311,46 +336,32 @@ Result<std::string> first_slide_layout_target(const PackageReader& reader, const
     return text_decode_error("no slide layout relationship found");
 }
 
-// The content types with an override for the new slide, unless one is already there.
-Result<std::string> add_slide_override(std::string_view content_types, std::string_view part_name) {
-    if (find_content_type_override(content_types, part_name)) return decode_utf8_lossy(content_types);
-    return append_content_type_override(content_types, part_name, slide_content_type);
-}
-
 }  // namespace
 
 Result<SlideAddSummary> add_blank_slide(std::string_view input, std::string_view output,
                                         std::optional<std::uint64_t> layout_index) {
-    if (auto prepared = prepare_output(output); !prepared) return std::unexpected(std::move(prepared.error()));
-    auto reader = PackageReader::open(input);
-    if (!reader) return std::unexpected(std::move(reader.error()));
-    auto slides = slide_parts(*reader);
+    auto editor = SlideEditor::open(input, output);
+    if (!editor) return std::unexpected(std::move(editor.error()));
+    auto slides = editor->slides();
     if (!slides) return std::unexpected(std::move(slides.error()));
-    auto layout_target = layout_index ? slide_layout_target_at_index(*reader, *layout_index)
-                                      : first_slide_layout_target(*reader, *slides);
+    auto layout_target = layout_index ? slide_layout_target_at_index(editor->reader(), *layout_index)
+                                      : first_slide_layout_target(editor->reader(), *slides);
     if (!layout_target) return std::unexpected(std::move(layout_target.error()));
 
-    const std::uint64_t number = next_slide_number(*slides);
-    const std::string slide_part = slide_part_name(number);
-    auto frame = read_presentation_frame(*reader);
-    if (!frame) return std::unexpected(std::move(frame.error()));
-    auto registration = register_new_slide(*frame, number);
+    auto slide_part = reserve_new_slide_part(*editor);
+    if (!slide_part) return std::unexpected(std::move(slide_part.error()));
+    auto registration = register_new_slide(*editor, *slide_part);
     if (!registration) return std::unexpected(std::move(registration.error()));
-    auto content_types = add_slide_override(frame->content_types, "/" + slide_part);
-    if (!content_types) return std::unexpected(std::move(content_types.error()));
-    auto shapes = placeholder_shapes_from_layout(*reader, slide_part, *layout_target);
+    auto shapes = placeholder_shapes_from_layout(editor->reader(), *slide_part, *layout_target);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
 
-    WriteRequest request{*reader, std::string(output), {}, {}, {}, CopyPolicy::CopyWithRecreatedDirectories};
-    request.replaced.emplace("[Content_Types].xml", std::move(*content_types));
-    request.replaced.emplace("ppt/presentation.xml", std::move(frame->presentation_xml));
-    request.replaced.emplace("ppt/_rels/presentation.xml.rels", std::move(frame->presentation_rels));
-    request.appended.push_back({slide_part, blank_slide_xml(*shapes)});
-    request.appended.push_back({relationship_part_name(slide_part), slide_layout_rels_xml(*layout_target)});
-    auto facts = write_package(request);
+    editor->add_part(*slide_part, blank_slide_xml(*shapes), slide_content_type);
+    editor->put_part(relationship_part_name(*slide_part), slide_layout_rels_xml(*layout_target));
+    auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
     if (!facts) return std::unexpected(std::move(facts.error()));
-    return SlideAddSummary{std::string(output), slide_part,         std::move(registration->relationship_id),
-                           std::move(*layout_target), registration->slide_id, slides->size() + 1, *facts};
+    return SlideAddSummary{std::string(output),       std::move(*slide_part), std::move(registration->relationship_id),
+                           std::move(*layout_target), registration->slide_id, slides->size() + 1,
+                           *facts};
 }
 
 Result<SlideAddSummary> add_blank_slide_on_first_layout(std::string_view input, std::string_view output) {

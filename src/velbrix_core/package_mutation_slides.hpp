@@ -13,6 +13,7 @@
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/slide_records.hpp"
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 
 namespace velbrix {
 
@@ -23,9 +24,10 @@ inline constexpr std::string_view slide_content_type =
 
 // ---- the slide-id list -----------------------------------------------------------------
 
-// One more than the largest numeric id of any sldId tag, at least 256. Never fails: an XML
-// error ends the scan with what was found.
-[[nodiscard]] std::uint64_t next_slide_id(std::string_view presentation_xml);
+// One more than the largest numeric id of any sldId tag (256 for none) when that stays in
+// the range slide ids must keep (256 to 2147483647), else the smallest unused id of the
+// range; nothing when every id is used. An XML error ends the scan with what was found.
+[[nodiscard]] std::optional<std::uint64_t> next_slide_id(std::string_view presentation_xml);
 
 // The presentation XML with <p:sldId id="{slide_id}" r:id="{relationship_id}"/> as the last
 // entry of the slide-id list. An empty-element list (<p:sldIdLst/>) is opened up to hold it;
@@ -71,36 +73,30 @@ struct SlideIdReorder {
 
 // ---- registering a new last slide ------------------------------------------------------
 
-// The three parts that every slide addition rewrites.
-struct PresentationFrame {
-    std::string presentation_xml;
-    std::string presentation_rels;
-    std::string content_types;
-};
-
-// Reads "ppt/presentation.xml", "ppt/_rels/presentation.xml.rels" and "[Content_Types].xml",
-// in this order; a missing one is the Zip error for a missing entry.
-[[nodiscard]] Result<PresentationFrame> read_presentation_frame(const PackageReader& reader);
-
 // One more than the largest number among the slide part names, or 1.
 [[nodiscard]] std::uint64_t next_slide_number(const std::vector<std::string>& slides);
 
 // ppt/slides/slide{number}.xml
 [[nodiscard]] std::string slide_part_name(std::uint64_t number);
 
+// The part name of a new last slide, from next_slide_number up to the first number whose
+// slide part and relationship part are both free; reserved in the editor.
+[[nodiscard]] Result<std::string> reserve_new_slide_part(SlideEditor& editor);
+
 struct SlideRegistration {
     std::string relationship_id;
     std::uint64_t slide_id = 0;
 };
 
-// Appends the new slide to the slide-id list and the presentation relationships of `frame`
-// (the content types are the caller's: blank slides and duplicates add them differently).
-[[nodiscard]] Result<SlideRegistration> register_new_slide(PresentationFrame& frame, std::uint64_t slide_number);
+// Appends the new slide to the slide-id list and the presentation relationships (its part
+// and content type are the caller's: blank slides and duplicates write them differently).
+[[nodiscard]] Result<SlideRegistration> register_new_slide(SlideEditor& editor, std::string_view slide_part);
 
 // ---- blank slides ----------------------------------------------------------------------
 
 // The placeholder shapes of a layout that a new slide takes over ("<p:sp>" blocks with a
-// placeholder that is not a date, footer or slide number), geometry and text emptied.
+// placeholder that is not a date, footer or slide number), geometry and text emptied, and
+// without the elements that use a relationship of the layout (tags, hyperlinks, pictures).
 [[nodiscard]] std::vector<std::string> extract_placeholder_shape_blocks(std::string_view layout_xml);
 
 // The slide part text with `shapes_xml` in its shape tree.

@@ -1,13 +1,13 @@
 #include "velbrix_core/text_rewrite.hpp"
 
-#include <map>
+#include <vector>
 #include <string>
 #include <utility>
 
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/text_xml_helpers.hpp"
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
 namespace velbrix {
@@ -342,24 +342,6 @@ struct LineBreakEdit {
 
 // ---- package level ---------------------------------------------------------------------
 
-// Prepares the output and opens the input (the first steps of every package operation).
-Result<PackageReader> open_for_edit(std::string_view input, std::string_view output) {
-    if (auto prepared = prepare_output(output); !prepared) return std::unexpected(prepared.error());
-    return PackageReader::open(input);
-}
-
-Result<std::string> slide_name_at(const PackageReader& reader, std::uint64_t slide_index) {
-    auto name = slide_part_at_index(reader, slide_index);
-    if (!name) return std::unexpected(name.error());
-    if (!*name) return invalid_input(fill("slide index {} was not found", {dec(slide_index)}));
-    return std::move(**name);
-}
-
-Result<PackageFacts> write_with_replaced_slides(const PackageReader& reader, std::string_view output,
-                                                std::map<std::string, std::string, std::less<>> slides) {
-    return write_package(WriteRequest{reader, std::string(output), std::move(slides), {}, {}, CopyPolicy::ReEncodingCopy});
-}
-
 struct SlideRewrite {
     std::uint64_t count = 0;
     PackageFacts facts;
@@ -370,18 +352,15 @@ struct SlideRewrite {
 template <class Edit>
 Result<SlideRewrite> rewrite_slide_at_index(std::string_view input, std::string_view output,
                                             std::uint64_t slide_index, Edit edit) {
-    auto reader = open_for_edit(input, output);
-    if (!reader) return std::unexpected(reader.error());
-    auto name = slide_name_at(*reader, slide_index);
-    if (!name) return std::unexpected(name.error());
-    auto xml = read_required_archive_bytes(*reader, *name);
-    if (!xml) return std::unexpected(xml.error());
-    auto edited = edit(std::string_view(*xml));
-    if (!edited) return std::unexpected(edited.error());
-    std::map<std::string, std::string, std::less<>> replaced;
-    replaced.emplace(std::move(*name), std::move(edited->xml));
-    auto facts = write_with_replaced_slides(*reader, output, std::move(replaced));
-    if (!facts) return std::unexpected(facts.error());
+    auto editor = SlideEditor::open(input, output);
+    if (!editor) return std::unexpected(std::move(editor.error()));
+    auto slide = editor->open_slide(SlideRef::at(slide_index));
+    if (!slide) return std::unexpected(std::move(slide.error()));
+    auto edited = edit(std::string_view(slide->xml));
+    if (!edited) return std::unexpected(std::move(edited.error()));
+    editor->put_part(std::move(slide->part), std::move(edited->xml));
+    auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
+    if (!facts) return std::unexpected(std::move(facts.error()));
     return SlideRewrite{edited->count, *facts};
 }
 
@@ -454,30 +433,33 @@ Result<SlideEdit> insert_shape_paragraph_line_break_in_slide(std::string_view sl
 Result<TextReplacementSummary> replace_slide_text_inner(std::string_view input, std::string_view output,
                                                         std::optional<std::uint64_t> slide_index,
                                                         std::string_view search, std::string_view replacement) {
-    auto reader = open_for_edit(input, output);
-    if (!reader) return std::unexpected(reader.error());
-    std::optional<std::string> target;
+    auto editor = SlideEditor::open(input, output);
+    if (!editor) return std::unexpected(std::move(editor.error()));
+    std::vector<std::string> targets;
     if (slide_index) {
-        auto name = slide_name_at(*reader, *slide_index);
-        if (!name) return std::unexpected(name.error());
-        target = std::move(*name);
+        auto name = editor->locate_slide(SlideRef::at(*slide_index));
+        if (!name) return std::unexpected(std::move(name.error()));
+        targets.push_back(std::move(*name));
+    } else {
+        const PackageReader& reader = editor->reader();
+        for (std::uint64_t i = 0; i < reader.entry_count(); ++i) {
+            if (!reader.is_directory(i) && is_slide_part(reader.entry_name(i))) targets.push_back(reader.entry_name(i));
+        }
     }
-    std::map<std::string, std::string, std::less<>> replaced;
     std::uint64_t replacements = 0;
-    for (std::uint64_t i = 0; !search.empty() && i < reader->entry_count(); ++i) {
-        const std::string& name = reader->entry_name(i);
-        if (reader->is_directory(i) || !(target ? name == *target : is_slide_part(name))) continue;
-        auto xml = read_required_archive_bytes(*reader, name);
-        if (!xml) return std::unexpected(xml.error());
+    for (std::string& name : targets) {
+        if (search.empty()) break;
+        auto xml = editor->read_part(name);
+        if (!xml) return std::unexpected(std::move(xml.error()));
         auto edited = replace_text_nodes(*xml, search, replacement);
-        if (!edited) return std::unexpected(edited.error());
+        if (!edited) return std::unexpected(std::move(edited.error()));
         // A slide without a match is carried over as it is stored: same content.
         if (edited->count == 0) continue;
         replacements += edited->count;
-        replaced.insert_or_assign(name, std::move(edited->xml));
+        editor->put_part(std::move(name), std::move(edited->xml));
     }
-    auto facts = write_with_replaced_slides(*reader, output, std::move(replaced));
-    if (!facts) return std::unexpected(facts.error());
+    auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
+    if (!facts) return std::unexpected(std::move(facts.error()));
     return TextReplacementSummary{std::string(output), replacements, *facts};
 }
 

@@ -12,7 +12,7 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/text_records.hpp"
-#include "velbrix_core/text_rewrite/slide_edit.hpp"
+#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
 
 namespace velbrix {
 

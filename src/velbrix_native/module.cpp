@@ -17,14 +17,25 @@
 //   add_slide_deeper_nested_group_freeform_shape_with_text_json,
 //   add_slide_nested_group_freeform_shape_in_new_group_with_text_json, apply_edit_batch_json
 
+#include "velbrix_core/xml_builders.hpp"
 #include "velbrix_native/frame.hpp"
+#include "velbrix_native/group_targets.hpp"
 #include "velbrix_native/groups.hpp"
 
 namespace velbrix::native {
 namespace {
 
 int register_module_functions(PyObject* module) {
-    return add_functions(module, {});
+    using EmptyGroup = AtTarget<&add_group_shape>;
+    return add_functions(module, {
+        &Frame<"add_slide_group_shape_json", &EmptyGroup::top_level, "input", "output", "slide_index">::def,
+        &Frame<"add_slide_nested_group_shape_json", &EmptyGroup::group, "input", "output", "slide_index",
+               "group_index">::def,
+        &Frame<"add_slide_group_shape_to_nested_group_json", &EmptyGroup::nested, "input", "output", "slide_index",
+               "group_index", "nested_group_child_index">::def,
+        &Frame<"add_slide_group_shape_to_deeper_nested_group_json", &EmptyGroup::deeper, "input", "output",
+               "slide_index", "group_index", "nested_group_child_index", "deeper_group_child_index">::def,
+    });
 }
 
 using RegistrationStep = int (*)(PyObject*);

@@ -61,8 +61,6 @@ TEST(SlideRemovals, DropWhatOnlyDeletedSlidesReach) {
                                       "ppt/notesSlides/notesSlide2.xml", "ppt/slides/slide2.xml"}));
     EXPECT_TRUE(removals.rels_parts.contains("ppt/slides/_rels/slide2.xml.rels"));
     EXPECT_TRUE(removals.rels_parts.contains("ppt/charts/_rels/chart1.xml.rels"));
-    EXPECT_TRUE(removals.overrides.contains("/ppt/notesSlides/notesSlide2.xml"));
-    EXPECT_FALSE(removals.overrides.contains("/ppt/media/shared.png"));
 }
 
 TEST(DropElements, RemovesReferencesToRemovedRelationships) {
@@ -93,22 +91,23 @@ TEST(DropElements, RemovesReferencesToRemovedRelationships) {
     EXPECT_EQ(cut.error().kind, ErrorKind::XmlTextDecode);
 }
 
-TEST(ContentTypesForDeletion, DropsOverridesOfRemovedPartsOnly) {
+TEST(ContentTypeOverrides, RemovedPartsTakeTheirOverridesAlong) {
     const std::string types =
         "<Types><Default Extension=\"png\" ContentType=\"image/png\"/>"
         "<Override PartName=\"/ppt/slides/slide2.xml\" ContentType=\"s\"/>"
         "<Override PartName=\"/ppt/slides/slide1.xml\" ContentType=\"s\"/>"
         "<Override PartName=\"/ppt/media/a&amp;b.xml\" ContentType=\"x\"></Override></Types>";
-    auto result = rewrite_content_types_for_slide_deletion(types, {"/ppt/slides/slide2.xml", "/ppt/media/a&b.xml"});
+    // Part names compare without regard to ASCII case, with or without the leading "/".
+    auto result = remove_content_type_overrides(types, {"ppt/Slides/slide2.xml", "/ppt/media/a&b.xml"});
     ASSERT_TRUE(result);
     EXPECT_EQ(*result,
               "<Types><Default Extension=\"png\" ContentType=\"image/png\"/>"
               "<Override PartName=\"/ppt/slides/slide1.xml\" ContentType=\"s\"/></Types>");
 
-    auto cut = rewrite_content_types_for_slide_deletion("<Types><Override PartName=\"/a.xml\">", {"/a.xml"});
+    auto cut = remove_content_type_overrides("<Types><Override PartName=\"/a.xml\">", {"/a.xml"});
     ASSERT_FALSE(cut);
     EXPECT_EQ(cut.error().display(), "xml text decode error: unexpected EOF while removing content type override");
-    auto malformed = rewrite_content_types_for_slide_deletion("<Types></Other>", {"/a.xml"});
+    auto malformed = remove_content_type_overrides("<Types></Other>", {"/a.xml"});
     ASSERT_FALSE(malformed);
     EXPECT_EQ(malformed.error().kind, ErrorKind::Xml);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/models/fields.hpp"
 
 namespace velbrix {
 
@@ -18,18 +19,18 @@ struct RelationshipSummary {
     std::optional<std::string> target_mode;
 };
 
-inline void write_json(JsonWriter& w, const RelationshipSummary& r) {
-    w.begin_object();
-    w.field("id", r.id);
-    w.field("relationship_type", r.relationship_type);
-    w.field("target", r.target);
-    w.field("target_mode", r.target_mode);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<RelationshipSummary> = fields(
+    field("id", &RelationshipSummary::id),
+    field("relationship_type", &RelationshipSummary::relationship_type),
+    field("target", &RelationshipSummary::target),
+    field("target_mode", &RelationshipSummary::target_mode));
 
 enum class PartKind : std::uint8_t { Relationships, Vba, Xml, Media, Embedding, Binary };
 
 inline constexpr const char* part_kind_names[] = {"relationships", "vba", "xml", "media", "embedding", "binary"};
+
+inline void write_json(JsonWriter& w, PartKind kind) { w.value(part_kind_names[static_cast<std::size_t>(kind)]); }
 
 struct PartRecord {
     std::string name;
@@ -38,26 +39,22 @@ struct PartRecord {
     PartKind kind = PartKind::Binary;
 };
 
-inline void write_json(JsonWriter& w, const PartRecord& r) {
-    w.begin_object();
-    w.field("name", r.name);
-    w.field("size", r.size);
-    w.field("sha256", r.sha256);
-    w.field("kind", part_kind_names[static_cast<std::size_t>(r.kind)]);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<PartRecord> = fields(
+    field("name", &PartRecord::name),
+    field("size", &PartRecord::size),
+    field("sha256", &PartRecord::sha256),
+    field("kind", &PartRecord::kind));
 
 struct PackageManifest {
     std::string path;
     std::vector<PartRecord> parts;
 };
 
-inline void write_json(JsonWriter& w, const PackageManifest& m) {
-    w.begin_object();
-    w.field("path", m.path);
-    w.field("parts", m.parts);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<PackageManifest> = fields(
+    field("path", &PackageManifest::path),
+    field("parts", &PackageManifest::parts));
 
 // Counted while a package is written; the last two fields of every editing summary.
 struct PackageFacts {
@@ -65,10 +62,9 @@ struct PackageFacts {
     bool has_vba = false;
 };
 
-inline void write_package_facts(JsonWriter& w, const PackageFacts& f) {
-    w.field("part_count", f.part_count);
-    w.field("has_vba", f.has_vba);
-}
+template <>
+inline constexpr auto record_fields<PackageFacts> =
+    fields(field("part_count", &PackageFacts::part_count), field("has_vba", &PackageFacts::has_vba));
 
 // build_info_json: keys in byte order, values fixed at build time.
 struct BuildInfo {
@@ -78,13 +74,11 @@ struct BuildInfo {
     std::string version = "0.1.2";
 };
 
-inline void write_json(JsonWriter& w, const BuildInfo& b) {
-    w.begin_object();
-    w.field("build_profile", b.build_profile);
-    w.field("debug_assertions", b.debug_assertions);
-    w.field("package", b.package);
-    w.field("version", b.version);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<BuildInfo> = fields(
+    field("build_profile", &BuildInfo::build_profile),
+    field("debug_assertions", &BuildInfo::debug_assertions),
+    field("package", &BuildInfo::package),
+    field("version", &BuildInfo::version));
 
 }  // namespace velbrix

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/models/package_records.hpp"
 
 namespace velbrix {
@@ -21,17 +21,15 @@ struct SlideAddSummary {
     PackageFacts facts;
 };
 
-inline void write_json(JsonWriter& w, const SlideAddSummary& s) {
-    w.begin_object();
-    w.field("path", s.path);
-    w.field("slide_part", s.slide_part);
-    w.field("relationship_id", s.relationship_id);
-    w.field("layout_target", s.layout_target);
-    w.field("slide_id", s.slide_id);
-    w.field("slide_count", s.slide_count);
-    write_package_facts(w, s.facts);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<SlideAddSummary> = fields(
+    field("path", &SlideAddSummary::path),
+    field("slide_part", &SlideAddSummary::slide_part),
+    field("relationship_id", &SlideAddSummary::relationship_id),
+    field("layout_target", &SlideAddSummary::layout_target),
+    field("slide_id", &SlideAddSummary::slide_id),
+    field("slide_count", &SlideAddSummary::slide_count),
+    flattened(&SlideAddSummary::facts));
 
 struct SlideDeleteSummary {
     std::string path;
@@ -41,14 +39,12 @@ struct SlideDeleteSummary {
     PackageFacts facts;
 };
 
-inline void write_json(JsonWriter& w, const SlideDeleteSummary& s) {
-    w.begin_object();
-    w.field("path", s.path);
-    w.field("deleted_slide_parts", s.deleted_slide_parts);
-    w.field("deleted_relationship_ids", s.deleted_relationship_ids);
-    w.field("survivor_count", s.survivor_count);
-    write_package_facts(w, s.facts);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<SlideDeleteSummary> = fields(
+    field("path", &SlideDeleteSummary::path),
+    field("deleted_slide_parts", &SlideDeleteSummary::deleted_slide_parts),
+    field("deleted_relationship_ids", &SlideDeleteSummary::deleted_relationship_ids),
+    field("survivor_count", &SlideDeleteSummary::survivor_count),
+    flattened(&SlideDeleteSummary::facts));
 
 }  // namespace velbrix

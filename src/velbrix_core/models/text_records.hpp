@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/models/package_records.hpp"
 
 namespace velbrix {
@@ -16,13 +16,11 @@ struct TextReplacementSummary {
     PackageFacts facts;
 };
 
-inline void write_json(JsonWriter& w, const TextReplacementSummary& r) {
-    w.begin_object();
-    w.field("path", r.path);
-    w.field("replacements", r.replacements);
-    write_package_facts(w, r.facts);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<TextReplacementSummary> = fields(
+    field("path", &TextReplacementSummary::path),
+    field("replacements", &TextReplacementSummary::replacements),
+    flattened(&TextReplacementSummary::facts));
 
 // The whole text of one shape set.
 struct ShapeTextSetSummary {
@@ -33,15 +31,13 @@ struct ShapeTextSetSummary {
     PackageFacts facts;
 };
 
-inline void write_json(JsonWriter& w, const ShapeTextSetSummary& r) {
-    w.begin_object();
-    w.field("path", r.path);
-    w.field("slide_index", r.slide_index);
-    w.field("shape_index", r.shape_index);
-    w.field("replacements", r.replacements);
-    write_package_facts(w, r.facts);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<ShapeTextSetSummary> = fields(
+    field("path", &ShapeTextSetSummary::path),
+    field("slide_index", &ShapeTextSetSummary::slide_index),
+    field("shape_index", &ShapeTextSetSummary::shape_index),
+    field("replacements", &ShapeTextSetSummary::replacements),
+    flattened(&ShapeTextSetSummary::facts));
 
 // The text of one paragraph of a shape set.
 struct ParagraphTextSetSummary {
@@ -53,16 +49,14 @@ struct ParagraphTextSetSummary {
     PackageFacts facts;
 };
 
-inline void write_json(JsonWriter& w, const ParagraphTextSetSummary& r) {
-    w.begin_object();
-    w.field("path", r.path);
-    w.field("slide_index", r.slide_index);
-    w.field("shape_index", r.shape_index);
-    w.field("paragraph_index", r.paragraph_index);
-    w.field("replacements", r.replacements);
-    write_package_facts(w, r.facts);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<ParagraphTextSetSummary> = fields(
+    field("path", &ParagraphTextSetSummary::path),
+    field("slide_index", &ParagraphTextSetSummary::slide_index),
+    field("shape_index", &ParagraphTextSetSummary::shape_index),
+    field("paragraph_index", &ParagraphTextSetSummary::paragraph_index),
+    field("replacements", &ParagraphTextSetSummary::replacements),
+    flattened(&ParagraphTextSetSummary::facts));
 
 // The text of one run of a slide (counted over the whole slide) set.
 struct TextRunReplacementSummary {
@@ -73,14 +67,12 @@ struct TextRunReplacementSummary {
     PackageFacts facts;
 };
 
-inline void write_json(JsonWriter& w, const TextRunReplacementSummary& r) {
-    w.begin_object();
-    w.field("path", r.path);
-    w.field("slide_index", r.slide_index);
-    w.field("run_index", r.run_index);
-    w.field("replacements", r.replacements);
-    write_package_facts(w, r.facts);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<TextRunReplacementSummary> = fields(
+    field("path", &TextRunReplacementSummary::path),
+    field("slide_index", &TextRunReplacementSummary::slide_index),
+    field("run_index", &TextRunReplacementSummary::run_index),
+    field("replacements", &TextRunReplacementSummary::replacements),
+    flattened(&TextRunReplacementSummary::facts));
 
 }  // namespace velbrix

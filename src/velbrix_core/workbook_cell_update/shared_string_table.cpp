@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "velbrix_core/text_template.hpp"
-#include "velbrix_core/text_rewrite/slide_edit.hpp"
+#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "velbrix_core/text_rewrite/slide_edit.hpp"
+#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 

@@ -52,6 +52,10 @@ OverrideFields override_fields(const xml::Event& tag) {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string_view without_leading_slash(std::string_view name) { return name.starts_with('/') ? name.substr(1) : name; }
+
 }  // namespace
 
 std::string next_relationship_id(std::string_view rels_bytes) {
@@ -108,13 +112,15 @@ Result<RelationshipRemoval> remove_relationships_by_id(std::string_view rels_byt
     return remove_matching_elements(rels_bytes, listed, "unexpected EOF while removing relationship");
 }
 
-std::string relationship_id(const xml::Event& tag) {
+std::string tag_attribute(const xml::Event& tag, std::string_view local) {
     xml::AttributeReader attributes(tag);
     while (auto attribute = attributes.next()) {
-        if (xml::local_name(attribute->name) == "Id") return decoded_or_empty(attribute->raw_value);
+        if (xml::local_name(attribute->name) == local) return decoded_or_empty(attribute->raw_value);
     }
     return {};
 }
+
+std::string relationship_id(const xml::Event& tag) { return tag_attribute(tag, "Id"); }
 
 std::string empty_relationships_xml() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -177,6 +183,42 @@ std::optional<std::string> find_content_type_override(std::string_view types_tex
         OverrideFields fields = override_fields(*event);
         if (fields.part_name == wanted) return std::move(fields.content_type);
     }
+}
+
+bool same_part_name(std::string_view a, std::string_view b) {
+    return std::ranges::equal(without_leading_slash(a), without_leading_slash(b),
+                              [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+std::optional<std::string> content_type_of(std::string_view types_text, std::string_view part_name) {
+    const std::string_view file = part_name.substr(part_name.rfind('/') + 1);
+    const auto dot = file.rfind('.');
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view{} : file.substr(dot + 1);
+    std::optional<std::string> by_default;
+    xml::Tokenizer tokenizer(types_text);
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event || event->kind == xml::EventKind::Eof) return by_default;
+        if (!event->is_tag_open()) continue;
+        const std::string_view local = xml::local_name(event->name);
+        if (local == "Override" && same_part_name(tag_attribute(*event, "PartName"), part_name))
+            return tag_attribute(*event, "ContentType");
+        if (local == "Default" && !by_default && !extension.empty() &&
+            same_part_name(tag_attribute(*event, "Extension"), extension))
+            by_default = tag_attribute(*event, "ContentType");
+    }
+}
+
+Result<std::string> remove_content_type_overrides(std::string_view types_bytes, const PartNameSet& part_names) {
+    if (part_names.empty()) return std::string(types_bytes);
+    const auto removed = [&](const xml::Event& tag) {
+        if (xml::local_name(tag.name) != "Override") return false;
+        const std::string name = tag_attribute(tag, "PartName");
+        return std::ranges::any_of(part_names, [&](const std::string& part) { return same_part_name(part, name); });
+    };
+    auto kept = remove_matching_elements(types_bytes, removed, "unexpected EOF while removing content type override");
+    if (!kept) return std::unexpected(std::move(kept.error()));
+    return std::move(kept->bytes);
 }
 
 }  // namespace velbrix

@@ -49,6 +49,9 @@ using ElementTest = std::function<bool(const xml::Event& tag)>;
 [[nodiscard]] Result<RelationshipRemoval> remove_relationships_by_id(std::string_view rels_bytes,
                                                                      const RelationshipIdSet& ids);
 
+// The decoded value of the tag's first attribute with that local name, or "".
+[[nodiscard]] std::string tag_attribute(const xml::Event& tag, std::string_view local);
+
 // The decoded value of the tag's first attribute with local name "Id", or "".
 [[nodiscard]] std::string relationship_id(const xml::Event& tag);
 
@@ -74,6 +77,18 @@ using ElementTest = std::function<bool(const xml::Event& tag)>;
 [[nodiscard]] Result<std::string> append_content_type_override(std::string_view types_bytes,
                                                                std::string_view part_name,
                                                                std::string_view content_type);
+
+// Part names compare in ASCII case-insensitively, as OPC requires.
+[[nodiscard]] bool same_part_name(std::string_view a, std::string_view b);
+
+// The content type the package gives the part: its Override (part names compared without
+// regard to ASCII case), else the Default of its extension (also without case), else nothing.
+[[nodiscard]] std::optional<std::string> content_type_of(std::string_view types_text, std::string_view part_name);
+
+// Drops the Override elements that name one of `part_names` (without leading "/", compared
+// without regard to ASCII case); everything else passes through byte for byte.
+[[nodiscard]] Result<std::string> remove_content_type_overrides(std::string_view types_bytes,
+                                                                const PartNameSet& part_names);
 
 // The content type of the first Override for the part (with or without its leading "/").
 [[nodiscard]] std::optional<std::string> find_content_type_override(std::string_view types_text,

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/xml_package_helpers/child_order.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 
 namespace velbrix {
@@ -62,28 +63,9 @@ template <class Machine>
 
 // ---- where new children go -------------------------------------------------------------
 
-// The children of a:p that follow its runs, line breaks and fields (CT_TextParagraph):
-// content appended to a paragraph goes before the first of them present, else before the
-// paragraph's end tag.
-inline constexpr std::string_view paragraph_children_after_runs[] = {"endParaRPr"};
-
-// Whether `e` opens one of `later_siblings`, or is the end tag of `parent`: the place where
-// a child that precedes those siblings is appended.
-[[nodiscard]] inline bool is_append_point(const xml::Event& e, std::string_view parent,
-                                          std::span<const std::string_view> later_siblings) {
-    if (e.kind == xml::EventKind::End) return xml::local_name(e.name) == parent;
-    if (!e.is_tag_open()) return false;
-    const std::string_view local = xml::local_name(e.name);
-    for (std::string_view sibling : later_siblings)
-        if (local == sibling) return true;
-    return false;
-}
-
-// Where appended runs (and breaks) of a paragraph go; only meaningful for the direct
-// children of the paragraph.
-[[nodiscard]] inline bool is_paragraph_append_point(const xml::Event& e) {
-    return is_append_point(e, "p", paragraph_children_after_runs);
-}
+// Where appended runs (and breaks) of a paragraph go: before the paragraph's end properties,
+// else before its end tag. Only meaningful for the direct children of the paragraph.
+[[nodiscard]] inline bool is_paragraph_append_point(const xml::Event& e) { return is_insert_point(e, "p", "r"); }
 
 // ---- which shape is addressed ----------------------------------------------------------
 

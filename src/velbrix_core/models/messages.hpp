@@ -1,0 +1,72 @@
+#pragma once
+// The messages that several operations share, each with its error kind: one table, so a
+// text is written once and every operation that meets the situation says it the same way.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "velbrix_core/models/error.hpp"
+
+namespace velbrix {
+
+enum class Message : std::uint8_t {
+    SlideIndexNotFound,
+    SlidePartNotFound,
+    SlideLayoutIndexNotFound,
+    SlideTreeEndMissing,
+    GroupIndexNotFound,
+    NestedGroupChildNotFound,
+    NestedGroupChildNotGroup,
+    DeeperGroupChildNotFound,
+    DeeperGroupChildNotGroup,
+    GroupEndMissing,
+    NestedGroupEndMissing,
+    DeeperGroupEndMissing,
+    GroupChildNotFound,
+    GroupChildRepeated,
+    GroupChildRequired,
+    GroupChildTransformMissing,
+    NoFreeSlideId,
+};
+
+struct MessageRow {
+    Message id;
+    ErrorKind kind;
+    std::string_view text;
+};
+
+// In the order of the enumeration (checked below).
+inline constexpr MessageRow message_table[] = {
+    {Message::SlideIndexNotFound, ErrorKind::InvalidInput, "slide index {} was not found"},
+    {Message::SlidePartNotFound, ErrorKind::InvalidInput, "slide part {} was not found"},
+    {Message::SlideLayoutIndexNotFound, ErrorKind::XmlTextDecode, "slide layout index {} was not found"},
+    {Message::SlideTreeEndMissing, ErrorKind::InvalidInput, "slide XML is missing </p:spTree>"},
+    {Message::GroupIndexNotFound, ErrorKind::InvalidInput, "group shape index {} was not found"},
+    {Message::NestedGroupChildNotFound, ErrorKind::InvalidInput, "nested group child index {} was not found"},
+    {Message::NestedGroupChildNotGroup, ErrorKind::InvalidInput, "nested group child index {} is not a group shape"},
+    {Message::DeeperGroupChildNotFound, ErrorKind::InvalidInput, "deeper nested group child index {} was not found"},
+    {Message::DeeperGroupChildNotGroup, ErrorKind::InvalidInput,
+     "deeper nested group child index {} is not a group shape"},
+    {Message::GroupEndMissing, ErrorKind::InvalidInput, "group shape XML is missing </p:grpSp>"},
+    {Message::NestedGroupEndMissing, ErrorKind::InvalidInput, "nested group shape XML is missing </p:grpSp>"},
+    {Message::DeeperGroupEndMissing, ErrorKind::InvalidInput, "deeper nested group shape XML is missing </p:grpSp>"},
+    {Message::GroupChildNotFound, ErrorKind::InvalidInput, "group child index {} was not found"},
+    {Message::GroupChildRepeated, ErrorKind::InvalidInput, "group child index {} is repeated"},
+    {Message::GroupChildRequired, ErrorKind::InvalidInput, "at least one group child is required"},
+    {Message::GroupChildTransformMissing, ErrorKind::InvalidInput, "selected group child is missing transform"},
+    {Message::NoFreeSlideId, ErrorKind::InvalidInput, "no slide id is left between 256 and 2147483647"},
+};
+
+[[nodiscard]] consteval bool message_table_in_order() {
+    std::size_t i = 0;
+    for (const MessageRow& row : message_table)
+        if (static_cast<std::size_t>(row.id) != i++) return false;
+    return i == static_cast<std::size_t>(Message::NoFreeSlideId) + 1;
+}
+static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
+
+// The error of that message, its placeholders filled with `args`.
+[[nodiscard]] std::unexpected<VelbrixError> failure(Message id, std::initializer_list<std::string_view> args = {});
+
+}  // namespace velbrix
