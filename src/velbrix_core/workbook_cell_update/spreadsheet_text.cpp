@@ -1,6 +1,6 @@
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 
-#include <array>
+#include <vector>
 
 namespace velbrix {
 

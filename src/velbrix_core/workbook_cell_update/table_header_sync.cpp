@@ -30,7 +30,7 @@ struct TableLayout {
     std::vector<std::string> columns;
 };
 
-Result<TableLayout> read_table_layout(std::string_view table_xml) {
+[[nodiscard]] Result<TableLayout> read_table_layout(std::string_view table_xml) {
     TableLayout layout;
     xml::Tokenizer reader(table_xml);
     bool in_columns = false;
@@ -70,7 +70,7 @@ const WorkbookCellValue* pending_value_at(const CellUpdateSet& updates, CellPosi
 }
 
 // The new column names, or the refusal; nothing changed gives the same list.
-Result<std::vector<std::string>> renamed_columns(const TableLayout& layout, const CellUpdateSet& updates) {
+[[nodiscard]] Result<std::vector<std::string>> renamed_columns(const TableLayout& layout, const CellUpdateSet& updates) {
     std::vector<std::string> names = layout.columns;
     std::vector<bool> changed(names.size(), false);
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -34,7 +34,7 @@ std::optional<std::string> part_of_type(const PackageReader& reader, std::string
     return part;
 }
 
-Result<WorkbookParts> locate_parts(const PackageReader& reader, std::string_view sheet_name) {
+[[nodiscard]] Result<WorkbookParts> locate_parts(const PackageReader& reader, std::string_view sheet_name) {
     WorkbookParts parts;
     auto package_rels = read_relationships(reader, "");
     if (!package_rels) return std::unexpected(std::move(package_rels.error()));
@@ -78,7 +78,7 @@ struct SharedStrings {
     SharedStringTable table;
     bool loaded = false;
 
-    Result<void> load(const PackageReader& reader, const std::unordered_set<std::string>& wanted) {
+    [[nodiscard]] Result<void> load(const PackageReader& reader, const std::unordered_set<std::string>& wanted) {
         if (!part || loaded) return {};
         auto read = read_required_archive_bytes(reader, *part);
         if (!read) return std::unexpected(std::move(read.error()));
@@ -93,7 +93,7 @@ struct SharedStrings {
     SharedStringTable* table_or_null() { return part ? &table : nullptr; }
 
     // The part after the worksheet rewrite, when its items or its count change.
-    Result<std::optional<std::string>> rewrite(const PackageReader& reader, const WorksheetRewrite& sheet) {
+    [[nodiscard]] Result<std::optional<std::string>> rewrite(const PackageReader& reader, const WorksheetRewrite& sheet) {
         const auto count_change =
             static_cast<std::int64_t>(sheet.strings_added) - static_cast<std::int64_t>(sheet.strings_dropped);
         if (!part || (count_change == 0 && table.appended.empty())) return std::nullopt;

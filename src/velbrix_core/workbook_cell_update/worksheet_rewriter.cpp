@@ -45,7 +45,7 @@ struct CellContent {
     xml::Event end;
 };
 
-Result<CellContent> read_cell_content(xml::Tokenizer& reader) {
+[[nodiscard]] Result<CellContent> read_cell_content(xml::Tokenizer& reader) {
     CellContent content;
     std::size_t depth = 1;
     while (true) {
