@@ -16,10 +16,7 @@ from __future__ import annotations
 import argparse
 import io
 import json
-import os
 import random
-import statistics
-import subprocess
 import sys
 import time
 from pathlib import Path
@@ -27,6 +24,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent
 sys.path.insert(0, str(REPO / "tests" / "python"))
+
+from bench_support import measure, print_medians  # noqa: E402
 
 
 def updates(rows: int, columns: int) -> list:
@@ -61,17 +60,6 @@ def run_side(side: str, path: str, cells_json: str) -> None:
         out = io.BytesIO()
         wb.save(out)
     print(time.process_time() - start)
-
-
-def measure(side: str, path: Path, cells_json: str) -> tuple:
-    """(seconds inside the child, peak RSS of the child in MiB)."""
-    process = subprocess.Popen([sys.executable, __file__, "--side", side, str(path), cells_json],
-                               stdout=subprocess.PIPE)
-    output = process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit(f"{side} run failed with status {status}")
-    return float(output), usage.ru_maxrss / 1024
 
 
 def make_workbook(path: Path, rows: int, columns: int) -> Path:
@@ -115,14 +103,9 @@ def main() -> None:
         for side in results:
             if side == "openpyxl" and run >= 3:
                 continue  # slow: three runs are enough for a median
-            results[side].append(measure(side, book, cells_json))
-    median = {side: (statistics.median(t for t, _ in runs), statistics.median(m for _, m in runs))
-              for side, runs in results.items()}
+            results[side].append(measure(__file__, side, book, cells_json))
+    median = print_medians(results, ("ours", "openpyxl"))
     base_mem = median["baseline"][1]
-    for side in ("ours", "openpyxl"):
-        seconds, memory = median[side]
-        print(f"{side:8} {seconds * 1000:8.1f} ms   peak RSS {memory:6.1f} MiB "
-              f"({memory - base_mem:+.1f} MiB over the bare interpreter)")
     ours, theirs = median["ours"], median["openpyxl"]
     print(f"openpyxl/ours: {theirs[0] / ours[0]:.1f}x the time, "
           f"{(theirs[1] - base_mem) / max(ours[1] - base_mem, 0.1):.1f}x the memory")
