@@ -8,3 +8,4 @@
 #include "velbrix_core/models/summary_records.hpp"
 #include "velbrix_core/models/table_records.hpp"
 #include "velbrix_core/models/text_records.hpp"
+#include "velbrix_core/models/workbook_records.hpp"

@@ -17,6 +17,7 @@
 #include "velbrix_core/tables/table_cell_text.hpp"
 #include "velbrix_core/tables/table_create.hpp"
 #include "velbrix_core/text_rewrite.hpp"
+#include "velbrix_core/workbook_cell_update/update_workbook_cells.hpp"
 #include "velbrix_core/xml_package_helpers/package_writer.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/groups.hpp"
@@ -51,6 +52,7 @@ int register_native_core(PyObject* module) {
                "y_emu", "cx_emu", "cy_emu">::def,
         &Frame<"add_slide_table_with_cell_texts_json", &add_slide_table_with_cell_texts, "input", "output",
                "slide_index", "rows", "cols", "x_emu", "y_emu", "cx_emu", "cy_emu", "cell_texts_json">::def,
+        &Frame<"update_workbook_cells", &update_workbook_cells, "xlsx", "sheet_name", "cells_json">::def,
     });
 }
 
