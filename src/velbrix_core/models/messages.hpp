@@ -28,6 +28,17 @@ enum class Message : std::uint8_t {
     GroupChildRequired,
     GroupChildTransformMissing,
     NoFreeSlideId,
+    UnsupportedAutoShapePreset,
+    UnsupportedConnectorPreset,
+    FreeformPathRequired,
+    ValueOutOfRange,
+    ValueNotInList,
+    ValueNotDecimal,
+    ConnectionShapeMissing,
+    ConnectionToItself,
+    ConnectionIndexWithoutShape,
+    PlaceholderRequired,
+    SlideLayoutPartNotFound,
 };
 
 struct MessageRow {
@@ -56,13 +67,24 @@ inline constexpr MessageRow message_table[] = {
     {Message::GroupChildRequired, ErrorKind::InvalidInput, "at least one group child is required"},
     {Message::GroupChildTransformMissing, ErrorKind::InvalidInput, "selected group child is missing transform"},
     {Message::NoFreeSlideId, ErrorKind::InvalidInput, "no slide id is left between 256 and 2147483647"},
+    {Message::UnsupportedAutoShapePreset, ErrorKind::InvalidInput, "unsupported auto shape preset geometry: {}"},
+    {Message::UnsupportedConnectorPreset, ErrorKind::InvalidInput, "unsupported connector preset geometry: {}"},
+    {Message::FreeformPathRequired, ErrorKind::InvalidInput, "freeform shape requires at least one path operation"},
+    {Message::ValueOutOfRange, ErrorKind::InvalidInput, "{} {} is out of range ({} to {})"},
+    {Message::ValueNotInList, ErrorKind::InvalidInput, "{} {} is not one of {}"},
+    {Message::ValueNotDecimal, ErrorKind::InvalidInput, "{} {} is not a decimal number from {} to {}"},
+    {Message::ConnectionShapeMissing, ErrorKind::InvalidInput, "connection shape id {} is not on the slide"},
+    {Message::ConnectionToItself, ErrorKind::InvalidInput, "a connector cannot be glued to itself (shape id {})"},
+    {Message::ConnectionIndexWithoutShape, ErrorKind::InvalidInput, "{} is given without {}"},
+    {Message::PlaceholderRequired, ErrorKind::InvalidInput, "at least one placeholder shape is required"},
+    {Message::SlideLayoutPartNotFound, ErrorKind::InvalidInput, "slide layout part {} was not found"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::NoFreeSlideId) + 1;
+    return i == static_cast<std::size_t>(Message::SlideLayoutPartNotFound) + 1;
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 
