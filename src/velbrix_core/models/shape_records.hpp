@@ -18,8 +18,9 @@ namespace velbrix {
 
 // ---- summaries ----------------------------------------------------------------------------
 
-// An empty group added, or existing children gathered into a new group.
-struct GroupShapeAddSummary {
+// A shape added (an empty group, a text box, a freeform), or existing children gathered
+// into a new group: the new shape's id and where it went.
+struct ShapeAddSummary {
     std::string path;
     std::uint64_t slide_index = 0;
     std::string slide_part;
@@ -28,40 +29,17 @@ struct GroupShapeAddSummary {
 };
 
 template <>
-inline constexpr auto record_fields<GroupShapeAddSummary> = fields(
-    field("path", &GroupShapeAddSummary::path), field("slide_index", &GroupShapeAddSummary::slide_index),
-    field("slide_part", &GroupShapeAddSummary::slide_part), field("shape_id", &GroupShapeAddSummary::shape_id),
-    flattened(&GroupShapeAddSummary::facts));
+inline constexpr auto record_fields<ShapeAddSummary> = fields(
+    field("path", &ShapeAddSummary::path), field("slide_index", &ShapeAddSummary::slide_index),
+    field("slide_part", &ShapeAddSummary::slide_part), field("shape_id", &ShapeAddSummary::shape_id),
+    flattened(&ShapeAddSummary::facts));
 
-struct TextBoxAddSummary {
-    std::string path;
-    std::uint64_t slide_index = 0;
-    std::string slide_part;
-    std::uint64_t shape_id = 0;
-    PackageFacts facts;
-};
+using GroupShapeAddSummary = ShapeAddSummary;
+using TextBoxAddSummary = ShapeAddSummary;
+using FreeformShapeAddSummary = ShapeAddSummary;
 
-template <>
-inline constexpr auto record_fields<TextBoxAddSummary> = fields(
-    field("path", &TextBoxAddSummary::path), field("slide_index", &TextBoxAddSummary::slide_index),
-    field("slide_part", &TextBoxAddSummary::slide_part), field("shape_id", &TextBoxAddSummary::shape_id),
-    flattened(&TextBoxAddSummary::facts));
-
-struct FreeformShapeAddSummary {
-    std::string path;
-    std::uint64_t slide_index = 0;
-    std::string slide_part;
-    std::uint64_t shape_id = 0;
-    PackageFacts facts;
-};
-
-template <>
-inline constexpr auto record_fields<FreeformShapeAddSummary> = fields(
-    field("path", &FreeformShapeAddSummary::path), field("slide_index", &FreeformShapeAddSummary::slide_index),
-    field("slide_part", &FreeformShapeAddSummary::slide_part),
-    field("shape_id", &FreeformShapeAddSummary::shape_id), flattened(&FreeformShapeAddSummary::facts));
-
-struct AutoShapeAddSummary {
+// A shape of a preset added (an auto shape, a connector): the preset as passed, too.
+struct PresetShapeAddSummary {
     std::string path;
     std::uint64_t slide_index = 0;
     std::string slide_part;
@@ -71,27 +49,14 @@ struct AutoShapeAddSummary {
 };
 
 template <>
-inline constexpr auto record_fields<AutoShapeAddSummary> = fields(
-    field("path", &AutoShapeAddSummary::path), field("slide_index", &AutoShapeAddSummary::slide_index),
-    field("slide_part", &AutoShapeAddSummary::slide_part),
-    field("preset_geometry", &AutoShapeAddSummary::preset_geometry),
-    field("shape_id", &AutoShapeAddSummary::shape_id), flattened(&AutoShapeAddSummary::facts));
+inline constexpr auto record_fields<PresetShapeAddSummary> = fields(
+    field("path", &PresetShapeAddSummary::path), field("slide_index", &PresetShapeAddSummary::slide_index),
+    field("slide_part", &PresetShapeAddSummary::slide_part),
+    field("preset_geometry", &PresetShapeAddSummary::preset_geometry),
+    field("shape_id", &PresetShapeAddSummary::shape_id), flattened(&PresetShapeAddSummary::facts));
 
-struct ConnectorAddSummary {
-    std::string path;
-    std::uint64_t slide_index = 0;
-    std::string slide_part;
-    std::string preset_geometry;
-    std::uint64_t shape_id = 0;
-    PackageFacts facts;
-};
-
-template <>
-inline constexpr auto record_fields<ConnectorAddSummary> = fields(
-    field("path", &ConnectorAddSummary::path), field("slide_index", &ConnectorAddSummary::slide_index),
-    field("slide_part", &ConnectorAddSummary::slide_part),
-    field("preset_geometry", &ConnectorAddSummary::preset_geometry),
-    field("shape_id", &ConnectorAddSummary::shape_id), flattened(&ConnectorAddSummary::facts));
+using AutoShapeAddSummary = PresetShapeAddSummary;
+using ConnectorAddSummary = PresetShapeAddSummary;
 
 struct PlaceholderShapeAddSummary {
     std::string path;
