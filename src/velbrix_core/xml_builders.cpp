@@ -96,19 +96,25 @@ Result<SlideShapeAddition> add_shape_to_slide(std::string_view input, std::strin
     return add_shape_to_slide(input, output, slide_index, target, NewShape{build, 1, std::nullopt, {}});
 }
 
-Result<SlideShapeAddition> add_shape_to_slide(std::string_view input, std::string_view output,
-                                              std::uint64_t slide_index, const GroupTarget& target,
-                                              const NewShape& shape) {
+Result<SlideShapeAddition> edit_slide_text(std::string_view input, std::string_view output,
+                                           std::uint64_t slide_index, const SlideTextEdit& edit) {
     auto editor = SlideEditor::open(input, output);
     if (!editor) return std::unexpected(std::move(editor.error()));
     auto slide = editor->open_slide(SlideRef::at(slide_index));
     if (!slide) return std::unexpected(std::move(slide.error()));
-    auto inserted = insert_new_shape(slide->xml, target, shape);
-    if (!inserted) return std::unexpected(std::move(inserted.error()));
-    editor->put_part(slide->part, std::move(inserted->xml));
+    auto edited = edit(slide->xml);
+    if (!edited) return std::unexpected(std::move(edited.error()));
+    editor->put_part(slide->part, std::move(edited->xml));
     auto facts = editor->commit(CopyPolicy::SinglePartReplacement);
     if (!facts) return std::unexpected(std::move(facts.error()));
-    return SlideShapeAddition{std::move(slide->part), inserted->shape_id, *facts};
+    return SlideShapeAddition{std::move(slide->part), edited->shape_id, *facts};
+}
+
+Result<SlideShapeAddition> add_shape_to_slide(std::string_view input, std::string_view output,
+                                              std::uint64_t slide_index, const GroupTarget& target,
+                                              const NewShape& shape) {
+    return edit_slide_text(input, output, slide_index,
+                           [&](std::string_view slide_xml) { return insert_new_shape(slide_xml, target, shape); });
 }
 
 Result<GroupShapeAddSummary> add_group_shape(std::string_view input, std::string_view output,

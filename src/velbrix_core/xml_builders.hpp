@@ -79,6 +79,14 @@ struct SlideShapeAddition {
     PackageFacts facts;
 };
 
+// The new slide text an edit makes of the slide text (an error ends the operation).
+using SlideTextEdit = std::function<Result<ShapeInsertion>(std::string_view slide_xml)>;
+
+// Opens the input, replaces the text of the slide at `slide_index` by what `edit` makes of
+// it, and writes the output (every other entry copied as it is).
+[[nodiscard]] Result<SlideShapeAddition> edit_slide_text(std::string_view input, std::string_view output,
+                                                         std::uint64_t slide_index, const SlideTextEdit& edit);
+
 // Opens the input, inserts the built shape on the slide at `slide_index` and writes the output.
 [[nodiscard]] Result<SlideShapeAddition> add_shape_to_slide(std::string_view input, std::string_view output,
                                                             std::uint64_t slide_index, const GroupTarget& target,

@@ -10,7 +10,6 @@
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_builders.hpp"
 #include "velbrix_core/xml_package_helpers/package_edit.hpp"
-#include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 
 namespace velbrix {
@@ -138,7 +137,7 @@ Result<std::string> fit_group_extents(std::string slide_xml, std::span<const std
     return slide_xml;
 }
 
-Result<Regrouping> group_children_xml(std::string_view slide_xml, const GroupTarget& target,
+Result<ShapeInsertion> group_children_xml(std::string_view slide_xml, const GroupTarget& target,
                                       std::span<const std::uint64_t> child_indices) {
     if (child_indices.empty()) return failure(Message::GroupChildRequired);
     auto container = locate_container(slide_xml, target);
@@ -179,23 +178,16 @@ Result<Regrouping> group_children_xml(std::string_view slide_xml, const GroupTar
         copied = r.end;
     }
     xml.append(slide_xml.substr(copied));
-    return Regrouping{std::move(xml), group_id};
+    return ShapeInsertion{std::move(xml), group_id};
 }
 
 Result<GroupShapeAddSummary> group_existing_group_children(std::string_view input, std::string_view output,
                                                            std::uint64_t slide_index, GroupTarget target,
                                                            std::vector<std::uint64_t> child_indices) {
-    auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return std::unexpected(std::move(slide.error()));
-    auto regrouped = group_children_xml(slide->xml, target, child_indices);
-    if (!regrouped) return std::unexpected(std::move(regrouped.error()));
-    editor->put_part(slide->part, std::move(regrouped->xml));
-    auto facts = editor->commit(CopyPolicy::SinglePartReplacement);
-    if (!facts) return std::unexpected(std::move(facts.error()));
-    return GroupShapeAddSummary{std::string(output), slide_index, std::move(slide->part), regrouped->group_id,
-                                *facts};
+    auto regrouped = edit_slide_text(input, output, slide_index, [&](std::string_view slide_xml) {
+        return group_children_xml(slide_xml, target, child_indices);
+    });
+    return summarize_addition<GroupShapeAddSummary>(std::move(regrouped), output, slide_index);
 }
 
 }  // namespace velbrix

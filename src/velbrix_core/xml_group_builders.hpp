@@ -12,6 +12,7 @@
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/shape_records.hpp"
 #include "velbrix_core/models/summary_records.hpp"
+#include "velbrix_core/xml_builders.hpp"
 #include "velbrix_core/xml_package_helpers/shape_tree.hpp"
 
 namespace velbrix {
@@ -25,15 +26,10 @@ namespace velbrix {
 [[nodiscard]] Result<std::string> fit_group_extents(std::string slide_xml, std::span<const std::size_t> group_begins,
                                                     const TransformSummary& frame);
 
-struct Regrouping {
-    std::string xml;  // the new slide text
-    std::uint64_t group_id = 0;
-};
-
 // The slide text with the container's direct children at `child_indices` gathered into a
 // new group that takes the place of the first of them, holding them in document order and
 // bounding them, so they stay where they are drawn.
-[[nodiscard]] Result<Regrouping> group_children_xml(std::string_view slide_xml, const GroupTarget& target,
+[[nodiscard]] Result<ShapeInsertion> group_children_xml(std::string_view slide_xml, const GroupTarget& target,
                                                     std::span<const std::uint64_t> child_indices);
 
 // Gathers children of the target group into a new group.
