@@ -1,10 +1,12 @@
 """New shapes on the first slide of real decks (the corpus, and generated decks as
 LibreOffice writes them): one of each kind at the top level, each kind at each group level
 that the deck has, a connector glued to two new auto shapes, a regrouping of two children
-and the placeholders of the first layout. Every output adds no package defect and python-pptx
-(where installed) reads each new shape where it was asked to be, with unique ids."""
+and the placeholders of the first layout. Every output adds no package defect (nor, where
+openxml-audit is installed, a schema violation its input lacks) and python-pptx (where
+installed) reads each new shape where it was asked to be, with unique ids."""
 
 import json
+import re
 import shutil
 import subprocess
 import zipfile
@@ -15,6 +17,11 @@ import pytest
 import velbrix_native as vn
 from package_checks import assert_no_new_defects
 from support import corpus_decks, write_deck
+
+try:
+    import openxml_audit
+except ImportError:  # the schema comparison runs where the validator is installed
+    openxml_audit = None
 
 GEOMETRY = [914400, 914400, 1828800, 457200]
 OPS = json.dumps([{"type": "move_to", "x": 0, "y": 0}, {"type": "line_to", "x": 100, "y": 0},
@@ -41,6 +48,27 @@ def lo_decks(tmp_path_factory):
     subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--norestore", "--convert-to", "pptx",
                     "--outdir", str(out), *map(str, sources)], check=True, capture_output=True, timeout=300)
     return {name: out / f"{name}.pptx" for name in GENERATED}
+
+
+def violations(path, cache={}):
+    """The validator's (part kind, message) pairs of a package, digits folded out, so that
+    renumbered parts and shifted element positions compare equal."""
+    stat = Path(path).stat()
+    key = (str(path), stat.st_mtime_ns, stat.st_size)
+    if key not in cache:
+        result = openxml_audit.OpenXmlValidator(max_errors=5000).validate(str(path))
+        cache[key] = {(re.sub(r"\d+", "#", str(e.part_uri)), re.sub(r"\d+", "#", str(e.description)))
+                      for e in result.errors}
+    return cache[key]
+
+
+def assert_sound(deck, out):
+    """No package defect and (where the validator is installed) no schema violation that the
+    input did not have."""
+    assert_no_new_defects(deck, out)
+    if openxml_audit is not None:
+        added = violations(out) - violations(deck)
+        assert not added, f"{out} adds violations: {sorted(added)}"
 
 
 def has_slides(path):
@@ -175,14 +203,14 @@ def test_shapes_on_the_first_slide(deck, tmp_path, request):
             n += 1
             out = tmp_path / f"out{n}.pptx"
             summary = json.loads(getattr(vn, function)(str(deck), str(out), 0, *target, *args))
-            assert_no_new_defects(deck, out)
+            assert_sound(deck, out)
             Reader(out).check(summary["shape_id"], kind, text, args)
 
     out = tmp_path / "glued.pptx"
     args = ["rect", 0, 0, 400000, 300000, "ellipse", 2000000, 1000000, 400000, 300000,
             "bentConnector3", 400000, 150000, 2000000, 1150000, 3, 1]
     summary = json.loads(vn.add_slide_connected_connector_with_auto_shapes_json(str(deck), str(out), 0, *args))
-    assert_no_new_defects(deck, out)
+    assert_sound(deck, out)
     reader = Reader(out)
     connector_id = summary["shape_id"]
     reader.check(connector_id, "connector", None, ["", 400000, 150000, 2000000, 1150000])
@@ -196,7 +224,7 @@ def test_shapes_on_the_first_slide(deck, tmp_path, request):
     out = tmp_path / "regrouped.pptx"
     error = error_of("group_slide_existing_group_children_json", deck, out, 0, 0, [0, 1])
     if error is None:
-        assert_no_new_defects(deck, out)
+        assert_sound(deck, out)
         Reader(out)
     else:
         assert error.startswith(("invalid input: group shape index 0 was not found",
@@ -205,7 +233,7 @@ def test_shapes_on_the_first_slide(deck, tmp_path, request):
 
     out = tmp_path / "placeholders.pptx"
     summary = json.loads(vn.add_slide_layout_placeholders_json(str(deck), str(out), 0, 0))
-    assert_no_new_defects(deck, out)
+    assert_sound(deck, out)
     reader = Reader(out)
     for shape_id in summary["shape_ids"]:
         reader.check(shape_id, "placeholder", None, [], last=False)

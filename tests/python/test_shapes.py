@@ -443,3 +443,33 @@ def test_new_shapes_go_before_a_trailing_extension_list(tmp_path, where):
     assert_no_new_defects(src, out)
     xml = slide_text(out)
     assert re.search(r"<a:t>x</a:t></a:r></a:p></p:txBody></p:sp>" + re.escape(ext + closing), xml)
+
+
+def group_transform(xml, group_id):
+    """off, ext, chOff, chExt of the group with that id, as numbers."""
+    start = xml.index(f'<p:cNvPr id="{group_id}"')
+    head = xml[start:xml.index("</a:xfrm>", start)]
+    return [int(v) for v in re.findall(r'(?:x|y|cx|cy)="(-?\d+)"', head.split("<a:xfrm", 1)[1])]
+
+
+def test_a_group_grows_to_bound_a_new_child_and_keeps_its_children_in_place(tmp_path):
+    """The generated group sits at (5029200, 4572000), 1828800 x 914400, and draws its child
+    space (0, 0) 3657600 x 1828800 at half size. A shape added right of and above its children
+    widens both the child space and the place, at the same scale, so nothing that was there
+    moves; a new group in it is placed on its one shape."""
+    deck = write_deck(tmp_path / "deck.pptx", slides=1, groups=True)
+    group_id = int(re.search(r'<p:grpSp><p:nvGrpSpPr><p:cNvPr id="(\d+)"', slide_text(deck)).group(1))
+    assert group_transform(slide_text(deck), group_id) == [5029200, 4572000, 1828800, 914400, 0, 0, 3657600, 1828800]
+    out = tmp_path / "out.pptx"
+    vn.add_slide_group_freeform_shape_with_text_json(str(deck), str(out), 0, 0, 3657600, -914400, 1828800, 914400,
+                                                     100, 100, OPS, "new")
+    assert_no_new_defects(deck, out)
+    assert group_transform(slide_text(out), group_id) == \
+        [5029200, 4572000 - 457200, 2743200, 914400 + 457200, 0, -914400, 5486400, 1828800 + 914400]
+    nested = tmp_path / "nested.pptx"
+    vn.add_slide_nested_group_auto_shape_in_new_group_with_text_json(str(deck), str(nested), 0, 0, "rect", 0,
+                                                                     1828800, 914400, 914400, "below")
+    xml = slide_text(nested)
+    assert group_transform(xml, group_id) == [5029200, 4572000, 1828800, 1371600, 0, 0, 3657600, 2743200]
+    new_group = int(re.findall(r'<p:grpSp><p:nvGrpSpPr><p:cNvPr id="(\d+)"', xml)[-1])
+    assert group_transform(xml, new_group) == [0, 1828800, 914400, 914400] * 2
