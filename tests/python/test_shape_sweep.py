@@ -151,7 +151,7 @@ def walk(shapes):
 class Reader:
     """What python-pptx reads from an output; nothing where python-pptx is not installed."""
 
-    def __init__(self, out):
+    def __init__(self, out, check_ids=True):
         try:
             import pptx
         except ImportError:
@@ -160,7 +160,7 @@ class Reader:
         self.slide = pptx.Presentation(str(out)).slides[0]
         found = list(walk(self.slide.shapes))
         ids = [s.shape_id for s, _ in found]
-        assert len(ids) == len(set(ids)), f"{out}: repeated shape ids"
+        assert not check_ids or len(ids) == len(set(ids)), f"{out}: repeated shape ids"
         self.by_id = {s.shape_id: (s, siblings) for s, siblings in found}
 
     def check(self, shape_id, kind, text, args, last=True):
@@ -189,6 +189,22 @@ class Reader:
         if kind == "auto_shape":
             shape.auto_shape_type  # noqa: B018
             list(shape.adjustments)
+
+
+def check_regrouped(deck, out, group_id):
+    """The new group holds the gathered children in document order, in the place of the
+    first of them; the other children keep their order."""
+    before, after = Reader(deck, check_ids=False), Reader(out)
+    if after.slide is None:
+        return
+    first_group = next(s for s in before.slide.shapes if s.shape_type == 6)
+    before_ids = [s.shape_id for s in first_group.shapes]
+    group, siblings = after.by_id[group_id]
+    gathered = [s.shape_id for s in group.shapes]
+    rest = [s.shape_id for s in siblings if s.shape_id != group_id]
+    assert gathered == [i for i in before_ids if i in gathered]
+    assert rest == [i for i in before_ids if i not in gathered]
+    assert [s.shape_id for s in siblings].index(group_id) == before_ids.index(gathered[0])
 
 
 @pytest.mark.parametrize("deck", sweep_decks())
@@ -222,14 +238,15 @@ def test_shapes_on_the_first_slide(deck, tmp_path, request):
             [str(connector_id - 2), str(connector_id - 1)]
 
     out = tmp_path / "regrouped.pptx"
-    error = error_of("group_slide_existing_group_children_json", deck, out, 0, 0, [0, 1])
-    if error is None:
-        assert_sound(deck, out)
-        Reader(out)
+    try:
+        summary = json.loads(vn.group_slide_existing_group_children_json(str(deck), str(out), 0, 0, [0, 1]))
+    except RuntimeError as e:
+        assert str(e).startswith(("invalid input: group shape index 0 was not found",
+                                  "invalid input: group child index 1 was not found",
+                                  "invalid input: selected group child is missing transform")), e
     else:
-        assert error.startswith(("invalid input: group shape index 0 was not found",
-                                 "invalid input: group child index 1 was not found",
-                                 "invalid input: selected group child is missing transform")), error
+        assert_sound(deck, out)
+        check_regrouped(deck, out, summary["shape_id"])
 
     out = tmp_path / "placeholders.pptx"
     summary = json.loads(vn.add_slide_layout_placeholders_json(str(deck), str(out), 0, 0))
