@@ -32,6 +32,17 @@ enum class Message : std::uint8_t {
     TableTooLarge,
     TableRowOutOfRange,
     TableColumnOutOfRange,
+    UnsupportedAutoShapePreset,
+    UnsupportedConnectorPreset,
+    FreeformPathRequired,
+    ValueOutOfRange,
+    ValueNotInList,
+    ValueNotDecimal,
+    ConnectionShapeMissing,
+    ConnectionToItself,
+    ConnectionIndexWithoutShape,
+    PlaceholderRequired,
+    SlideLayoutPartNotFound,
 };
 
 struct MessageRow {
@@ -65,13 +76,24 @@ inline constexpr MessageRow message_table[] = {
     {Message::TableRowOutOfRange, ErrorKind::InvalidInput, "table row index {} out of range (table has {} rows)"},
     {Message::TableColumnOutOfRange, ErrorKind::InvalidInput,
      "table column index {} out of range (table has {} columns)"},
+    {Message::UnsupportedAutoShapePreset, ErrorKind::InvalidInput, "unsupported auto shape preset geometry: {}"},
+    {Message::UnsupportedConnectorPreset, ErrorKind::InvalidInput, "unsupported connector preset geometry: {}"},
+    {Message::FreeformPathRequired, ErrorKind::InvalidInput, "freeform shape requires at least one path operation"},
+    {Message::ValueOutOfRange, ErrorKind::InvalidInput, "{} {} is out of range ({} to {})"},
+    {Message::ValueNotInList, ErrorKind::InvalidInput, "{} {} is not one of {}"},
+    {Message::ValueNotDecimal, ErrorKind::InvalidInput, "{} {} is not a decimal number from {} to {}"},
+    {Message::ConnectionShapeMissing, ErrorKind::InvalidInput, "connection shape id {} is not on the slide"},
+    {Message::ConnectionToItself, ErrorKind::InvalidInput, "a connector cannot be glued to itself (shape id {})"},
+    {Message::ConnectionIndexWithoutShape, ErrorKind::InvalidInput, "{} is given without {}"},
+    {Message::PlaceholderRequired, ErrorKind::InvalidInput, "at least one placeholder shape is required"},
+    {Message::SlideLayoutPartNotFound, ErrorKind::InvalidInput, "slide layout part {} was not found"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::TableColumnOutOfRange) + 1;
+    return i == static_cast<std::size_t>(Message::SlideLayoutPartNotFound) + 1;
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 
