@@ -72,40 +72,108 @@ consteval std::size_t member_count() {
     else return sizeof...(A);
 }
 
-// Addresses of the members of `r`, in declaration order.
+// Addresses of the members of `r`, in declaration order (records of up to 32 members).
 template <std::size_t N, class Record>
-constexpr auto member_addresses(Record& r) {
-    if constexpr (N == 1) { auto& [a] = r; return std::array<const void*, 1>{&a}; }
-    else if constexpr (N == 2) { auto& [a, b] = r; return std::array<const void*, 2>{&a, &b}; }
-    else if constexpr (N == 3) { auto& [a, b, c] = r; return std::array<const void*, 3>{&a, &b, &c}; }
-    else if constexpr (N == 4) { auto& [a, b, c, d] = r; return std::array<const void*, 4>{&a, &b, &c, &d}; }
-    else if constexpr (N == 5) {
-        auto& [a, b, c, d, e] = r;
-        return std::array<const void*, 5>{&a, &b, &c, &d, &e};
+constexpr std::array<const void*, N> member_addresses(Record& r) {
+    if constexpr (N == 1) {
+        auto& [m0] = r;
+        return {&m0};
+    } else if constexpr (N == 2) {
+        auto& [m0, m1] = r;
+        return {&m0, &m1};
+    } else if constexpr (N == 3) {
+        auto& [m0, m1, m2] = r;
+        return {&m0, &m1, &m2};
+    } else if constexpr (N == 4) {
+        auto& [m0, m1, m2, m3] = r;
+        return {&m0, &m1, &m2, &m3};
+    } else if constexpr (N == 5) {
+        auto& [m0, m1, m2, m3, m4] = r;
+        return {&m0, &m1, &m2, &m3, &m4};
     } else if constexpr (N == 6) {
-        auto& [a, b, c, d, e, f] = r;
-        return std::array<const void*, 6>{&a, &b, &c, &d, &e, &f};
+        auto& [m0, m1, m2, m3, m4, m5] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5};
     } else if constexpr (N == 7) {
-        auto& [a, b, c, d, e, f, g] = r;
-        return std::array<const void*, 7>{&a, &b, &c, &d, &e, &f, &g};
+        auto& [m0, m1, m2, m3, m4, m5, m6] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6};
     } else if constexpr (N == 8) {
-        auto& [a, b, c, d, e, f, g, h] = r;
-        return std::array<const void*, 8>{&a, &b, &c, &d, &e, &f, &g, &h};
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7};
     } else if constexpr (N == 9) {
-        auto& [a, b, c, d, e, f, g, h, i] = r;
-        return std::array<const void*, 9>{&a, &b, &c, &d, &e, &f, &g, &h, &i};
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8};
     } else if constexpr (N == 10) {
-        auto& [a, b, c, d, e, f, g, h, i, j] = r;
-        return std::array<const void*, 10>{&a, &b, &c, &d, &e, &f, &g, &h, &i, &j};
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9};
     } else if constexpr (N == 11) {
-        auto& [a, b, c, d, e, f, g, h, i, j, k] = r;
-        return std::array<const void*, 11>{&a, &b, &c, &d, &e, &f, &g, &h, &i, &j, &k};
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10};
     } else if constexpr (N == 12) {
-        auto& [a, b, c, d, e, f, g, h, i, j, k, l] = r;
-        return std::array<const void*, 12>{&a, &b, &c, &d, &e, &f, &g, &h, &i, &j, &k, &l};
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11};
+    } else if constexpr (N == 13) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12};
+    } else if constexpr (N == 14) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13};
+    } else if constexpr (N == 15) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14};
+    } else if constexpr (N == 16) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15};
+    } else if constexpr (N == 17) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16};
+    } else if constexpr (N == 18) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17};
+    } else if constexpr (N == 19) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18};
+    } else if constexpr (N == 20) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19};
+    } else if constexpr (N == 21) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20};
+    } else if constexpr (N == 22) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21};
+    } else if constexpr (N == 23) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22};
+    } else if constexpr (N == 24) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22, &m23};
+    } else if constexpr (N == 25) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22, &m23, &m24};
+    } else if constexpr (N == 26) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22, &m23, &m24, &m25};
+    } else if constexpr (N == 27) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22, &m23, &m24, &m25, &m26};
+    } else if constexpr (N == 28) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22, &m23, &m24, &m25, &m26, &m27};
+    } else if constexpr (N == 29) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22, &m23, &m24, &m25, &m26, &m27, &m28};
+    } else if constexpr (N == 30) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22, &m23, &m24, &m25, &m26, &m27, &m28, &m29};
+    } else if constexpr (N == 31) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22, &m23, &m24, &m25, &m26, &m27, &m28, &m29, &m30};
+    } else if constexpr (N == 32) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18, m19, m20, m21, m22, m23, m24, m25, m26, m27, m28, m29, m30, m31] = r;
+        return {&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18, &m19, &m20, &m21, &m22, &m23, &m24, &m25, &m26, &m27, &m28, &m29, &m30, &m31};
     } else {
-        static_assert(N <= 12, "extend member_addresses for records with more members");
-        return std::array<const void*, 0>{};
+        static_assert(N <= 32, "extend member_addresses for records with more members");
+        return {};
     }
 }
 

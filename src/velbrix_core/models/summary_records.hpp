@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/models/package_records.hpp"
 
 namespace velbrix {
@@ -19,13 +19,11 @@ struct TableSummary {
     std::uint64_t col_count = 0;  // the largest number of cells in any row
 };
 
-inline void write_json(JsonWriter& w, const TableSummary& t) {
-    w.begin_object();
-    w.field("rows", t.rows);
-    w.field("row_count", t.row_count);
-    w.field("col_count", t.col_count);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<TableSummary> = fields(
+    field("rows", &TableSummary::rows),
+    field("row_count", &TableSummary::row_count),
+    field("col_count", &TableSummary::col_count));
 
 // The merge attributes of one cell element.
 struct CellMergeFlags {
@@ -54,13 +52,11 @@ struct ParagraphFieldSummary {
     std::string text;
 };
 
-inline void write_json(JsonWriter& w, const ParagraphFieldSummary& f) {
-    w.begin_object();
-    w.field("run_slot", f.run_slot);
-    w.field("line_breaks_before", f.line_breaks_before);
-    w.field("text", f.text);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<ParagraphFieldSummary> = fields(
+    field("run_slot", &ParagraphFieldSummary::run_slot),
+    field("line_breaks_before", &ParagraphFieldSummary::line_breaks_before),
+    field("text", &ParagraphFieldSummary::text));
 
 // Offset and extent in EMU.
 struct TransformSummary {
@@ -72,14 +68,12 @@ struct TransformSummary {
     friend bool operator==(const TransformSummary&, const TransformSummary&) = default;
 };
 
-inline void write_json(JsonWriter& w, const TransformSummary& t) {
-    w.begin_object();
-    w.field("x", t.x);
-    w.field("y", t.y);
-    w.field("cx", t.cx);
-    w.field("cy", t.cy);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<TransformSummary> = fields(
+    field("x", &TransformSummary::x),
+    field("y", &TransformSummary::y),
+    field("cx", &TransformSummary::cx),
+    field("cy", &TransformSummary::cy));
 
 // One shape of a shape tree; a group carries its children.
 struct ShapeSummary {
@@ -109,34 +103,32 @@ struct ShapeSummary {
     std::vector<ShapeSummary> children;
 };
 
-inline void write_json(JsonWriter& w, const ShapeSummary& s) {
-    w.begin_object();
-    w.field("id", s.id);
-    w.field("name", s.name);
-    w.field("kind", s.kind);
-    w.field("is_placeholder", s.is_placeholder);
-    w.field("placeholder_type", s.placeholder_type);
-    w.field("placeholder_idx", s.placeholder_idx);
-    w.field("text", s.text);
-    w.field("paragraphs", s.paragraphs);
-    w.field("paragraph_runs", s.paragraph_runs);
-    w.field("paragraph_line_breaks", s.paragraph_line_breaks);
-    w.field("paragraph_fields", s.paragraph_fields);
-    w.field("paragraph_run_bold", s.paragraph_run_bold);
-    w.field("paragraph_run_italic", s.paragraph_run_italic);
-    w.field("paragraph_run_underline", s.paragraph_run_underline);
-    w.field("paragraph_run_font_size", s.paragraph_run_font_size);
-    w.field("paragraph_run_font_name", s.paragraph_run_font_name);
-    w.field("tables", s.tables);
-    w.field("relationship_ids", s.relationship_ids);
-    w.field("has_chart", s.has_chart);
-    w.field("has_picture", s.has_picture);
-    w.field("has_group", s.has_group);
-    w.field("transform", s.transform);
-    w.field("effective_transform", s.effective_transform);
-    w.field("children", s.children);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<ShapeSummary> = fields(
+    field("id", &ShapeSummary::id),
+    field("name", &ShapeSummary::name),
+    field("kind", &ShapeSummary::kind),
+    field("is_placeholder", &ShapeSummary::is_placeholder),
+    field("placeholder_type", &ShapeSummary::placeholder_type),
+    field("placeholder_idx", &ShapeSummary::placeholder_idx),
+    field("text", &ShapeSummary::text),
+    field("paragraphs", &ShapeSummary::paragraphs),
+    field("paragraph_runs", &ShapeSummary::paragraph_runs),
+    field("paragraph_line_breaks", &ShapeSummary::paragraph_line_breaks),
+    field("paragraph_fields", &ShapeSummary::paragraph_fields),
+    field("paragraph_run_bold", &ShapeSummary::paragraph_run_bold),
+    field("paragraph_run_italic", &ShapeSummary::paragraph_run_italic),
+    field("paragraph_run_underline", &ShapeSummary::paragraph_run_underline),
+    field("paragraph_run_font_size", &ShapeSummary::paragraph_run_font_size),
+    field("paragraph_run_font_name", &ShapeSummary::paragraph_run_font_name),
+    field("tables", &ShapeSummary::tables),
+    field("relationship_ids", &ShapeSummary::relationship_ids),
+    field("has_chart", &ShapeSummary::has_chart),
+    field("has_picture", &ShapeSummary::has_picture),
+    field("has_group", &ShapeSummary::has_group),
+    field("transform", &ShapeSummary::transform),
+    field("effective_transform", &ShapeSummary::effective_transform),
+    field("children", &ShapeSummary::children));
 
 struct SlideSummary {
     std::string part;
@@ -154,23 +146,21 @@ struct SlideSummary {
     bool has_timing = false;
 };
 
-inline void write_json(JsonWriter& w, const SlideSummary& s) {
-    w.begin_object();
-    w.field("part", s.part);
-    w.field("texts", s.texts);
-    w.field("shapes", s.shapes);
-    w.field("tables", s.tables);
-    w.field("notes", s.notes);
-    w.field("relationships", s.relationships);
-    w.field("image_relationships", s.image_relationships);
-    w.field("chart_relationships", s.chart_relationships);
-    w.field("comment_relationships", s.comment_relationships);
-    w.field("media_relationships", s.media_relationships);
-    w.field("ole_relationships", s.ole_relationships);
-    w.field("has_transition", s.has_transition);
-    w.field("has_timing", s.has_timing);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<SlideSummary> = fields(
+    field("part", &SlideSummary::part),
+    field("texts", &SlideSummary::texts),
+    field("shapes", &SlideSummary::shapes),
+    field("tables", &SlideSummary::tables),
+    field("notes", &SlideSummary::notes),
+    field("relationships", &SlideSummary::relationships),
+    field("image_relationships", &SlideSummary::image_relationships),
+    field("chart_relationships", &SlideSummary::chart_relationships),
+    field("comment_relationships", &SlideSummary::comment_relationships),
+    field("media_relationships", &SlideSummary::media_relationships),
+    field("ole_relationships", &SlideSummary::ole_relationships),
+    field("has_transition", &SlideSummary::has_transition),
+    field("has_timing", &SlideSummary::has_timing));
 
 struct PresentationSummary {
     std::string path;
@@ -179,13 +169,11 @@ struct PresentationSummary {
     bool has_vba = false;
 };
 
-inline void write_json(JsonWriter& w, const PresentationSummary& p) {
-    w.begin_object();
-    w.field("path", p.path);
-    w.field("slide_count", p.slide_count);
-    w.field("slides", p.slides);
-    w.field("has_vba", p.has_vba);
-    w.end_object();
-}
+template <>
+inline constexpr auto record_fields<PresentationSummary> = fields(
+    field("path", &PresentationSummary::path),
+    field("slide_count", &PresentationSummary::slide_count),
+    field("slides", &PresentationSummary::slides),
+    field("has_vba", &PresentationSummary::has_vba));
 
 }  // namespace velbrix
