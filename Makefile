@@ -12,7 +12,10 @@ PYTHON ?= python3
 PYPY ?= pypy3
 VENV := .venv
 VENV_PYPY := .venv-pypy
-DEBIAN_PACKAGES := libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config
+# libreoffice-impress and poppler-utils serve the tests: LibreOffice-written decks for the sweeps
+# and the render smoke test (soffice to PDF, pdfinfo for the page count).
+DEBIAN_PACKAGES := libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config \
+	libreoffice-impress poppler-utils
 BUILD_TOOLS := scikit-build-core pytest
 CPP_BUILD := build/cpp
 EXAMPLE := examples/example.pptx
@@ -35,11 +38,13 @@ debian-packages:
 	fi
 
 # The virtual environments, with the build backend pre-installed so that reinstalls can
-# skip build isolation and reuse the persistent build tree. python-pptx is a test oracle.
+# skip build isolation and reuse the persistent build tree. python-pptx and openxml-audit (a
+# schema validator) are test oracles, installed under CPython only.
+TEST_ORACLES := python-pptx openxml-audit
 $(VENV)/.tools: | debian-packages
 	$(PYTHON) -m venv $(VENV)
 	$(VENV)/bin/python -m pip install -q --upgrade pip
-	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) python-pptx
+	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) $(TEST_ORACLES)
 	touch $@
 
 $(VENV_PYPY)/.tools: | debian-packages

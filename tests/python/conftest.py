@@ -11,4 +11,6 @@ def deck(tmp_path):
 
 def pytest_report_header(config):
     folder = support.corpus_dir()
-    return f"velbrix corpus: {folder if folder else 'none found (corpus tests skip)'}"
+    office = support.soffice()
+    return [f"velbrix corpus: {folder if folder else 'none found (corpus tests skip)'}",
+            f"LibreOffice: {office if office else 'not found (LibreOffice-written decks and render tests skip)'}"]

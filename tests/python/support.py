@@ -1,13 +1,18 @@
-"""Shared helpers of the Python tests: where the corpus is, the deck generator, and the
-package manifest computed independently with zipfile and hashlib."""
+"""Shared helpers of the Python tests: where the corpus is, the deck generator, LibreOffice-written
+decks, the decks every sweep runs over, and the package manifest computed independently with
+zipfile and hashlib."""
 
 from __future__ import annotations
 
 import ast
+import functools
 import hashlib
 import json
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import zipfile
 from pathlib import Path
 from typing import Dict, List, Optional
@@ -16,10 +21,12 @@ REPO = Path(__file__).resolve().parents[2]
 STUB = REPO / "src" / "velbrix_native" / "velbrix_native.pyi"
 
 sys.path.insert(0, str(REPO / "tools"))
+import make_deck  # noqa: E402
 from make_deck import write_deck  # noqa: E402  (re-exported for the tests)
 
-__all__ = ["REPO", "STUB", "write_deck", "corpus_dir", "corpus_decks", "zip_manifest", "part_kind",
-           "pretty_json", "stub_functions"]
+__all__ = ["REPO", "STUB", "write_deck", "corpus_dir", "corpus_decks", "soffice", "convert_with_libreoffice",
+           "libreoffice_decks", "is_libreoffice_deck", "sweep_decks", "zip_manifest", "part_kind", "pretty_json",
+           "stub_functions"]
 
 
 def corpus_dir() -> Optional[Path]:
@@ -35,6 +42,80 @@ def corpus_dir() -> Optional[Path]:
 def corpus_decks() -> List[Path]:
     folder = corpus_dir()
     return sorted(folder.glob("*.pptx")) if folder else []
+
+
+# ---- LibreOffice-written decks -----------------------------------------------------------------
+#
+# Our generated decks, opened and saved again by LibreOffice: another producer's way of writing a
+# package (every part, relationship parts included, listed by Override; its own masters, layouts
+# and markup). They are made once and kept under build/, keyed by the generator's source and
+# these arguments, so later sessions (the PyPy run after the CPython one) reuse them.
+
+LIBREOFFICE_DECKS = {  # file stem -> make_deck arguments
+    "libreoffice-notes": dict(slides=3, notes=True),
+    "libreoffice-tables-groups": dict(slides=3, tables=True, groups=True),
+    "libreoffice-pictures": dict(slides=2, picture_sizes=[2048, 4096]),
+    "libreoffice-everything": dict(slides=4, notes=True, tables=True, groups=True, picture_sizes=[3000]),
+}
+LIBREOFFICE_CACHE = REPO / "build" / "test-decks"
+
+
+def soffice() -> Optional[str]:
+    return shutil.which("soffice") or shutil.which("libreoffice")
+
+
+def convert_with_libreoffice(files, outdir, target: str = "pptx") -> List[Path]:
+    """Converts `files` to `target` in ONE soffice process with a private user profile (so that
+    parallel runs never share one); returns the output paths, in the order of `files`."""
+    outdir = Path(outdir)
+    outdir.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="velbrix-soffice-profile-") as profile:
+        command = [soffice(), f"-env:UserInstallation={Path(profile).as_uri()}", "--headless", "--norestore",
+                   "--convert-to", target, "--outdir", str(outdir), *map(str, files)]
+        done = subprocess.run(command, capture_output=True, text=True, timeout=600)
+    outputs = [outdir / f"{Path(f).stem}.{target}" for f in files]
+    missing = [str(p) for p in outputs if not p.is_file()]
+    if done.returncode != 0 or missing:
+        raise RuntimeError(f"soffice failed (exit {done.returncode}); missing {missing}\n{done.stdout}{done.stderr}")
+    return outputs
+
+
+def _libreoffice_cache_key() -> str:
+    digest = hashlib.sha256(Path(make_deck.__file__).read_bytes())
+    digest.update(repr(sorted(LIBREOFFICE_DECKS.items())).encode())
+    return digest.hexdigest()[:16]
+
+
+@functools.lru_cache(maxsize=None)
+def libreoffice_decks() -> List[Path]:
+    """The LibreOffice-written decks, made on first use; none where LibreOffice is missing."""
+    if not soffice():
+        return []
+    folder = LIBREOFFICE_CACHE / f"libreoffice-{_libreoffice_cache_key()}"
+    if not folder.is_dir():
+        LIBREOFFICE_CACHE.mkdir(parents=True, exist_ok=True)
+        work = Path(tempfile.mkdtemp(prefix="making-", dir=LIBREOFFICE_CACHE))
+        try:
+            sources = [write_deck(work / "source" / f"{stem}.pptx", **args) for stem, args in LIBREOFFICE_DECKS.items()]
+            convert_with_libreoffice(sources, work / "out")
+            try:
+                os.rename(work / "out", folder)
+            except OSError:
+                if not folder.is_dir():  # not a concurrent session that got there first
+                    raise
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return [folder / f"{stem}.pptx" for stem in LIBREOFFICE_DECKS]
+
+
+def is_libreoffice_deck(path) -> bool:
+    return Path(path).stem in LIBREOFFICE_DECKS
+
+
+def sweep_decks() -> List[Path]:
+    """Every deck the sweeps run over: the real decks of the corpus, then the LibreOffice-written
+    ones. A sweep parametrizes over this list (and may filter it)."""
+    return corpus_decks() + libreoffice_decks()
 
 
 # Kind of a part by its name: the first rule that applies.
