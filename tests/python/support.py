@@ -15,18 +15,19 @@ import sys
 import tempfile
 import zipfile
 from pathlib import Path
-from typing import Dict, List, Optional
+from typing import Dict, List, NamedTuple, Optional
 
 REPO = Path(__file__).resolve().parents[2]
 STUB = REPO / "src" / "velbrix_native" / "velbrix_native.pyi"
 
 sys.path.insert(0, str(REPO / "tools"))
 import make_deck  # noqa: E402
-from make_deck import write_deck  # noqa: E402  (re-exported for the tests)
+from make_deck import NS_A, NS_P, NS_R, REL, XML_DECL, write_deck  # noqa: E402  (write_deck re-exported)
 
 __all__ = ["REPO", "STUB", "write_deck", "corpus_dir", "corpus_decks", "soffice", "convert_with_libreoffice",
            "libreoffice_decks", "is_libreoffice_deck", "sweep_decks", "zip_manifest", "part_kind", "pretty_json",
-           "stub_functions"]
+           "stub_functions", "stub_parameters", "StubParameter", "write_parts", "rewrite_zip", "read_part",
+           "part_names", "add_rel", "add_override", "slide_with", "sp", "run", "group"]
 
 
 def corpus_dir() -> Optional[Path]:
@@ -118,6 +119,90 @@ def sweep_decks() -> List[Path]:
     return corpus_decks() + libreoffice_decks()
 
 
+# ---- building and patching small packages ------------------------------------------------------
+# Whole packages from parts, copies with parts replaced, added or dropped, and the small
+# markup builders the tests patch parts with.
+
+def _as_bytes(data) -> bytes:
+    return data.encode("utf-8", "surrogateescape") if isinstance(data, str) else data
+
+
+def write_parts(path, parts, store_media: bool = True):
+    """A package from (name, bytes or text) pairs, stored in that order as the generator stores
+    them (fixed date; XML deflated, media stored unless store_media is False). A name ending in
+    "/" with no data makes a directory entry."""
+    return make_deck.write_parts(path, [(name, _as_bytes(data if data is not None else b"")) for name, data in parts],
+                                 store_media)
+
+
+def rewrite_zip(source, target, replace=None, add=(), drop=(), date_time=None):
+    """A copy of the package at `source` with some parts replaced, some added at the end and
+    some left out; optionally every entry re-dated. `replace` maps a part name to its new
+    content (bytes or text) or to a function of its old text (bytes that are not UTF-8 come
+    through as surrogate escapes and go back unchanged). Copied entries keep their compression;
+    added ones are deflated. `target` is a path or a writable binary file."""
+    replace = replace or {}
+    with zipfile.ZipFile(source) as zin, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as zout:
+        for info in zin.infolist():
+            if info.filename in drop:
+                continue
+            if date_time:
+                info.date_time = date_time
+            data = zin.read(info.filename)
+            new = replace.get(info.filename)
+            if callable(new):
+                new = new(data.decode("utf-8", "surrogateescape"))
+            zout.writestr(info, data if new is None else _as_bytes(new))
+        for name, data in add:
+            zout.writestr(name, _as_bytes(data))
+    return target
+
+
+def add_rel(rels_text: str, rid: str, kind: str, target: str, external: bool = False) -> str:
+    """A relationship part's text with one more relationship of the officeDocument type `kind`."""
+    mode = ' TargetMode="External"' if external else ""
+    return rels_text.replace(
+        "</Relationships>", f'<Relationship Id="{rid}" Type="{REL}{kind}" Target="{target}"{mode}/></Relationships>')
+
+
+def add_override(types: str, part: str, content_type: str) -> str:
+    """A content-types text with one more Override for `part`."""
+    return types.replace("</Types>", f'<Override PartName="/{part}" ContentType="{content_type}"/></Types>')
+
+
+def slide_with(shapes: str) -> bytes:
+    """A slide part whose shape tree holds `shapes` (markup)."""
+    return (XML_DECL + f'<p:sld xmlns:a="{NS_A}" xmlns:r="{NS_R}" xmlns:p="{NS_P}"><p:cSld><p:spTree>'
+            '<p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>'
+            f"{shapes}</p:spTree></p:cSld></p:sld>").encode()
+
+
+def sp(shape_id, paragraphs: str, descr: str = "AT&amp;T") -> str:
+    """A shape with a text body of `paragraphs` (markup)."""
+    return (f'<p:sp><p:nvSpPr><p:cNvPr id="{shape_id}" name="Shape {shape_id}" descr="{descr}"/><p:cNvSpPr/>'
+            f'<p:nvPr/></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/>{paragraphs}</p:txBody></p:sp>')
+
+
+def run(text: str, props: str = '<a:rPr lang="en-US"/>') -> str:
+    return f"<a:r>{props}<a:t>{text}</a:t></a:r>"
+
+
+def group(shape_id, children: str) -> str:
+    return (f'<p:grpSp><p:nvGrpSpPr><p:cNvPr id="{shape_id}" name="Group"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>'
+            f"<p:grpSpPr/>{children}</p:grpSp>")
+
+
+def read_part(path, name) -> str:
+    with zipfile.ZipFile(path) as archive:
+        return archive.read(name).decode()
+
+
+def part_names(path) -> List[str]:
+    """The entry names of a package, in stored order."""
+    with zipfile.ZipFile(path) as archive:
+        return [info.filename for info in archive.infolist()]
+
+
 # Kind of a part by its name: the first rule that applies.
 KIND_RULES = [
     (lambda n: n.endswith(".rels"), "relationships"),
@@ -160,3 +245,17 @@ def stub_functions() -> Dict[str, ast.FunctionDef]:
     """The functions declared in the module's stub, by name, in order."""
     tree = ast.parse(STUB.read_text(encoding="utf-8"))
     return {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
+
+
+class StubParameter(NamedTuple):
+    name: str
+    annotation: str  # as written in the stub, e.g. "list[str] | None"
+    has_default: bool
+
+
+def stub_parameters(node: ast.FunctionDef) -> List[StubParameter]:
+    """The parameters of a stub function, in order."""
+    args = node.args.args
+    first_default = len(args) - len(node.args.defaults)
+    return [StubParameter(a.arg, ast.unparse(a.annotation) if a.annotation else "", i >= first_default)
+            for i, a in enumerate(args)]
