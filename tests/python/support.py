@@ -48,8 +48,8 @@ def corpus_decks() -> List[Path]:
 # ---- LibreOffice-written decks -----------------------------------------------------------------
 #
 # Our generated decks, opened and saved again by LibreOffice: another producer's way of writing a
-# package (every part, relationship parts included, listed by Override; its own masters, layouts
-# and markup). They are made once and kept under build/, keyed by the generator's source and
+# package (it lists every part, relationship parts included, by Override, and writes its own
+# masters, layouts and markup). They are made once and kept under build/, keyed by the generator's source and
 # these arguments, so later sessions (the PyPy run after the CPython one) reuse them.
 
 LIBREOFFICE_DECKS = {  # file stem -> make_deck arguments
@@ -66,7 +66,7 @@ def soffice() -> Optional[str]:
 
 
 def convert_with_libreoffice(files, outdir, target: str = "pptx") -> List[Path]:
-    """Converts `files` to `target` in ONE soffice process with a private user profile (so that
+    """Converts `files` to `target` in one soffice process with a private user profile (so that
     parallel runs never share one); returns the output paths, in the order of `files`."""
     outdir = Path(outdir)
     outdir.mkdir(parents=True, exist_ok=True)
@@ -110,7 +110,7 @@ def libreoffice_decks() -> List[Path]:
 
 
 def is_libreoffice_deck(path) -> bool:
-    return Path(path).stem in LIBREOFFICE_DECKS
+    return LIBREOFFICE_CACHE in Path(path).parents
 
 
 def sweep_decks() -> List[Path]:
