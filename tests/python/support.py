@@ -58,6 +58,14 @@ LIBREOFFICE_DECKS = {  # file stem -> make_deck arguments
     "libreoffice-pictures": dict(slides=2, picture_sizes=[2048, 4096]),
     "libreoffice-everything": dict(slides=4, notes=True, tables=True, groups=True, picture_sizes=[3000]),
 }
+# Decks made from those by a small change: the LibreOffice deck each starts from, and a text left
+# out of its content types. Without the Default for rels the relationship parts have a content
+# type only through their Overrides, as some producers write them.
+LIBREOFFICE_VARIANTS = {
+    "libreoffice-rels-by-override": (
+        "libreoffice-everything",
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'),
+}
 LIBREOFFICE_CACHE = REPO / "build" / "test-decks"
 
 
@@ -83,13 +91,14 @@ def convert_with_libreoffice(files, outdir, target: str = "pptx") -> List[Path]:
 
 def _libreoffice_cache_key() -> str:
     digest = hashlib.sha256(Path(make_deck.__file__).read_bytes())
-    digest.update(repr(sorted(LIBREOFFICE_DECKS.items())).encode())
+    digest.update(repr([sorted(LIBREOFFICE_DECKS.items()), sorted(LIBREOFFICE_VARIANTS.items())]).encode())
     return digest.hexdigest()[:16]
 
 
 @functools.lru_cache(maxsize=None)
 def libreoffice_decks() -> List[Path]:
-    """The LibreOffice-written decks, made on first use; none where LibreOffice is missing."""
+    """The LibreOffice-written decks and their variants, made on first use; none where
+    LibreOffice is missing."""
     if not soffice():
         return []
     folder = LIBREOFFICE_CACHE / f"libreoffice-{_libreoffice_cache_key()}"
@@ -99,6 +108,9 @@ def libreoffice_decks() -> List[Path]:
         try:
             sources = [write_deck(work / "source" / f"{stem}.pptx", **args) for stem, args in LIBREOFFICE_DECKS.items()]
             convert_with_libreoffice(sources, work / "out")
+            for stem, (source, left_out) in LIBREOFFICE_VARIANTS.items():
+                rewrite_zip(work / "out" / f"{source}.pptx", work / "out" / f"{stem}.pptx",
+                            replace={"[Content_Types].xml": lambda text, left_out=left_out: text.replace(left_out, "")})
             try:
                 os.rename(work / "out", folder)
             except OSError:
@@ -106,7 +118,7 @@ def libreoffice_decks() -> List[Path]:
                     raise
         finally:
             shutil.rmtree(work, ignore_errors=True)
-    return [folder / f"{stem}.pptx" for stem in LIBREOFFICE_DECKS]
+    return [folder / f"{stem}.pptx" for stem in [*LIBREOFFICE_DECKS, *LIBREOFFICE_VARIANTS]]
 
 
 def is_libreoffice_deck(path) -> bool:

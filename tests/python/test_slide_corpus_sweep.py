@@ -53,16 +53,25 @@ def slide_count(path):
         return sum(1 for n in z.namelist() if re.fullmatch(r"ppt/slides/slide\d+\.xml", n))
 
 
-# Known faults, being mended: marked per deck so that the rest of the sweep stays strict.
+# Known faults, being mended: marked per deck so that the rest of the sweep stays strict. The
+# package defects of an output are raised last, so a marked deck still has every other check run.
+NEW_RELS_WITHOUT_CONTENT_TYPE = pytest.mark.xfail(
+    raises=NewDefects, strict=False,
+    reason="known fault: adding or duplicating a slide in a deck that gives relationship parts their content "
+           "type only by Override (no Default for rels) writes the new relationship parts without one")
 DELETE_LEAVES_OVERRIDES = pytest.mark.xfail(
     raises=NewDefects, strict=False,
-    reason="known fault: deleting slides of a LibreOffice-written deck (every part listed by Override) "
-           "leaves the Override entries of the removed relationship parts")
+    reason="known fault: deleting slides of a deck that lists relationship parts by Override (as LibreOffice "
+           "writes them) leaves the Overrides of the removed relationship parts")
 
 
-def params(decks, libreoffice_marks=()):
-    return [pytest.param(d, id=d.stem, marks=libreoffice_marks if is_libreoffice_deck(d) else ())
-            for d in decks]
+def rels_by_override_only(deck):
+    return deck.stem == "libreoffice-rels-by-override"
+
+
+def params(decks, mark=None, marked=is_libreoffice_deck):
+    """Each deck as a param named by its stem; `mark` on those that are `marked`."""
+    return [pytest.param(d, id=d.stem, marks=[mark] if mark and marked(d) else []) for d in decks]
 
 
 DECKS = [d for d in sweep_decks() if slide_count(d) > 0]
@@ -111,7 +120,7 @@ class Checks:
             pytest.skip("python-pptx is not installed")
 
 
-@pytest.mark.parametrize("deck", params(DECKS))
+@pytest.mark.parametrize("deck", params(DECKS, NEW_RELS_WITHOUT_CONTENT_TYPE, rels_by_override_only))
 def test_blank_slide(deck, tmp_path):
     checks = Checks(deck)
     out = tmp_path / "blank.pptx"
@@ -121,7 +130,7 @@ def test_blank_slide(deck, tmp_path):
     checks.read_back()
 
 
-@pytest.mark.parametrize("deck", params(DECKS))
+@pytest.mark.parametrize("deck", params(DECKS, NEW_RELS_WITHOUT_CONTENT_TYPE, rels_by_override_only))
 def test_duplicate_each_slide(deck, tmp_path):
     checks = Checks(deck)
     for i, slide in enumerate(slide_parts(deck)):
