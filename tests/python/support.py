@@ -9,6 +9,7 @@ import functools
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,9 +26,10 @@ import make_deck  # noqa: E402
 from make_deck import NS_A, NS_P, NS_R, REL, XML_DECL, write_deck  # noqa: E402  (write_deck re-exported)
 
 __all__ = ["REPO", "STUB", "write_deck", "corpus_dir", "corpus_decks", "soffice", "convert_with_libreoffice",
-           "libreoffice_decks", "is_libreoffice_deck", "sweep_decks", "zip_manifest", "part_kind", "pretty_json",
+           "libreoffice_decks", "sweep_decks", "zip_manifest", "part_kind", "pretty_json",
            "stub_functions", "stub_parameters", "StubParameter", "write_parts", "rewrite_zip", "read_part",
-           "part_names", "add_rel", "add_override", "slide_with", "sp", "run", "group"]
+           "part_names", "CT_RELS", "add_rel", "add_override", "list_rels_by_override", "slide_with", "sp", "run",
+           "group"]
 
 
 def corpus_dir() -> Optional[Path]:
@@ -49,8 +51,9 @@ def corpus_decks() -> List[Path]:
 #
 # Our generated decks, opened and saved again by LibreOffice: another producer's way of writing a
 # package (it lists every part, relationship parts included, by Override, and writes its own
-# masters, layouts and markup). They are made once and kept under build/, keyed by the generator's source and
-# these arguments, so later sessions (the PyPy run after the CPython one) reuse them.
+# masters, layouts and markup). They are made once and kept under build/, keyed by the
+# generator's source and these arguments, so later sessions (the PyPy run after the CPython
+# one) reuse them.
 
 LIBREOFFICE_DECKS = {  # file stem -> make_deck arguments
     "libreoffice-notes": dict(slides=3, notes=True),
@@ -58,14 +61,12 @@ LIBREOFFICE_DECKS = {  # file stem -> make_deck arguments
     "libreoffice-pictures": dict(slides=2, picture_sizes=[2048, 4096]),
     "libreoffice-everything": dict(slides=4, notes=True, tables=True, groups=True, picture_sizes=[3000]),
 }
-# Decks made from those by a small change: the LibreOffice deck each starts from, and a text left
-# out of its content types. Without the Default for rels the relationship parts have a content
-# type only through their Overrides, as some producers write them.
-LIBREOFFICE_VARIANTS = {
-    "libreoffice-rels-by-override": (
-        "libreoffice-everything",
-        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'),
-}
+# Decks made from one of those with the Default for rels left out of the content types: the
+# relationship parts then have a content type only through their Overrides, as some producers
+# write them. Variant -> the LibreOffice deck it is made from.
+LIBREOFFICE_VARIANTS = {"libreoffice-rels-by-override": "libreoffice-everything"}
+RELS_DEFAULT = re.compile(r'<Default Extension="rels"[^>]*/>')
+CT_RELS = "application/vnd.openxmlformats-package.relationships+xml"
 LIBREOFFICE_CACHE = REPO / "build" / "test-decks"
 
 
@@ -91,7 +92,7 @@ def convert_with_libreoffice(files, outdir, target: str = "pptx") -> List[Path]:
 
 def _libreoffice_cache_key() -> str:
     digest = hashlib.sha256(Path(make_deck.__file__).read_bytes())
-    digest.update(repr([sorted(LIBREOFFICE_DECKS.items()), sorted(LIBREOFFICE_VARIANTS.items())]).encode())
+    digest.update(repr([LIBREOFFICE_DECKS, LIBREOFFICE_VARIANTS, RELS_DEFAULT.pattern]).encode())
     return digest.hexdigest()[:16]
 
 
@@ -108,9 +109,9 @@ def libreoffice_decks() -> List[Path]:
         try:
             sources = [write_deck(work / "source" / f"{stem}.pptx", **args) for stem, args in LIBREOFFICE_DECKS.items()]
             convert_with_libreoffice(sources, work / "out")
-            for stem, (source, left_out) in LIBREOFFICE_VARIANTS.items():
+            for stem, source in LIBREOFFICE_VARIANTS.items():
                 rewrite_zip(work / "out" / f"{source}.pptx", work / "out" / f"{stem}.pptx",
-                            replace={"[Content_Types].xml": lambda text, left_out=left_out: text.replace(left_out, "")})
+                            replace={"[Content_Types].xml": lambda types: RELS_DEFAULT.sub("", types)})
             try:
                 os.rename(work / "out", folder)
             except OSError:
@@ -119,10 +120,6 @@ def libreoffice_decks() -> List[Path]:
         finally:
             shutil.rmtree(work, ignore_errors=True)
     return [folder / f"{stem}.pptx" for stem in [*LIBREOFFICE_DECKS, *LIBREOFFICE_VARIANTS]]
-
-
-def is_libreoffice_deck(path) -> bool:
-    return LIBREOFFICE_CACHE in Path(path).parents
 
 
 def sweep_decks() -> List[Path]:
@@ -202,6 +199,16 @@ def run(text: str, props: str = '<a:rPr lang="en-US"/>') -> str:
 def group(shape_id, children: str) -> str:
     return (f'<p:grpSp><p:nvGrpSpPr><p:cNvPr id="{shape_id}" name="Group"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>'
             f"<p:grpSpPr/>{children}</p:grpSp>")
+
+
+def list_rels_by_override(types: str, names, but=()) -> str:
+    """Content types as LibreOffice can write them: every relationship part among `names`
+    (except those in `but`) listed by an Override, and no Default for rels."""
+    types = RELS_DEFAULT.sub("", types)
+    for name in names:
+        if name.endswith(".rels") and name not in but:
+            types = add_override(types, name, CT_RELS)
+    return types
 
 
 def read_part(path, name) -> str:

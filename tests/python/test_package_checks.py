@@ -7,44 +7,32 @@ import pytest
 from make_deck import deck_parts
 from package_checks import (NewViolations, assert_no_new_violations, package_defects, schema_checks_available,
                             violation_kinds)
-from support import add_override, add_rel, write_parts
+from support import CT_RELS, add_override, add_rel, list_rels_by_override, write_parts
 
 TYPES = "[Content_Types].xml"
-RELS_DEFAULT = '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-CT_RELS = "application/vnd.openxmlformats-package.relationships+xml"
 SLIDE1_RELS = "ppt/slides/_rels/slide1.xml.rels"
 
 
-def rels_by_override(types, parts, but=()):
-    """Content types as LibreOffice writes them: every relationship part (except `but`) listed
-    by Override, no Default for rels."""
-    types = types.replace(RELS_DEFAULT, "")
-    for name, _ in parts:
-        if name.endswith(".rels") and name not in but:
-            types = add_override(types, name, CT_RELS)
-    return types
-
-
 def patched_deck(path, change):
-    parts = [(name, data.decode()) for name, data in deck_parts(slides=2, notes=True)]
-    return write_parts(path, change(dict(parts), parts).items())
+    parts = {name: data.decode() for name, data in deck_parts(slides=2, notes=True)}
+    return write_parts(path, change(parts).items())
 
 
 # Change of the generated deck -> the defects it shows.
 CASES = {
-    "sound": (lambda d, parts: d, set()),
-    "rels-by-override": (lambda d, parts: {**d, TYPES: rels_by_override(d[TYPES], parts)}, set()),
+    "sound": (lambda d: d, set()),
+    "rels-by-override": (lambda d: {**d, TYPES: list_rels_by_override(d[TYPES], d)}, set()),
     "rels-part-without-content-type": (
-        lambda d, parts: {**d, TYPES: rels_by_override(d[TYPES], parts, but=[SLIDE1_RELS])},
+        lambda d: {**d, TYPES: list_rels_by_override(d[TYPES], d, but=[SLIDE1_RELS])},
         {f"no content type: {SLIDE1_RELS}"}),
     "override-without-part": (
-        lambda d, parts: {**d, TYPES: add_override(d[TYPES], "ppt/slides/_rels/slide9.xml.rels", CT_RELS)},
+        lambda d: {**d, TYPES: add_override(d[TYPES], "ppt/slides/_rels/slide9.xml.rels", CT_RELS)},
         {"Override without part: /ppt/slides/_rels/slide9.xml.rels"}),
     "dangling-relationship": (
-        lambda d, parts: {**d, SLIDE1_RELS: add_rel(d[SLIDE1_RELS], "rId9", "image", "../media/missing.png")},
+        lambda d: {**d, SLIDE1_RELS: add_rel(d[SLIDE1_RELS], "rId9", "image", "../media/missing.png")},
         {f"dangling relationship: {SLIDE1_RELS} rId9 -> ppt/media/missing.png"}),
     "duplicate-relationship-id": (
-        lambda d, parts: {**d, SLIDE1_RELS: add_rel(d[SLIDE1_RELS], "rId1", "image", "../media/missing.png")},
+        lambda d: {**d, SLIDE1_RELS: add_rel(d[SLIDE1_RELS], "rId1", "image", "../media/missing.png")},
         {f"duplicate relationship id: {SLIDE1_RELS}",
          f"dangling relationship: {SLIDE1_RELS} rId1 -> ppt/media/missing.png"}),
 }
@@ -62,10 +50,10 @@ def out_of_order(slide):
 
 @pytest.mark.skipif(not schema_checks_available(), reason="openxml-audit is not installed")
 def test_violations_compare_by_kind(tmp_path):
-    sound = patched_deck(tmp_path / "sound.pptx", lambda d, parts: d)
-    one = patched_deck(tmp_path / "one.pptx", lambda d, parts: {
+    sound = patched_deck(tmp_path / "sound.pptx", lambda d: d)
+    one = patched_deck(tmp_path / "one.pptx", lambda d: {
         **d, "ppt/slides/slide1.xml": out_of_order(d["ppt/slides/slide1.xml"])})
-    both = patched_deck(tmp_path / "both.pptx", lambda d, parts: {
+    both = patched_deck(tmp_path / "both.pptx", lambda d: {
         **d, **{f"ppt/slides/slide{n}.xml": out_of_order(d[f"ppt/slides/slide{n}.xml"]) for n in (1, 2)}})
     added = violation_kinds(one) - violation_kinds(sound)
     assert added and all(part == "/ppt/slides/slide#.xml" for part, _ in added)

@@ -12,7 +12,7 @@ import pytest
 
 import velbrix_native as vn
 from package_checks import NewDefects, assert_no_new_defects, assert_no_new_violations
-from support import is_libreoffice_deck, sweep_decks
+from support import sweep_decks
 
 # The copy rules of duplication, by relationship type ending; anything else is refused.
 COPY_SUFFIXES = ("/slideLayout", "/image", "/audio", "/video", "/media", "/chart", "/notesSlide", "/comments",
@@ -53,25 +53,8 @@ def slide_count(path):
         return sum(1 for n in z.namelist() if re.fullmatch(r"ppt/slides/slide\d+\.xml", n))
 
 
-# Known faults, being mended: marked per deck so that the rest of the sweep stays strict. The
-# package defects of an output are raised last, so a marked deck still has every other check run.
-NEW_RELS_WITHOUT_CONTENT_TYPE = pytest.mark.xfail(
-    raises=NewDefects, strict=False,
-    reason="known fault: adding or duplicating a slide in a deck that gives relationship parts their content "
-           "type only by Override (no Default for rels) writes the new relationship parts without one")
-DELETE_LEAVES_OVERRIDES = pytest.mark.xfail(
-    raises=NewDefects, strict=False,
-    reason="known fault: deleting slides of a deck that lists relationship parts by Override (as LibreOffice "
-           "writes them) leaves the Overrides of the removed relationship parts")
-
-
-def rels_by_override_only(deck):
-    return deck.stem == "libreoffice-rels-by-override"
-
-
-def params(decks, mark=None, marked=is_libreoffice_deck):
-    """Each deck as a param named by its stem; `mark` on those that are `marked`."""
-    return [pytest.param(d, id=d.stem, marks=[mark] if mark and marked(d) else []) for d in decks]
+def params(decks):
+    return [pytest.param(d, id=d.stem) for d in decks]
 
 
 DECKS = [d for d in sweep_decks() if slide_count(d) > 0]
@@ -89,8 +72,9 @@ def slide_contents(path):
 class Checks:
     """Outputs of one deck, each with the slide contents expected in python-pptx. The schema
     checks run for every output as it comes; new package defects are gathered and raised after
-    the python-pptx reading (where python-pptx is installed), so a deck with a known package
-    fault still has every other check run."""
+    the python-pptx reading (where python-pptx is installed), so that a package defect (which a
+    known fault may be marked xfail for, raises=NewDefects) never keeps the other checks from
+    running."""
 
     def __init__(self, deck):
         self.deck = deck
@@ -120,7 +104,7 @@ class Checks:
             pytest.skip("python-pptx is not installed")
 
 
-@pytest.mark.parametrize("deck", params(DECKS, NEW_RELS_WITHOUT_CONTENT_TYPE, rels_by_override_only))
+@pytest.mark.parametrize("deck", params(DECKS))
 def test_blank_slide(deck, tmp_path):
     checks = Checks(deck)
     out = tmp_path / "blank.pptx"
@@ -130,7 +114,7 @@ def test_blank_slide(deck, tmp_path):
     checks.read_back()
 
 
-@pytest.mark.parametrize("deck", params(DECKS, NEW_RELS_WITHOUT_CONTENT_TYPE, rels_by_override_only))
+@pytest.mark.parametrize("deck", params(DECKS))
 def test_duplicate_each_slide(deck, tmp_path):
     checks = Checks(deck)
     for i, slide in enumerate(slide_parts(deck)):
@@ -147,7 +131,7 @@ def test_duplicate_each_slide(deck, tmp_path):
     checks.read_back()
 
 
-@pytest.mark.parametrize("deck", params([d for d in DECKS if slide_count(d) > 1], DELETE_LEAVES_OVERRIDES))
+@pytest.mark.parametrize("deck", params([d for d in DECKS if slide_count(d) > 1]))
 def test_delete_each_slide(deck, tmp_path):
     checks = Checks(deck)
     slides = slide_parts(deck)
