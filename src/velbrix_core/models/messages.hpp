@@ -28,6 +28,10 @@ enum class Message : std::uint8_t {
     GroupChildRequired,
     GroupChildTransformMissing,
     NoFreeSlideId,
+    TableCellOutside,
+    TableTooLarge,
+    TableRowOutOfRange,
+    TableColumnOutOfRange,
 };
 
 struct MessageRow {
@@ -56,13 +60,18 @@ inline constexpr MessageRow message_table[] = {
     {Message::GroupChildRequired, ErrorKind::InvalidInput, "at least one group child is required"},
     {Message::GroupChildTransformMissing, ErrorKind::InvalidInput, "selected group child is missing transform"},
     {Message::NoFreeSlideId, ErrorKind::InvalidInput, "no slide id is left between 256 and 2147483647"},
+    {Message::TableCellOutside, ErrorKind::InvalidInput, "table cell {},{} is outside {}x{} table"},
+    {Message::TableTooLarge, ErrorKind::InvalidInput, "table of {}x{} cells is larger than the limit of {} cells"},
+    {Message::TableRowOutOfRange, ErrorKind::InvalidInput, "table row index {} out of range (table has {} rows)"},
+    {Message::TableColumnOutOfRange, ErrorKind::InvalidInput,
+     "table column index {} out of range (table has {} columns)"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::NoFreeSlideId) + 1;
+    return i == static_cast<std::size_t>(Message::TableColumnOutOfRange) + 1;
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 
