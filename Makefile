@@ -2,7 +2,8 @@
 # packages already installed). Re-running is incremental: each interpreter keeps its own
 # build tree under build/, and the C++ unit tests build in build/cpp.
 #
-#   make test    C++ unit tests, then pytest under CPython and PyPy
+#   make test    C++ unit tests, then pytest under CPython and PyPy (with LibreOffice and
+#                poppler-utils for the LibreOffice-written decks and the render test)
 #   make demo    inspect, round-trip, edit and summarise the bundled example deck
 #   make bench   the benchmarks of bench/ against zipfile, python-pptx, openpyxl and cp
 #   make fuzz    run the XML tokenizer's libFuzzer target for a minute (clang 16; not part of test)
@@ -12,8 +13,11 @@ PYTHON ?= python3
 PYPY ?= pypy3
 VENV := .venv
 VENV_PYPY := .venv-pypy
+# libreoffice-impress, libreoffice-calc and poppler-utils serve the tests: LibreOffice-written
+# decks for the sweeps, the render smoke test (soffice to PDF, pdfinfo for the page count), and
+# a workbook opened in Calc.
 DEBIAN_PACKAGES := libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config \
-	libreoffice-calc
+	libreoffice-impress libreoffice-calc poppler-utils
 BUILD_TOOLS := scikit-build-core pytest
 CPP_BUILD := build/cpp
 EXAMPLE := examples/example.pptx
@@ -36,15 +40,18 @@ debian-packages:
 	fi
 
 # The virtual environments, with the build backend pre-installed so that reinstalls can
-# skip build isolation and reuse the persistent build tree. python-pptx, openxml-audit and
-# openpyxl are test oracles.
-$(VENV)/.tools: | debian-packages
+# skip build isolation and reuse the persistent build tree. They are brought up to date when
+# this file changes, so a new test dependency reaches existing environments too. python-pptx
+# and openxml-audit (a schema validator) are test oracles, installed under CPython only;
+# openpyxl is the workbook oracle under both interpreters.
+TEST_ORACLES := python-pptx openxml-audit openpyxl
+$(VENV)/.tools: Makefile | debian-packages
 	$(PYTHON) -m venv $(VENV)
 	$(VENV)/bin/python -m pip install -q --upgrade pip
-	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) python-pptx openxml-audit openpyxl
+	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) $(TEST_ORACLES)
 	touch $@
 
-$(VENV_PYPY)/.tools: | debian-packages
+$(VENV_PYPY)/.tools: Makefile | debian-packages
 	$(PYPY) -m venv $(VENV_PYPY)
 	$(VENV_PYPY)/bin/python -m pip install -q --upgrade pip
 	$(VENV_PYPY)/bin/python -m pip install -q $(BUILD_TOOLS) openpyxl

@@ -306,10 +306,16 @@ def deck_parts(slides: int = 1, notes: bool = False, picture_sizes: Sequence[int
 def write_deck(path, slides: int = 1, notes: bool = False, picture_sizes: Sequence[int] = (), seed: int = 0,
                store_media: bool = True, tables: bool = False, groups: bool = False) -> Path:
     """Writes the deck to `path` (XML deflated; media stored unless store_media is False)."""
+    return write_parts(path, deck_parts(slides, notes, picture_sizes, seed, tables, groups), store_media)
+
+
+def write_parts(path, parts: Iterable[Part], store_media: bool = True) -> Path:
+    """Writes parts in the given order with a fixed date (XML deflated; media stored unless
+    store_media is False), creating missing parent folders."""
     path = Path(path)
     path.parent.mkdir(parents=True, exist_ok=True)
     with zipfile.ZipFile(path, "w") as archive:
-        for name, data in deck_parts(slides, notes, picture_sizes, seed, tables, groups):
+        for name, data in parts:
             info = zipfile.ZipInfo(name, ZIP_TIME)
             stored = store_media and name.startswith("ppt/media/")
             info.compress_type = zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED

@@ -1,5 +1,6 @@
 import pytest
 
+import package_checks
 import support
 
 
@@ -11,4 +12,8 @@ def deck(tmp_path):
 
 def pytest_report_header(config):
     folder = support.corpus_dir()
-    return f"velbrix corpus: {folder if folder else 'none found (corpus tests skip)'}"
+    office = support.soffice()
+    schema = package_checks.schema_checks_available()
+    return [f"velbrix corpus: {folder if folder else 'none found (corpus tests skip)'}",
+            f"LibreOffice: {office if office else 'not found (LibreOffice-written decks and render tests skip)'}",
+            f"schema checks: {'openxml-audit' if schema else 'openxml-audit not installed (left out)'}"]

@@ -2,9 +2,13 @@
 
 `package_defects` lists what is wrong with a package; a test compares the defects of an
 output with those its input already had, so an edit may keep but never add a defect.
+`violation_kinds` does the same for schema violations as openxml-audit reports them.
 """
 
+import functools
+import os
 import posixpath
+import re
 import zipfile
 import xml.etree.ElementTree as ET
 
@@ -96,6 +100,68 @@ def package_defects(path):
     return defects
 
 
+class NewDefects(AssertionError):
+    """An output has a package defect that its input lacks."""
+
+
 def assert_no_new_defects(input_path, output_path):
     added = package_defects(output_path) - package_defects(input_path)
-    assert not added, f"{output_path} adds defects: {sorted(added)}"
+    if added:
+        raise NewDefects(f"{output_path} adds defects: {sorted(added)}")
+
+
+# ---- schema violations (openxml-audit) -------------------------------------------------------
+#
+# Real decks already carry violations that PowerPoint itself writes, so an output is compared
+# with its input by kind: the part name and the message with every run of digits folded to "#".
+# Slide numbers and element indices may then shift, and a duplicated slide does not count twice,
+# but a new kind of violation shows. openxml-audit is a CPython test dependency; where it is
+# missing (PyPy) the comparison is left out.
+
+DIGITS = re.compile(r"\d+")
+
+
+def _fold_digits(text):
+    return DIGITS.sub("#", text or "")
+
+
+@functools.lru_cache(maxsize=1)
+def _validator():
+    try:
+        import openxml_audit
+    except ImportError:
+        return None
+    return openxml_audit.OpenXmlValidator(max_errors=5000)
+
+
+def schema_checks_available():
+    return _validator() is not None
+
+
+@functools.lru_cache(maxsize=256)
+def _violation_kinds(path, mtime_ns, size):
+    return frozenset((_fold_digits(e.part_uri), _fold_digits(e.description))
+                     for e in _validator().validate(path).errors)
+
+
+def violation_kinds(path):
+    """The set of (part kind, message kind) of the deck's schema violations, digits folded;
+    None where openxml-audit is not installed. Cached per file and modification time, so an
+    input compared with many outputs is validated once."""
+    if _validator() is None:
+        return None
+    stat = os.stat(path)
+    return _violation_kinds(str(path), stat.st_mtime_ns, stat.st_size)
+
+
+class NewViolations(AssertionError):
+    """An output has a kind of schema violation that its input lacks."""
+
+
+def assert_no_new_violations(input_path, output_path):
+    after = violation_kinds(output_path)
+    if after is None:
+        return
+    added = after - violation_kinds(input_path)
+    if added:
+        raise NewViolations(f"{output_path} adds schema violations: {sorted(added)}")

@@ -3,12 +3,11 @@ argument binding and conversion errors, checked over every registered function."
 
 import ast
 import inspect
-import zipfile
 
 import pytest
 
 import velbrix_native
-from support import pretty_json, stub_functions, write_deck
+from support import pretty_json, rewrite_zip, stub_functions, write_deck
 
 STUB = stub_functions()
 P = inspect.Parameter
@@ -188,13 +187,8 @@ def test_failure_quoting_invalid_utf8_is_still_a_runtime_error(tmp_path):
     """A malformed slide whose element names are not UTF-8: the parser's message quotes them,
     and the caller still gets the RuntimeError (with U+FFFD), not a UnicodeDecodeError."""
     source = write_deck(tmp_path / "deck.pptx", slides=1)
-    broken = tmp_path / "broken.pptx"
-    with zipfile.ZipFile(source) as zin, zipfile.ZipFile(broken, "w") as zout:
-        for info in zin.infolist():
-            data = zin.read(info)
-            if info.filename == "ppt/slides/slide1.xml":
-                data = data.replace(b"</p:spTree>", b"<a\xff></b\xfe></p:spTree>")
-            zout.writestr(info, data)
+    broken = rewrite_zip(source, tmp_path / "broken.pptx", replace={
+        "ppt/slides/slide1.xml": lambda text: text.encode().replace(b"</p:spTree>", b"<a\xff></b\xfe></p:spTree>")})
     with pytest.raises(RuntimeError, match="^xml error: .*\ufffd"):
         velbrix_native.replace_slide_text_json(str(broken), str(tmp_path / "out.pptx"), "e", "E")
     assert not (tmp_path / "out.pptx").exists()

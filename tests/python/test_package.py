@@ -4,12 +4,11 @@ decks, small hand-made archives and every deck of the corpus."""
 import json
 import os
 import stat
-import zipfile
 
 import pytest
 
 import velbrix_native
-from support import corpus_decks, pretty_json, write_deck, zip_manifest
+from support import corpus_decks, pretty_json, write_deck, write_parts, zip_manifest
 
 CORPUS = corpus_decks()
 needs_corpus = pytest.mark.skipif(not CORPUS, reason="no corpus of real decks found (set VELBRIX_CORPUS)")
@@ -17,14 +16,6 @@ needs_corpus = pytest.mark.skipif(not CORPUS, reason="no corpus of real decks fo
 
 def corpus_params():
     return [pytest.param(p, id=p.name) for p in CORPUS]
-
-
-def write_zip(path, entries):
-    """A package from (name, bytes or None for a directory entry) pairs, stored in that order."""
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
-        for name, data in entries:
-            archive.writestr(zipfile.ZipInfo(name, (1980, 1, 1, 0, 0, 0)), data if data is not None else b"")
-    return path
 
 
 def test_generated_deck_matches_zipfile(deck):
@@ -57,7 +48,7 @@ def test_corpus_round_trip_is_byte_identical(path, tmp_path):
      ["binary", "binary", "relationships", "embedding", "media", "media", "xml", "vba"]),
 ], ids=["empty", "byte-order", "kinds-and-directories"])
 def test_manifest_order_and_kinds(tmp_path, entries, expected_names, kinds):
-    package = write_zip(tmp_path / "p.zip", entries)
+    package = write_parts(tmp_path / "p.zip", entries)
     manifest = json.loads(velbrix_native.inspect_package_json(str(package)))
     assert [p["name"] for p in manifest["parts"]] == expected_names
     assert [p["kind"] for p in manifest["parts"]] == kinds
@@ -65,7 +56,7 @@ def test_manifest_order_and_kinds(tmp_path, entries, expected_names, kinds):
 
 
 def test_empty_manifest_renders_an_empty_array(tmp_path):
-    package = write_zip(tmp_path / "empty.zip", [])
+    package = write_parts(tmp_path / "empty.zip", [])
     assert velbrix_native.inspect_package_json(str(package)) == '{\n  "path": "%s",\n  "parts": []\n}' % package
 
 

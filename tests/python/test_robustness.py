@@ -1,7 +1,8 @@
 """Damaged input never crashes the interpreter: every call either succeeds or raises
 RuntimeError. Decks of the corpus are damaged in reproducible ways (bytes of slide XML
 changed, cut or spliced with markup; the archive itself cut or bit-flipped), then every
-registered reading and editing call runs on them."""
+function the module's stub declares runs on them, its arguments chosen by parameter name,
+else by the annotation, so a function added later is exercised without editing this test."""
 
 import io
 import random
@@ -10,10 +11,12 @@ import zipfile
 import pytest
 
 import velbrix_native as v
-from support import corpus_decks
+from support import corpus_decks, rewrite_zip, stub_functions, stub_parameters
 
 DECKS = corpus_decks()
 SPLICES = [b"<p:sp>", b"</p:sp>", b"<a:t>", b"&amp;", b"<p:grpSp>", b"<a:br/>", b"<a:tbl>", b"\xff\xfe"]
+SLIDE, OTHER_SLIDE = "ppt/slides/slide1.xml", "ppt/slides/slide2.xml"
+TEXTS = ["e", "E&<", "", "x\ny", "p"]
 
 
 def damage_xml(rng, data):
@@ -31,16 +34,13 @@ def damage_xml(rng, data):
 
 
 def damaged_parts(rng, deck):
-    with zipfile.ZipFile(deck) as zin:
-        names = zin.namelist()
-        victim = rng.choice([n for n in names if n.endswith((".xml", ".rels"))])
-        buffer = io.BytesIO()
-        with zipfile.ZipFile(buffer, "w") as zout:
-            for name in names:
-                data = zin.read(name)
-                if name == victim or (name.startswith("ppt/slides/slide") and rng.random() < 0.3):
-                    data = damage_xml(rng, data)
-                zout.writestr(name, data)
+    with zipfile.ZipFile(deck) as z:
+        names = z.namelist()
+    victim = rng.choice([n for n in names if n.endswith((".xml", ".rels"))])
+    damaged = [n for n in names if n == victim or (n.startswith("ppt/slides/slide") and rng.random() < 0.3)]
+    buffer = io.BytesIO()
+    rewrite_zip(deck, buffer, replace={
+        n: lambda text: damage_xml(rng, text.encode("utf-8", "surrogateescape")) for n in damaged})
     return buffer.getvalue()
 
 
@@ -53,24 +53,56 @@ def damaged_archive(rng, deck):
     return bytes(data)
 
 
-def calls(path, out, rng):
-    slide = "ppt/slides/slide1.xml"
-    return [
-        lambda: v.inspect_package_json(path),
-        lambda: v.roundtrip_package_json(path, out),
-        lambda: v.summarize_presentation_json(path),
-        lambda: v.summarize_slide_at_index_json(path, 0),
-        lambda: v.add_blank_slide_json(path, out),
-        lambda: v.add_blank_slide_with_layout_json(path, out, rng.randrange(3)),
-        lambda: v.duplicate_slide_json(path, out, slide),
-        lambda: v.delete_slide_json(path, out, slide),
-        lambda: v.delete_slides_json(path, out, [slide], ["ppt/slides/slide2.xml"]),
-        lambda: v.replace_slide_text_json(path, out, "e", "E&<"),
-        lambda: v.replace_slide_text_at_index_json(path, out, 0, "a", ""),
-        lambda: v.set_slide_shape_text_at_index_json(path, out, 0, rng.randrange(3), "x\ny"),
-        lambda: v.set_slide_shape_paragraph_text_at_index_json(path, out, 0, rng.randrange(3), rng.randrange(2), "p"),
-        lambda: v.replace_slide_text_run_at_index_json(path, out, 0, rng.randrange(4), "r"),
-    ]
+# ---- arguments from the stub -------------------------------------------------------------------
+# Each rule is a function of the call's context (the damaged deck, the output path, the random
+# source). A parameter takes the rule of its name, else of its name's ending, else of its
+# annotation (with "| None" stripped); anything else gets None where it may be None, else text.
+# A wrong guess raises TypeError, which fails the test rather than passing unexercised.
+
+class Context:
+    def __init__(self, path, out, rng, data):
+        self.path, self.out, self.rng, self.data = path, out, rng, data
+
+
+BY_NAME = {
+    "input": lambda c: c.path,
+    "path": lambda c: c.path,
+    "output": lambda c: c.out,
+    "ordered_survivor_parts": lambda c: [OTHER_SLIDE],
+}
+BY_ENDING = [
+    ("_path", lambda c: c.path),
+    ("_parts", lambda c: [SLIDE]),
+    ("_part", lambda c: SLIDE),
+    ("_json", lambda c: c.rng.choice(["[]", "{}", "[{"])),
+    ("_emu", lambda c: c.rng.choice([0, 914400])),
+    ("_index", lambda c: c.rng.randrange(4)),
+]
+BY_ANNOTATION = {
+    "str": lambda c: c.rng.choice(TEXTS),
+    "int": lambda c: c.rng.randrange(4),
+    "bool": lambda c: c.rng.random() < 0.5,
+    "bytes": lambda c: c.data,
+    "list[str]": lambda c: [SLIDE],
+    "list[int]": lambda c: [c.rng.randrange(3)],
+}
+
+
+def argument(parameter, context):
+    rule = BY_NAME.get(parameter.name)
+    rule = rule or next((r for ending, r in BY_ENDING if parameter.name.endswith(ending)), None)
+    rule = rule or BY_ANNOTATION.get(parameter.annotation.replace(" | None", ""))
+    if rule:
+        return rule(context)
+    return None if "None" in parameter.annotation else context.rng.choice(TEXTS)
+
+
+FUNCTIONS = {name: stub_parameters(node) for name, node in stub_functions().items()}
+
+
+def calls(context):
+    for name, parameters in FUNCTIONS.items():
+        yield name, {p.name: argument(p, context) for p in parameters}
 
 
 @pytest.mark.skipif(not DECKS, reason="no corpus of real decks found")
@@ -80,10 +112,12 @@ def test_damaged_decks_fail_cleanly(damage, seed, tmp_path):
     rng = random.Random(seed)
     path, out = str(tmp_path / "in.pptx"), str(tmp_path / "out.pptx")
     for _ in range(12):
+        data = damage(rng, rng.choice(DECKS))
         with open(path, "wb") as f:
-            f.write(damage(rng, rng.choice(DECKS)))
-        for call in calls(path, out, rng):
+            f.write(data)
+        for name, args in calls(Context(path, out, rng, data)):
             try:
-                call()
+                getattr(v, name)(**args)
             except RuntimeError:
                 pass
+

@@ -1,7 +1,8 @@
-"""Slide lifecycle over every real deck of the corpus that has slides: a blank slide, a
-duplicate of each slide, the deletion of each slide and a deletion with the survivors in
-reverse order. Every output keeps its package sound (no defect its input lacked) and reads
-back in python-pptx with the expected slides in the expected order."""
+"""Slide lifecycle over every real deck of the corpus that has slides, and the LibreOffice-written
+decks: a blank slide, a duplicate of each slide, the deletion of each slide and a deletion with
+the survivors in reverse order. Every output keeps its package sound (no defect and no kind of
+schema violation its input lacked) and reads back in python-pptx with the expected slides in the
+expected order."""
 
 import posixpath
 import re
@@ -10,8 +11,8 @@ import zipfile
 import pytest
 
 import velbrix_native as vn
-from package_checks import assert_no_new_defects
-from support import corpus_decks
+from package_checks import NewDefects, assert_no_new_defects, assert_no_new_violations
+from support import sweep_decks
 
 # The copy rules of duplication, by relationship type ending; anything else is refused.
 COPY_SUFFIXES = ("/slideLayout", "/image", "/audio", "/video", "/media", "/chart", "/notesSlide", "/comments",
@@ -52,9 +53,13 @@ def slide_count(path):
         return sum(1 for n in z.namelist() if re.fullmatch(r"ppt/slides/slide\d+\.xml", n))
 
 
-DECKS = [pytest.param(d, id=d.stem) for d in corpus_decks() if slide_count(d) > 0]
+def params(decks):
+    return [pytest.param(d, id=d.stem) for d in decks]
+
+
+DECKS = [d for d in sweep_decks() if slide_count(d) > 0]
 if not DECKS:
-    pytest.skip("no corpus decks with slides found", allow_module_level=True)
+    pytest.skip("no decks with slides found", allow_module_level=True)
 
 
 def slide_contents(path):
@@ -65,24 +70,41 @@ def slide_contents(path):
 
 
 class Checks:
-    """Outputs of one deck, each with the slide contents expected in python-pptx. The package
-    checks run for every output first; the python-pptx reading runs where it is installed."""
+    """Outputs of one deck, each with the slide contents expected in python-pptx. The schema
+    checks run for every output as it comes; new package defects are gathered and raised after
+    the python-pptx reading (where python-pptx is installed), so that a package defect (which a
+    known fault may be marked xfail for, raises=NewDefects) never keeps the other checks from
+    running."""
 
     def __init__(self, deck):
         self.deck = deck
         self.expected = []
+        self.defects = []
 
     def output(self, out, expected):
-        assert_no_new_defects(self.deck, out)
+        try:
+            assert_no_new_defects(self.deck, out)
+        except NewDefects as defects:
+            self.defects.append(str(defects))
+        assert_no_new_violations(self.deck, out)
         self.expected.append((out, expected))
 
     def read_back(self):
-        source = slide_contents(self.deck)
-        for out, expected in self.expected:
-            assert slide_contents(out) == expected(source), out
+        try:
+            import pptx  # noqa: F401
+        except ImportError:
+            pptx = None
+        if pptx is not None:
+            source = slide_contents(self.deck)
+            for out, expected in self.expected:
+                assert slide_contents(out) == expected(source), out
+        if self.defects:
+            raise NewDefects("\n".join(self.defects))
+        if pptx is None:
+            pytest.skip("python-pptx is not installed")
 
 
-@pytest.mark.parametrize("deck", DECKS)
+@pytest.mark.parametrize("deck", params(DECKS))
 def test_blank_slide(deck, tmp_path):
     checks = Checks(deck)
     out = tmp_path / "blank.pptx"
@@ -92,7 +114,7 @@ def test_blank_slide(deck, tmp_path):
     checks.read_back()
 
 
-@pytest.mark.parametrize("deck", DECKS)
+@pytest.mark.parametrize("deck", params(DECKS))
 def test_duplicate_each_slide(deck, tmp_path):
     checks = Checks(deck)
     for i, slide in enumerate(slide_parts(deck)):
@@ -109,7 +131,7 @@ def test_duplicate_each_slide(deck, tmp_path):
     checks.read_back()
 
 
-@pytest.mark.parametrize("deck", [d for d in DECKS if slide_count(d.values[0]) > 1])
+@pytest.mark.parametrize("deck", params([d for d in DECKS if slide_count(d) > 1]))
 def test_delete_each_slide(deck, tmp_path):
     checks = Checks(deck)
     slides = slide_parts(deck)

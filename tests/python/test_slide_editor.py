@@ -5,31 +5,19 @@ new shapes at group targets."""
 
 import json
 import re
-import zipfile
 
 import pytest
 
 import velbrix_native as vn
 from package_checks import assert_no_new_defects, package_defects
-from support import write_deck
-from test_slides import CT_SLIDE, SLIDE, add_override, edit_deck, entries, read, slide_id_list
-
-RELS_CT = "application/vnd.openxmlformats-package.relationships+xml"
-
+from support import list_rels_by_override, part_names, read_part, rewrite_zip, write_deck
+from test_slides import SLIDE, slide_id_list
 
 def list_every_part(src, dst):
     """The deck as LibreOffice writes it: every part, relationship parts included, listed by an
     Override, and no Default for rels."""
-    names = [n for n in entries(src) if not n.endswith("/") and n != "[Content_Types].xml"]
-
-    def rewrite(types):
-        types = re.sub(r'<Default Extension="rels"[^>]*/>', "", types)
-        for name in names:
-            if name.endswith(".rels"):
-                types = add_override(types, name, RELS_CT)
-        return types
-
-    return edit_deck(src, dst, replace={"[Content_Types].xml": rewrite})
+    names = part_names(src)
+    return rewrite_zip(src, dst, replace={"[Content_Types].xml": lambda types: list_rels_by_override(types, names)})
 
 
 @pytest.fixture
@@ -49,16 +37,16 @@ def test_content_types_follow_the_parts_when_every_part_is_listed(listed_deck, t
     out = tmp_path / "out.pptx"
     getattr(vn, function)(str(listed_deck), str(out), *args)
     assert_no_new_defects(listed_deck, out)
-    types = read(out, "[Content_Types].xml")
-    present = set(entries(out))
+    types = read_part(out, "[Content_Types].xml")
+    present = set(part_names(out))
     for part in re.findall(r'PartName="/([^"]+)"', types):
         assert part in present, f"Override of a removed part: {part}"
 
 
 def test_new_slide_number_skips_a_leftover_relationship_part(tmp_path):
     deck = write_deck(tmp_path / "deck.pptx", slides=1)
-    rels = read(deck, "ppt/slides/_rels/slide1.xml.rels")
-    src = edit_deck(deck, tmp_path / "leftover.pptx", add=[("ppt/slides/_rels/slide2.xml.rels", rels)])
+    rels = read_part(deck, "ppt/slides/_rels/slide1.xml.rels")
+    src = rewrite_zip(deck, tmp_path / "leftover.pptx", add=[("ppt/slides/_rels/slide2.xml.rels", rels)])
     for function, args in (("add_blank_slide_json", []), ("duplicate_slide_json", [SLIDE(1)])):
         out = tmp_path / f"{function}.pptx"
         summary = json.loads(getattr(vn, function)(str(src), str(out), *args))
@@ -74,7 +62,7 @@ def test_new_slide_number_skips_a_leftover_relationship_part(tmp_path):
 def test_new_slide_ids_stay_in_range(tmp_path, existing, expected):
     deck = write_deck(tmp_path / "deck.pptx", slides=len(existing))
     ids = iter(existing)
-    src = edit_deck(deck, tmp_path / "ids.pptx", replace={
+    src = rewrite_zip(deck, tmp_path / "ids.pptx", replace={
         "ppt/presentation.xml": lambda t: re.sub(r'<p:sldId id="\d+"', lambda m: f'<p:sldId id="{next(ids)}"', t)})
     summary = json.loads(vn.add_blank_slide_json(str(src), str(tmp_path / "out.pptx")))
     assert summary["slide_id"] == expected
@@ -88,13 +76,13 @@ def test_blank_slide_drops_what_would_refer_to_the_layouts_relationships(tmp_pat
     def refer(t):
         return t.replace("<p:nvPr>", '<p:nvPr><p:custDataLst><p:tags r:id="rId1"/></p:custDataLst>', 1).replace(
             "<p:cNvPr ", '<p:cNvPr descr="x" ', 1)
-    text = read(deck, layout)
+    text = read_part(deck, layout)
     if "<p:ph" not in text or "<p:nvPr>" not in text:
         pytest.skip("the generated layout has no placeholder with properties")
-    src = edit_deck(deck, tmp_path / "refs.pptx", replace={layout: refer})
+    src = rewrite_zip(deck, tmp_path / "refs.pptx", replace={layout: refer})
     out = tmp_path / "out.pptx"
     summary = json.loads(vn.add_blank_slide_json(str(src), str(out)))
-    slide = read(out, summary["slide_part"])
+    slide = read_part(out, summary["slide_part"])
     assert 'r:id="' not in slide and "r:embed" not in slide
     assert "<p:custDataLst></p:custDataLst>" in slide or "<p:custDataLst/>" in slide or "custDataLst" not in slide
     assert_no_new_defects(src, out)
@@ -111,11 +99,11 @@ def test_deleted_slides_leave_the_sections(tmp_path):
         f'<p14:section name="B" id="{{00000000-0000-0000-0000-000000000002}}"><p14:sldIdLst>'
         f'<p14:sldId id="{ids[2]}"/></p14:sldIdLst></p14:section>'
         '</p14:sectionLst></p:ext></p:extLst>')
-    src = edit_deck(deck, tmp_path / "sections.pptx", replace={
+    src = rewrite_zip(deck, tmp_path / "sections.pptx", replace={
         "ppt/presentation.xml": lambda t: t.replace("</p:presentation>", sections + "</p:presentation>")})
     out = tmp_path / "out.pptx"
     vn.delete_slides_json(str(src), str(out), [SLIDE(2), SLIDE(3)])
-    xml = read(out, "ppt/presentation.xml")
+    xml = read_part(out, "ppt/presentation.xml")
     listed = re.findall(r'<p14:sldId id="(\d+)"/>', xml)
     assert listed == [ids[0]]
     # an emptied section stays

@@ -9,7 +9,6 @@ as edited."""
 import atexit
 import functools
 import json
-import re
 import shutil
 import subprocess
 import tempfile
@@ -18,7 +17,7 @@ from pathlib import Path
 import pytest
 
 import velbrix_native
-from package_checks import assert_no_new_defects
+from package_checks import assert_no_new_defects, assert_no_new_violations
 from support import REPO, corpus_decks, write_deck
 
 EDIT_TOOL = REPO / "build" / "cpp" / "velbrix_table_edit"
@@ -72,22 +71,9 @@ def summary(path):
 
 # ---- the consumers ---------------------------------------------------------------------------
 
-def schema_violations(path):
-    """(part kind, message) of every violation openxml-audit finds, digits folded out; None
-    where openxml-audit is missing."""
-    try:
-        import openxml_audit
-    except ImportError:
-        return None
-    result = openxml_audit.OpenXmlValidator(max_errors=5000).validate(str(path))
-    return {(re.sub(r"\d+", "#", str(e.part_uri)), re.sub(r"\d+", "#", str(e.description))) for e in result.errors}
-
-
 def assert_sound(before, after):
     assert_no_new_defects(before, after)
-    old, new = schema_violations(before), schema_violations(after)
-    if old is not None:
-        assert not new - old, f"new schema violations: {sorted(new - old)[:5]}"
+    assert_no_new_violations(before, after)
 
 
 def pptx_tables(path, slide_index):

@@ -9,42 +9,11 @@ import zipfile
 import pytest
 
 import velbrix_native
-from make_deck import NS_A, NS_P, NS_R, XML_DECL, ZIP_TIME, deck_parts
+from make_deck import deck_parts
 from package_checks import assert_no_new_defects
-from support import pretty_json, write_deck
+from support import group, pretty_json, read_part, run, slide_with, sp, write_parts
 
 SLIDE1 = "ppt/slides/slide1.xml"
-
-
-def write_parts(path, parts, deflate_media=False):
-    with zipfile.ZipFile(path, "w") as archive:
-        for name, data in parts:
-            info = zipfile.ZipInfo(name, ZIP_TIME)
-            stored = name.startswith("ppt/media/") and not deflate_media
-            info.compress_type = zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED
-            info.external_attr = 0o100644 << 16
-            archive.writestr(info, data)
-    return path
-
-
-def slide_with(shapes):
-    return (XML_DECL + f'<p:sld xmlns:a="{NS_A}" xmlns:r="{NS_R}" xmlns:p="{NS_P}"><p:cSld><p:spTree>'
-            '<p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>'
-            f"{shapes}</p:spTree></p:cSld></p:sld>").encode()
-
-
-def sp(shape_id, paragraphs, descr="AT&amp;T"):
-    return (f'<p:sp><p:nvSpPr><p:cNvPr id="{shape_id}" name="Shape {shape_id}" descr="{descr}"/><p:cNvSpPr/>'
-            f'<p:nvPr/></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/>{paragraphs}</p:txBody></p:sp>')
-
-
-def run(text, props='<a:rPr lang="en-US"/>'):
-    return f"<a:r>{props}<a:t>{text}</a:t></a:r>"
-
-
-def group(shape_id, children):
-    return (f'<p:grpSp><p:nvGrpSpPr><p:cNvPr id="{shape_id}" name="Group"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>'
-            f"<p:grpSpPr/>{children}</p:grpSp>")
 
 
 # Slide 1 of the text fixture: a text box of two paragraphs, a group of two shapes, a title.
@@ -61,11 +30,6 @@ def text_deck(tmp_path):
     parts = [(n, slide_with(TEXT_SHAPES) if n == SLIDE1 else d)
              for n, d in deck_parts(slides=2, notes=True, picture_sizes=[5000])]
     return write_parts(tmp_path / "text.pptx", parts)
-
-
-def read_part(path, name):
-    with zipfile.ZipFile(path) as archive:
-        return archive.read(name).decode()
 
 
 def summary(**fields):
@@ -188,7 +152,7 @@ def raw_entry(path, info):
 def test_unchanged_entries_keep_their_compressed_data(tmp_path, deflate_media):
     parts = deck_parts(slides=3, notes=True, picture_sizes=[40000, 3000, 100])
     parts.insert(1, ("ppt/", b""))
-    deck = write_parts(tmp_path / "in.pptx", parts, deflate_media)
+    deck = write_parts(tmp_path / "in.pptx", parts, store_media=not deflate_media)
     out = tmp_path / "out.pptx"
     result = json.loads(velbrix_native.replace_slide_text_json(str(deck), str(out), "Slide 2", "Two"))
     assert result["replacements"] == 1

@@ -1,7 +1,8 @@
-"""Text edits over every deck of the corpus: replace a frequent letter in all slides, set the
-text of every text-bearing shape of the first slide, set the first paragraph of each. No
-output may add a package defect, and python-pptx (where installed) must read the new texts
-where they were put while every other shape keeps its text."""
+"""Text edits over every deck of the corpus and the LibreOffice-written decks: replace a frequent
+letter in all slides, set the text of every text-bearing shape of the first slide, set the
+first paragraph of each. No output may add a package defect or a kind of schema violation, and
+python-pptx (where installed) must read the new texts where they were put while every other
+shape keeps its text."""
 
 import json
 import posixpath
@@ -12,12 +13,12 @@ import xml.etree.ElementTree as ET
 import pytest
 
 import velbrix_native
-from package_checks import assert_no_new_defects
-from support import corpus_decks
+from package_checks import assert_no_new_defects, assert_no_new_violations
+from support import sweep_decks
 
-CORPUS = corpus_decks()
-pytestmark = pytest.mark.skipif(not CORPUS, reason="no corpus of real decks found (set VELBRIX_CORPUS)")
-DECKS = [pytest.param(p, id=p.name) for p in CORPUS]
+SWEEP = sweep_decks()
+pytestmark = pytest.mark.skipif(not SWEEP, reason="no corpus of real decks (set VELBRIX_CORPUS) nor LibreOffice")
+DECKS = [pytest.param(p, id=p.name) for p in SWEEP]
 
 P_NS = "{http://schemas.openxmlformats.org/presentationml/2006/main}"
 R_ID = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
@@ -111,6 +112,7 @@ def test_replace_a_frequent_letter(path, tmp_path):
     assert result["replacements"] == letter_count(path, "e")
     assert letter_count(out, "e") == 0
     assert_no_new_defects(path, out)
+    assert_no_new_violations(path, out)
     before, after = open_deck(path), open_deck(out)
     if before is not None:
         assert after is not None
@@ -132,6 +134,7 @@ def test_set_every_shape_text_of_the_first_slide(path, tmp_path):
         assert result["replacements"] >= 1
         current = out
     assert_no_new_defects(path, current)
+    assert_no_new_violations(path, current)
     before, after = open_deck(path), open_deck(current)
     if before is None:
         return
@@ -158,6 +161,7 @@ def test_set_first_paragraph_of_each_shape(path, tmp_path):
             changed[shape_id] = f"First {index}"
         current = out
     assert_no_new_defects(path, current)
+    assert_no_new_violations(path, current)
     before, after = open_deck(path), open_deck(current)
     if before is None:
         return
