@@ -6,69 +6,24 @@ openxml-audit is installed, a schema violation its input lacks) and python-pptx 
 installed) reads each new shape where it was asked to be, with unique ids."""
 
 import json
-import re
-import shutil
-import subprocess
 import zipfile
-from pathlib import Path
 
 import pytest
 
 import velbrix_native as vn
-from package_checks import assert_no_new_defects
-from support import corpus_decks, write_deck
-
-try:
-    import openxml_audit
-except ImportError:  # the schema comparison runs where the validator is installed
-    openxml_audit = None
+from package_checks import assert_no_new_defects, assert_no_new_violations
+from support import sweep_decks
 
 GEOMETRY = [914400, 914400, 1828800, 457200]
 OPS = json.dumps([{"type": "move_to", "x": 0, "y": 0}, {"type": "line_to", "x": 100, "y": 0},
                   {"type": "line_to", "x": 50, "y": 100}, {"type": "close"}])
-GENERATED = {"lo-groups": {"slides": 2, "groups": True, "notes": True}, "lo-tables": {"slides": 2, "tables": True}}
-
-
-def sweep_decks():
-    """The decks of the sweep: corpus decks by path, and the generated decks that LibreOffice
-    rewrites (made once per session by the `lo_decks` fixture) by name."""
-    decks = [pytest.param(str(d), id=d.stem) for d in corpus_decks()]
-    if shutil.which("soffice"):
-        decks += [pytest.param(name, id=name) for name in GENERATED]
-    return decks
-
-
-@pytest.fixture(scope="session")
-def lo_decks(tmp_path_factory):
-    """The generated decks, each converted to pptx by LibreOffice (one run for all)."""
-    folder = tmp_path_factory.mktemp("lo")
-    sources = [write_deck(folder / f"{name}.pptx", **options) for name, options in GENERATED.items()]
-    out = folder / "out"
-    profile = (folder / "profile").as_uri()
-    subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--norestore", "--convert-to", "pptx",
-                    "--outdir", str(out), *map(str, sources)], check=True, capture_output=True, timeout=300)
-    return {name: out / f"{name}.pptx" for name in GENERATED}
-
-
-def violations(path, cache={}):
-    """The validator's (part kind, message) pairs of a package, digits folded out, so that
-    renumbered parts and shifted element positions compare equal."""
-    stat = Path(path).stat()
-    key = (str(path), stat.st_mtime_ns, stat.st_size)
-    if key not in cache:
-        result = openxml_audit.OpenXmlValidator(max_errors=5000).validate(str(path))
-        cache[key] = {(re.sub(r"\d+", "#", str(e.part_uri)), re.sub(r"\d+", "#", str(e.description)))
-                      for e in result.errors}
-    return cache[key]
 
 
 def assert_sound(deck, out):
     """No package defect and (where the validator is installed) no schema violation that the
     input did not have."""
     assert_no_new_defects(deck, out)
-    if openxml_audit is not None:
-        added = violations(out) - violations(deck)
-        assert not added, f"{out} adds violations: {sorted(added)}"
+    assert_no_new_violations(deck, out)
 
 
 def has_slides(path):
@@ -207,9 +162,8 @@ def check_regrouped(deck, out, group_id):
     assert [s.shape_id for s in siblings].index(group_id) == before_ids.index(gathered[0])
 
 
-@pytest.mark.parametrize("deck", sweep_decks())
-def test_shapes_on_the_first_slide(deck, tmp_path, request):
-    deck = request.getfixturevalue("lo_decks")[deck] if deck in GENERATED else Path(deck)
+@pytest.mark.parametrize("deck", sweep_decks(), ids=lambda d: d.stem)
+def test_shapes_on_the_first_slide(deck, tmp_path):
     if not has_slides(deck):
         pytest.skip("no slides")
     probe = tmp_path / "probe.pptx"
