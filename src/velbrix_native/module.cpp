@@ -17,6 +17,7 @@
 //   add_slide_deeper_nested_group_freeform_shape_with_text_json,
 //   add_slide_nested_group_freeform_shape_in_new_group_with_text_json, apply_edit_batch_json
 
+#include "velbrix_core/package_mutation_batch.hpp"
 #include "velbrix_core/xml_builders.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/group_targets.hpp"
@@ -35,6 +36,7 @@ int register_module_functions(PyObject* module) {
                "group_index", "nested_group_child_index">::def,
         &Frame<"add_slide_group_shape_to_deeper_nested_group_json", &EmptyGroup::deeper, "input", "output",
                "slide_index", "group_index", "nested_group_child_index", "deeper_group_child_index">::def,
+        &Frame<"apply_edit_batch_json", &apply_edit_batch_from_json, "input", "output", "edits_json">::def,
     });
 }
 

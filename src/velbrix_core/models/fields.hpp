@@ -103,8 +103,29 @@ constexpr auto member_addresses(Record& r) {
     } else if constexpr (N == 12) {
         auto& [a, b, c, d, e, f, g, h, i, j, k, l] = r;
         return std::array<const void*, 12>{&a, &b, &c, &d, &e, &f, &g, &h, &i, &j, &k, &l};
+    } else if constexpr (N == 13) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12] = r;
+        return std::array<const void*, 13>{&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12};
+    } else if constexpr (N == 14) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13] = r;
+        return std::array<const void*, 14>{&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13};
+    } else if constexpr (N == 15) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14] = r;
+        return std::array<const void*, 15>{&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14};
+    } else if constexpr (N == 16) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15] = r;
+        return std::array<const void*, 16>{&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15};
+    } else if constexpr (N == 17) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16] = r;
+        return std::array<const void*, 17>{&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16};
+    } else if constexpr (N == 18) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17] = r;
+        return std::array<const void*, 18>{&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17};
+    } else if constexpr (N == 19) {
+        auto& [m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15, m16, m17, m18] = r;
+        return std::array<const void*, 19>{&m0, &m1, &m2, &m3, &m4, &m5, &m6, &m7, &m8, &m9, &m10, &m11, &m12, &m13, &m14, &m15, &m16, &m17, &m18};
     } else {
-        static_assert(N <= 12, "extend member_addresses for records with more members");
+        static_assert(N <= 19, "extend member_addresses for records with more members");
         return std::array<const void*, 0>{};
     }
 }
