@@ -71,7 +71,7 @@ std::string empty_element(std::string_view holder_name, std::string_view local) 
 struct RunPropertiesEdit {
     std::function<Result<std::string>(std::uint64_t, std::string_view)> transform;
     std::function<bool(std::uint64_t)> addressed;
-    std::vector<std::uint64_t> edited;
+    std::vector<std::uint64_t>* edited;  // the runs edited, in order
     std::uint64_t count = 0;
     std::uint64_t runs_seen = 0;
     std::optional<std::uint64_t> target;
@@ -107,44 +107,61 @@ struct RunPropertiesEdit {
             io.writer.write(e);
             return {};
         }
-        edited.push_back(*target);
+        if (edited) edited->push_back(*target);
         ++count;
         target.reset();
         return {};
     }
 };
 
-// The addressed paragraph of the addressed sp: its a:pPr (or a new one, first child) goes
-// through `transform`.
+// The properties element that comes first in its container (a:pPr in a paragraph, a:bodyPr
+// in a text body): the container's first child, when it is that element, goes through
+// `transform`; otherwise a new empty one does and is written before that child (or before
+// the container's end tag).
+struct FirstChildProperties {
+    std::string_view local;
+    Transform transform;
+
+    Result<void> write(std::string_view element, EditStream& io) const {
+        auto made = transform(element);
+        if (!made) return std::unexpected(std::move(made.error()));
+        io.writer.write_raw(*made);
+        return {};
+    }
+
+    // Whether `e`, the next event inside the container, settled the properties; `e` is
+    // written (or consumed) either way. New elements take `prefix`.
+    Result<bool> settle(const xml::Event& e, EditStream& io, std::string_view prefix) const {
+        if (e.is_tag_open() && xml::local_name(e.name) == local) {
+            auto element = take_element(e, io.reader);
+            if (!element) return std::unexpected(std::move(element.error()));
+            if (auto written = write(*element, io); !written) return std::unexpected(std::move(written.error()));
+            return true;
+        }
+        const bool settles = e.is_tag_open() || e.kind == xml::EventKind::End;
+        if (settles)
+            if (auto written = write(empty_tag(prefix, local), io); !written) return std::unexpected(std::move(written.error()));
+        io.writer.write(e);
+        return settles;
+    }
+};
+
+// The addressed paragraph of the addressed sp: its a:pPr.
 struct ParagraphPropertiesEdit {
     ShapeAtIndex shape;
     ParagraphCursor paragraphs;
-    Transform transform;
+    FirstChildProperties properties;
     std::uint64_t settings = 0;
     std::uint64_t count = 0;
     enum class State : std::uint8_t { Searching, InParagraph, Done } state = State::Searching;
     std::string paragraph_name;
 
-    Result<void> write_transformed(std::string_view element, EditStream& io) {
-        auto made = transform(element);
-        if (!made) return std::unexpected(std::move(made.error()));
-        io.writer.write_raw(*made);
-        count += settings;
-        state = State::Done;
-        return {};
-    }
-
     Result<void> on(const xml::Event& e, EditStream& io) {
+        const std::string_view prefix = xml::element_prefix(paragraph_name);
         if (state == State::InParagraph) {
-            if (e.is_tag_open() && xml::local_name(e.name) == "pPr") {
-                auto element = take_element(e, io.reader);
-                if (!element) return std::unexpected(std::move(element.error()));
-                return write_transformed(*element, io);
-            }
-            if (e.is_tag_open() || e.kind == xml::EventKind::End) {
-                if (auto written = write_transformed(empty_element(paragraph_name, "pPr"), io); !written) return written;
-            }
-            io.writer.write(e);
+            auto settled = properties.settle(e, io, prefix);
+            if (!settled) return std::unexpected(std::move(settled.error()));
+            if (*settled) state = State::Done, count += settings;
             return {};
         }
         const ShapePlace place = shape.place(e);
@@ -162,8 +179,13 @@ struct ParagraphPropertiesEdit {
                 open.remove_suffix(1);
             io.writer.write_raw(open);
             io.writer.write_raw(">");
-            if (auto written = write_transformed(empty_element(paragraph_name, "pPr"), io); !written) return written;
-            io.writer.write_raw("</" + paragraph_name + ">");
+            if (auto written = properties.write(empty_tag(xml::element_prefix(paragraph_name), "pPr"), io); !written)
+                return written;
+            io.writer.write_raw("</");
+            io.writer.write_raw(paragraph_name);
+            io.writer.write_raw(">");
+            state = State::Done;
+            count += settings;
             return {};
         }
         io.writer.write(e);
@@ -171,43 +193,24 @@ struct ParagraphPropertiesEdit {
     }
 };
 
-// The addressed sp's text body: its a:bodyPr (or a new one, first child) goes through
-// `transform`.
+// The addressed sp's text body: its a:bodyPr.
 struct BodyPropertiesEdit {
     ShapeAtIndex shape;
-    Transform transform;
+    FirstChildProperties properties;
     std::uint64_t settings = 0;
     std::uint64_t count = 0;
     enum class State : std::uint8_t { Searching, InBody, Done } state = State::Searching;
 
-    Result<void> write_transformed(std::string_view element, EditStream& io) {
-        auto made = transform(element);
-        if (!made) return std::unexpected(std::move(made.error()));
-        io.writer.write_raw(*made);
-        count += settings;
-        state = State::Done;
-        return {};
-    }
-
     Result<void> on(const xml::Event& e, EditStream& io) {
         if (state == State::InBody) {
-            if (e.is_tag_open() && xml::local_name(e.name) == "bodyPr") {
-                auto element = take_element(e, io.reader);
-                if (!element) return std::unexpected(std::move(element.error()));
-                return write_transformed(*element, io);
-            }
-            if (e.is_tag_open() || e.kind == xml::EventKind::End) {
-                // The body properties share the namespace of the paragraphs, not of the body.
-                const std::string sibling = e.is_tag_open() ? std::string(e.name) : std::string("a:p");
-                if (auto written = write_transformed(empty_element(sibling, "bodyPr"), io); !written) return written;
-            }
-            io.writer.write(e);
+            // The body properties share the namespace of the paragraphs, not of the body.
+            auto settled = properties.settle(e, io, e.is_tag_open() ? xml::element_prefix(e.name) : "a");
+            if (!settled) return std::unexpected(std::move(settled.error()));
+            if (*settled) state = State::Done, count += settings;
             return {};
         }
         const ShapePlace place = shape.place(e);
-        if (state == State::Searching && place == ShapePlace::Inside && is_start_named(e, "txBody")) {
-            state = State::InBody;
-        }
+        if (state == State::Searching && place == ShapePlace::Inside && is_start_named(e, "txBody")) state = State::InBody;
         io.writer.write(e);
         return {};
     }
@@ -316,22 +319,16 @@ Result<FormattingBatchEdit> set_text_run_formatting_batch_in_slide(
         if (patch.set_name) into.set_name = true, into.name = patch.name;
         if (patch.set_color) into.set_color = true, into.color = patch.color;
     }
-    RunPropertiesEdit machine{
-        [&](std::uint64_t run, std::string_view element) { return apply_font_patch(element, merged.at(run)); },
-        [&](std::uint64_t run) { return merged.contains(run); }, {}, 0, 0, std::nullopt, {}};
-    xml::Tokenizer reader(slide_xml);
-    xml::EventWriter writer(slide_xml.size() + 256);
-    EditStream io{reader, writer};
-    while (true) {
-        auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
-        if (event->kind == xml::EventKind::Eof) break;
-        if (auto done = machine.on(*event, io); !done) return std::unexpected(std::move(done.error()));
-    }
-    FormattingBatchEdit out{writer.take(), 0, {}};
-    for (std::uint64_t run : machine.edited) out.count += setting_count(merged.at(run));
+    std::vector<std::uint64_t> edited;
+    auto pass = run_slide_edit(
+        slide_xml, RunPropertiesEdit{
+                       [&](std::uint64_t run, std::string_view element) { return apply_font_patch(element, merged.at(run)); },
+                       [&](std::uint64_t run) { return merged.contains(run); }, &edited, 0, 0, std::nullopt, {}});
+    if (!pass) return std::unexpected(std::move(pass.error()));
+    FormattingBatchEdit out{std::move(pass->xml), 0, {}};
+    for (std::uint64_t run : edited) out.count += setting_count(merged.at(run));
     for (const auto& [run, patch] : entries)
-        out.counts.push_back(std::ranges::find(machine.edited, run) != machine.edited.end() ? setting_count(patch) : 0);
+        out.counts.push_back(std::ranges::find(edited, run) != edited.end() ? setting_count(patch) : 0);
     return out;
 }
 
@@ -350,7 +347,7 @@ Result<SlideEdit> set_text_run_optional_attribute_at_index_in_slide(std::string_
         [&](std::uint64_t, std::string_view element) {
             return set_element_attributes(element, {{std::string(name), value}});
         },
-        [&](std::uint64_t run) { return run == run_index; }, {}, 0, 0, std::nullopt, {}};
+        [&](std::uint64_t run) { return run == run_index; }, nullptr, 0, 0, std::nullopt, {}};
     return run_slide_edit(slide_xml, std::move(machine));
 }
 
@@ -378,10 +375,12 @@ Result<SlideEdit> set_shape_paragraph_properties_in_slide(std::string_view slide
                                    spacing.line_spacing.has_value() + spacing.space_before.has_value() +
                                    spacing.space_after.has_value();
     ParagraphPropertiesEdit machine{ShapeAtIndex{shape_index}, ParagraphCursor{paragraph_index},
-                                    [&](std::string_view element) {
-                                        return apply_paragraph_properties(element, set_alignment, alignment, set_level,
-                                                                          level, spacing);
-                                    },
+                                    FirstChildProperties{"pPr",
+                                                         [&](std::string_view element) {
+                                                             return apply_paragraph_properties(
+                                                                 element, set_alignment, alignment, set_level, level,
+                                                                 spacing);
+                                                         }},
                                     settings, 0, ParagraphPropertiesEdit::State::Searching, {}};
     return run_slide_edit(slide_xml, std::move(machine));
 }
@@ -391,7 +390,7 @@ Result<SlideEdit> set_shape_paragraph_font_properties_in_slide(std::string_view 
                                                                const ParagraphFontPatch& patch) {
     ParagraphPropertiesEdit machine{
         ShapeAtIndex{shape_index}, ParagraphCursor{paragraph_index},
-        [&](std::string_view ppr) -> Result<std::string> {
+        FirstChildProperties{"pPr", [&](std::string_view ppr) -> Result<std::string> {
             auto existing = find_child(ppr, "defRPr");
             if (!existing) return std::unexpected(std::move(existing.error()));
             auto name = element_name(ppr);
@@ -399,7 +398,7 @@ Result<SlideEdit> set_shape_paragraph_font_properties_in_slide(std::string_view 
             auto made = apply_font_patch(existing->value_or(empty_element(*name, "defRPr")), patch);
             if (!made) return made;
             return set_child(ppr, "defRPr", *made);
-        },
+        }},
         setting_count(patch), 0, ParagraphPropertiesEdit::State::Searching, {}};
     return run_slide_edit(slide_xml, std::move(machine));
 }
@@ -432,7 +431,7 @@ Result<SlideEdit> set_text_frame_properties_in_slide(std::string_view slide_xml,
     for (const auto& [key, value] : patch.margins) attributes.push_back({key, std::to_string(value)});
     if (patch.set_word_wrap) attributes.push_back({"wrap", patch.word_wrap});
     if (patch.set_vertical_anchor) attributes.push_back({"anchor", patch.vertical_anchor});
-    BodyPropertiesEdit machine{ShapeAtIndex{shape_index},
+    BodyPropertiesEdit machine{ShapeAtIndex{shape_index}, FirstChildProperties{"bodyPr",
                                [&](std::string_view element) -> Result<std::string> {
                                    auto out = set_element_attributes(element, attributes);
                                    if (!out || !patch.set_auto_size) return out;
@@ -442,7 +441,7 @@ Result<SlideEdit> set_text_frame_properties_in_slide(std::string_view slide_xml,
                                    if (patch.auto_size) fit = empty_tag(*prefix, *patch.auto_size);
                                    return put_or_drop(*out, patch.auto_size.value_or("spAutoFit"), fit,
                                                       is_text_frame_auto_size_element);
-                               },
+                               }},
                                settings, 0, BodyPropertiesEdit::State::Searching};
     return run_slide_edit(slide_xml, std::move(machine));
 }
