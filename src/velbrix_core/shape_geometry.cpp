@@ -42,49 +42,6 @@ private:
     bool target_open_ = false;
 };
 
-// The non-group shape at `child` among the direct children of the grpSp at `group`.
-class GroupChildShapeAtIndex {
-public:
-    GroupChildShapeAtIndex(std::uint64_t group, std::uint64_t child) : group_index_(group), child_index_(child) {}
-
-    ShapePlace place(const xml::Event& e) {
-        switch (state_) {
-            case State::Before:
-                if (is_start_named(e, "grpSp") && groups_seen_++ == group_index_) state_ = State::InGroup, depth_ = 1;
-                return ShapePlace::Outside;
-            case State::InGroup:
-                if (is_start_named(e, "grpSp")) {
-                    ++depth_;
-                } else if (is_end_named(e, "grpSp")) {
-                    if (--depth_ == 0) state_ = State::After;
-                } else if (depth_ == 1 && is_shape_start(e) && children_seen_++ == child_index_) {
-                    state_ = State::InTarget;
-                    target_name_ = xml::local_name(e.name);
-                    return ShapePlace::Opening;
-                }
-                return ShapePlace::Outside;
-            case State::InTarget:
-                if (is_end_named(e, target_name_)) {
-                    state_ = State::After;
-                    return ShapePlace::Closing;
-                }
-                return ShapePlace::Inside;
-            case State::After: return ShapePlace::Outside;
-        }
-        return ShapePlace::Outside;
-    }
-
-private:
-    enum class State : std::uint8_t { Before, InGroup, InTarget, After };
-    std::uint64_t group_index_;
-    std::uint64_t child_index_;
-    std::uint64_t groups_seen_ = 0;
-    std::uint64_t children_seen_ = 0;
-    std::uint64_t depth_ = 0;
-    std::string_view target_name_;
-    State state_ = State::Before;
-};
-
 // The transform `xfrm_xml` with its offset and extent set; nothing when it has neither.
 Result<std::optional<std::string>> move_transform(std::string_view xfrm_xml, const ShapeBounds& b) {
     std::string out(xfrm_xml);
@@ -171,8 +128,9 @@ Result<SlideEdit> set_shape_geometry_at_index_in_slide(std::string_view slide_xm
 
 Result<SlideEdit> set_group_shape_child_geometry_in_slide(std::string_view slide_xml, std::uint64_t group_index,
                                                           std::uint64_t child_index, ShapeBounds bounds) {
-    return run_slide_edit(slide_xml, GeometryEdit<GroupChildShapeAtIndex>{
-                                         GroupChildShapeAtIndex{group_index, child_index}, bounds});
+    return run_slide_edit(slide_xml, GeometryEdit<GroupChildAtIndex>{
+                                         GroupChildAtIndex{group_index, child_index, GroupChildKinds::ShapesButGroups},
+                                         bounds});
 }
 
 }  // namespace velbrix

@@ -297,26 +297,26 @@ def violations(path):
 def test_sweep(tmp_path, tmp_path_factory):
     decks = sweep_decks(tmp_path_factory)
     tables = table_edits_supported(tmp_path, decks[0])
-    checked = 0
+    failures = []
     for deck in decks:
         parts = slide_parts(deck)
         edits = []
         for index, part in enumerate(parts):
             edits += slide_batch(index, read_xml(deck, part), tables)
-        edits.append({"type": "reorder_slides", "slide_indices": list(reversed(range(len(parts))))})
+        if len(parts) > 1:
+            edits.append({"type": "reorder_slides", "slide_indices": list(reversed(range(len(parts))))})
         out = tmp_path / ("out-" + deck.name)
         try:
             apply(deck, out, edits)
-        except RuntimeError as e:
-            pytest.fail(f"{deck.name}: {e}")
-        assert_no_new_defects(deck, out)
-        if openxml_audit is not None:
-            added = violations(out) - violations(deck)
-            assert not added, f"{deck.name} adds violations: {sorted(added)[:5]}"
-        if pptx is not None:
-            check_read_back(out, len(parts))
-        checked += 1
-    assert checked == len(decks)
+            assert_no_new_defects(deck, out)
+            if openxml_audit is not None:
+                added = violations(out) - violations(deck)
+                assert not added, f"adds violations: {sorted(added)[:5]}"
+            if pptx is not None:
+                check_read_back(out, len(parts))
+        except (RuntimeError, AssertionError) as e:
+            failures.append(f"{deck.name}: {e}")
+    assert not failures, "\n".join(failures)
 
 
 def check_read_back(out, slide_count):
