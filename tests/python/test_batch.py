@@ -340,5 +340,8 @@ def test_libreoffice_renders_a_batch(tmp_path, deck):
     subprocess.run(["soffice", "--headless", "--norestore", f"-env:UserInstallation=file://{tmp_path}/profile",
                     "--convert-to", "pdf", "--outdir", str(tmp_path), str(out)],
                    check=True, capture_output=True, timeout=300)
-    pdf = (tmp_path / "out.pdf").read_bytes()
-    assert pdf.count(b"/Type /Page") - pdf.count(b"/Type /Pages") == 3 or b"/Type/Page" in pdf
+    pdf = tmp_path / "out.pdf"
+    assert pdf.read_bytes().startswith(b"%PDF")
+    if shutil.which("pdfinfo"):
+        info = subprocess.run(["pdfinfo", str(pdf)], check=True, capture_output=True, text=True).stdout
+        assert re.search(r"^Pages:\s+3$", info, re.M), info
