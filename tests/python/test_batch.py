@@ -224,12 +224,25 @@ def test_inherited_position_is_moved(tmp_path, deck):
 
 # ---- the sweep ----------------------------------------------------------------------------------
 
-def sweep_decks(tmp_path_factory=None):
-    """The decks of the sweep: a generated one with tables and groups, and the real corpus."""
-    folder = tmp_path_factory.mktemp("sweep") if tmp_path_factory else None
-    generated = [write_deck(folder / "generated.pptx", slides=4, notes=True, picture_sizes=[1000, 2000],
-                            tables=True, groups=True)] if folder else []
-    return generated + corpus_decks()
+def libreoffice_written(deck, folder):
+    """The deck as LibreOffice writes it, or None without LibreOffice."""
+    if shutil.which("soffice") is None:
+        return None
+    out = folder / "libreoffice"
+    subprocess.run(["soffice", "--headless", "--norestore", f"-env:UserInstallation=file://{folder}/profile",
+                    "--convert-to", "pptx", "--outdir", str(out), str(deck)],
+                   check=True, capture_output=True, timeout=300)
+    return out / deck.name
+
+
+def sweep_decks(tmp_path_factory):
+    """The decks of the sweep: a generated one with tables and groups, the same written by
+    LibreOffice, and the real corpus."""
+    folder = tmp_path_factory.mktemp("sweep")
+    generated = write_deck(folder / "generated.pptx", slides=4, notes=True, picture_sizes=[1000, 2000],
+                           tables=True, groups=True)
+    converted = libreoffice_written(generated, folder)
+    return [generated] + ([converted] if converted else []) + corpus_decks()
 
 
 def top_level_shapes(tree):
