@@ -35,11 +35,12 @@ debian-packages:
 	fi
 
 # The virtual environments, with the build backend pre-installed so that reinstalls can
-# skip build isolation and reuse the persistent build tree. python-pptx is a test oracle.
+# skip build isolation and reuse the persistent build tree. python-pptx and openxml-audit are
+# test oracles.
 $(VENV)/.tools: | debian-packages
 	$(PYTHON) -m venv $(VENV)
 	$(VENV)/bin/python -m pip install -q --upgrade pip
-	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) python-pptx
+	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) python-pptx openxml-audit
 	touch $@
 
 $(VENV_PYPY)/.tools: | debian-packages
@@ -84,6 +85,7 @@ bench: install-cpython
 	$(VENV)/bin/python bench/bench_summaries.py
 	$(VENV)/bin/python bench/bench_slides.py
 	$(VENV)/bin/python bench/bench_text.py
+	$(VENV)/bin/python bench/bench_tables.py
 	$(VENV)/bin/python bench/bench_batch.py
 
 # libFuzzer needs clang; clang 16 is the first Debian 12 clang whose C++23 library support

@@ -6,11 +6,13 @@
 #include <optional>
 #include <span>
 
-#include "velbrix_core/batch_table_edits.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/package_mutation_slide_delete.hpp"
 #include "velbrix_core/package_mutation_slides.hpp"
 #include "velbrix_core/shape_geometry.hpp"
+#include "velbrix_core/tables/table_cell_text.hpp"
+#include "velbrix_core/tables/table_merge.hpp"
+#include "velbrix_core/tables/table_rows_columns.hpp"
 #include "velbrix_core/text_formatting.hpp"
 #include "velbrix_core/text_rewrite.hpp"
 #include "velbrix_core/xml_package_helpers/element_edit.hpp"
@@ -143,7 +145,6 @@ std::optional<std::string> flag_value(const std::optional<bool>& flag) {
 }
 
 Result<SlideEdit> apply_to_slide(const EditOperation& edit, std::string_view xml) {
-    namespace t = batch_tables;
     return std::visit(
         Overloaded{
             [&](const SetShapeTextEdit& e) { return set_shape_text_at_index_in_slide(xml, e.shape_index, e.replacement); },
@@ -210,17 +211,17 @@ Result<SlideEdit> apply_to_slide(const EditOperation& edit, std::string_view xml
                                                           e.properties.value_or(TextFramePropertiesPatch{}));
             },
             [&](const ReplaceTableCellTextEdit& e) {
-                return t::replace_cell_text(xml, e.table_index, e.row_index, e.col_index, e.replacement);
+                return replace_table_cell_text_in_slide(xml, e.table_index, e.row_index, e.col_index, e.replacement);
             },
             [&](const SetTableCellMergeEdit& e) {
-                return t::set_cell_merge(xml, e.table_index, e.row_min, e.row_max, e.col_min, e.col_max, e.kind,
-                                         e.paragraphs);
+                return set_table_cell_merge_in_slide(xml, e.table_index, e.row_min, e.row_max, e.col_min, e.col_max,
+                                                     e.kind, e.paragraphs);
             },
-            [&](const SetTableStyleFlagsEdit& e) { return t::set_style_flags(xml, e.table_index, e.flags); },
-            [&](const InsertTableRowEdit& e) { return t::insert_row(xml, e.table_index, e.row_index); },
-            [&](const DeleteTableRowEdit& e) { return t::delete_row(xml, e.table_index, e.row_index); },
-            [&](const InsertTableColumnEdit& e) { return t::insert_column(xml, e.table_index, e.col_index); },
-            [&](const DeleteTableColumnEdit& e) { return t::delete_column(xml, e.table_index, e.col_index); },
+            [&](const SetTableStyleFlagsEdit& e) { return set_table_style_flags_in_slide(xml, e.table_index, e.flags); },
+            [&](const InsertTableRowEdit& e) { return insert_table_row_in_slide(xml, e.table_index, e.row_index); },
+            [&](const DeleteTableRowEdit& e) { return delete_table_row_in_slide(xml, e.table_index, e.row_index); },
+            [&](const InsertTableColumnEdit& e) { return insert_table_column_in_slide(xml, e.table_index, e.col_index); },
+            [&](const DeleteTableColumnEdit& e) { return delete_table_column_in_slide(xml, e.table_index, e.col_index); },
             // Handled by the executor itself.
             [&](const ReorderSlidesEdit&) -> Result<SlideEdit> { return SlideEdit{std::string(xml), 0}; },
             [&](const DeleteShapeEdit&) -> Result<SlideEdit> { return SlideEdit{std::string(xml), 0}; },

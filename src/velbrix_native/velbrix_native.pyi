@@ -25,6 +25,24 @@ def set_slide_shape_text_at_index_json(
 def set_slide_shape_paragraph_text_at_index_json(
     input: str, output: str, slide_index: int, shape_index: int, paragraph_index: int, replacement: str
 ) -> str: ...
+def replace_table_cell_text_json(
+    input: str, output: str, slide_index: int, table_index: int, row_index: int, col_index: int, replacement: str
+) -> str: ...
+def add_slide_table_json(
+    input: str, output: str, slide_index: int, rows: int, cols: int, x_emu: int, y_emu: int, cx_emu: int, cy_emu: int
+) -> str: ...
+def add_slide_table_with_cell_texts_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    rows: int,
+    cols: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    cell_texts_json: str,
+) -> str: ...
 def add_slide_group_shape_json(input: str, output: str, slide_index: int) -> str: ...
 def add_slide_nested_group_shape_json(input: str, output: str, slide_index: int, group_index: int) -> str: ...
 def add_slide_group_shape_to_nested_group_json(

@@ -61,16 +61,6 @@ def deck(tmp_path):
                       tables=True, groups=True)
 
 
-def table_edits_supported(tmp_path, deck):
-    try:
-        apply(deck, tmp_path / "probe.pptx",
-              [{"type": "insert_table_row", "slide_index": 0, "table_index": 0, "row_index": 0}])
-        return True
-    except RuntimeError as e:
-        assert "table edits are not supported" in str(e)
-        return False
-
-
 # ---- every kind of edit ------------------------------------------------------------------------
 
 FONT = {"set_bold": True, "bold": True, "set_italic": True, "italic": True, "set_underline": True, "underline": True,
@@ -126,7 +116,7 @@ TABLE_EDITS = [
 
 
 def test_every_kind_of_edit(tmp_path, deck):
-    edits = EDITS + (TABLE_EDITS if table_edits_supported(tmp_path, deck) else [])
+    edits = EDITS + TABLE_EDITS
     out = tmp_path / "out.pptx"
     result = apply(deck, out, edits)
     assert result["path"] == str(out) and result["edits"] == len(edits)
@@ -309,13 +299,12 @@ def violations(path):
 
 def test_sweep(tmp_path, tmp_path_factory):
     decks = sweep_decks(tmp_path_factory)
-    tables = table_edits_supported(tmp_path, decks[0])
     failures = []
     for deck in decks:
         parts = slide_parts(deck)
         edits = []
         for index, part in enumerate(parts):
-            edits += slide_batch(index, read_xml(deck, part), tables)
+            edits += slide_batch(index, read_xml(deck, part), True)
         if len(parts) > 1:
             edits.append({"type": "reorder_slides", "slide_indices": list(reversed(range(len(parts))))})
         out = tmp_path / ("out-" + deck.name)
