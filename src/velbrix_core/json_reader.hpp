@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,6 +138,22 @@ struct Reader<std::vector<T>> {
             auto value = Reader<T>::read(item);
             if (!value) return std::unexpected(std::move(value.error()));
             out.push_back(std::move(*value));
+        }
+        return out;
+    }
+};
+
+// A JSON object whose member values are T, kept sorted by name (a name given twice refused).
+template <class T, class Compare>
+struct Reader<std::map<std::string, T, Compare>> {
+    static std::expected<std::map<std::string, T, Compare>, Error> read(const Value& v) {
+        if (v.kind != Kind::Object) return std::unexpected(invalid_type(v, "a map"));
+        std::map<std::string, T, Compare> out;
+        for (const auto& [name, member] : v.members) {
+            auto value = Reader<T>::read(member);
+            if (!value) return std::unexpected(std::move(value.error()));
+            if (!out.emplace(name, std::move(*value)).second)
+                return std::unexpected(at("duplicate field `" + name + "`", v.end));
         }
         return out;
     }

@@ -1,8 +1,9 @@
 // The module root: the initialiser of velbrix_native, its one execution step, and the
 // module's own registration list.
 //
-// The module's own list ends with apply_edit_batch_json, added here once it is built.
+// The module's own list ends with apply_edit_batch_json.
 
+#include "velbrix_core/package_mutation_batch.hpp"
 #include "velbrix_core/xml_auto_shape_builders.hpp"
 #include "velbrix_core/xml_builders.hpp"
 #include "velbrix_core/xml_connector_builders.hpp"
@@ -86,6 +87,7 @@ int register_module_functions(PyObject* module) {
         &Frame<"add_slide_nested_group_freeform_shape_in_new_group_with_text_json", &FreeformWithText::new_group_in,
                "input", "output", "slide_index", "group_index", "x_emu", "y_emu", "cx_emu", "cy_emu", "path_w",
                "path_h", "operations_json", "text">::def,
+        &Frame<"apply_edit_batch_json", &apply_edit_batch_from_json, "input", "output", "edits_json">::def,
     });
 }
 

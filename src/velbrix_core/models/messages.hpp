@@ -43,6 +43,18 @@ enum class Message : std::uint8_t {
     ConnectionIndexWithoutShape,
     PlaceholderRequired,
     SlideLayoutPartNotFound,
+    TextFrameMarginUnsupported,
+    TextFrameWordWrapUnsupported,
+    TextFrameAnchorUnsupported,
+    TextFrameAutoSizeUnsupported,
+    EditValueInvalid,
+    EditValueWithoutFlag,
+    BatchReorderRepeated,
+    ShapeIndexNotFound,
+    ShapeDeletedTwice,
+    GroupShapeIdNotFound,
+    GroupChildIdNotFound,
+    GroupChildDeletedTwice,
 };
 
 struct MessageRow {
@@ -87,13 +99,26 @@ inline constexpr MessageRow message_table[] = {
     {Message::ConnectionIndexWithoutShape, ErrorKind::InvalidInput, "{} is given without {}"},
     {Message::PlaceholderRequired, ErrorKind::InvalidInput, "at least one placeholder shape is required"},
     {Message::SlideLayoutPartNotFound, ErrorKind::InvalidInput, "slide layout part {} was not found"},
+    {Message::TextFrameMarginUnsupported, ErrorKind::InvalidInput, "unsupported text frame margin attribute: {}"},
+    {Message::TextFrameWordWrapUnsupported, ErrorKind::InvalidInput, "unsupported text frame word wrap value: {}"},
+    {Message::TextFrameAnchorUnsupported, ErrorKind::InvalidInput, "unsupported text frame vertical anchor value: {}"},
+    {Message::TextFrameAutoSizeUnsupported, ErrorKind::InvalidInput, "unsupported text frame auto-size value: {}"},
+    {Message::EditValueInvalid, ErrorKind::InvalidInput, "edit {}: invalid {} {} (expected {})"},
+    {Message::EditValueWithoutFlag, ErrorKind::InvalidInput, "edit {}: `{}` is given while `{}` is false"},
+    {Message::BatchReorderRepeated, ErrorKind::InvalidInput, "edit batch contains more than one slide reorder"},
+    {Message::ShapeIndexNotFound, ErrorKind::InvalidInput, "shape index {} was not found"},
+    {Message::ShapeDeletedTwice, ErrorKind::InvalidInput, "shape index {} is deleted more than once"},
+    {Message::GroupShapeIdNotFound, ErrorKind::InvalidInput, "group shape id {} was not found"},
+    {Message::GroupChildIdNotFound, ErrorKind::InvalidInput, "group child shape id {} was not found in group {}"},
+    {Message::GroupChildDeletedTwice, ErrorKind::InvalidInput,
+     "group child shape id {} in group {} is deleted more than once"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::SlideLayoutPartNotFound) + 1;
+    return i == static_cast<std::size_t>(Message::GroupChildDeletedTwice) + 1;
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 

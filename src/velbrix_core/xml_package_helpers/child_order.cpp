@@ -26,6 +26,7 @@ const ChildOrder child_orders[] = {
     {"txBody", {"bodyPr", "lstStyle", "p"}},
     {"spPr", {"xfrm", "custGeom|prstGeom", fills, "ln", effects, "scene3d", "sp3d", "extLst"}},
     {"grpSpPr", {"xfrm", fills, effects, "scene3d", "extLst"}},
+    {"xfrm", {"off", "ext", "chOff", "chExt"}},
     {"tbl", {"tblPr", "tblGrid", "tr"}},
     {"tr", {"tc", "extLst"}},
     {"tc", {"txBody", "tcPr", "extLst"}},

@@ -22,6 +22,7 @@
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/xml_package_helpers/child_order.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
 namespace velbrix {
 
@@ -106,11 +107,16 @@ private:
     State state_ = State::Before;
 };
 
-// The sp counted `child` among the direct sp children of the grpSp counted `group` among
+// Which direct children of a group are counted: its sp children (text edits), or every
+// shape element but nested groups (geometry).
+enum class GroupChildKinds : std::uint8_t { TextShapes, ShapesButGroups };
+
+// The child counted `child` among the direct children of the grpSp counted `group` among
 // all grpSp start tags of the slide (nested groups included, the shape tree excluded).
 class GroupChildAtIndex {
 public:
-    GroupChildAtIndex(std::uint64_t group, std::uint64_t child) : group_index_(group), child_index_(child) {}
+    GroupChildAtIndex(std::uint64_t group, std::uint64_t child, GroupChildKinds kinds = GroupChildKinds::TextShapes)
+        : group_index_(group), child_index_(child), kinds_(kinds) {}
 
     ShapePlace place(const xml::Event& e) {
         switch (state_) {
@@ -125,13 +131,14 @@ public:
                     ++depth_;
                 } else if (is_end_named(e, "grpSp")) {
                     if (--depth_ == 0) state_ = State::After;
-                } else if (depth_ == 1 && is_start_named(e, "sp") && children_seen_++ == child_index_) {
+                } else if (depth_ == 1 && is_counted_child(e) && children_seen_++ == child_index_) {
                     state_ = State::InTarget;
+                    target_name_ = xml::local_name(e.name);
                     return ShapePlace::Opening;
                 }
                 return ShapePlace::Outside;
             case State::InTarget:
-                if (is_end_named(e, "sp")) {
+                if (is_end_named(e, target_name_)) {
                     state_ = State::After;
                     return ShapePlace::Closing;
                 }
@@ -143,11 +150,21 @@ public:
 
 private:
     enum class State : std::uint8_t { Before, InGroup, InTarget, After };
+
+    bool is_counted_child(const xml::Event& e) const {
+        if (e.kind != xml::EventKind::Start) return false;
+        const std::string_view local = xml::local_name(e.name);
+        if (kinds_ == GroupChildKinds::TextShapes) return local == "sp";
+        return local != "grpSp" && is_shape_element_name(local);
+    }
+
     std::uint64_t group_index_;
     std::uint64_t child_index_;
+    GroupChildKinds kinds_;
     std::uint64_t groups_seen_ = 0;
     std::uint64_t children_seen_ = 0;
     std::uint64_t depth_ = 0;
+    std::string_view target_name_;
     State state_ = State::Before;
 };
 
