@@ -1,7 +1,8 @@
 #pragma once
 // All records of the system: results, specifications and the error value.
 #include "velbrix_core/models/error.hpp"
-include "velbrix_core/models/package_records.hpp"
+#include "velbrix_core/models/media_records.hpp"
+#include "velbrix_core/models/package_records.hpp"
 #include "velbrix_core/models/shape_records.hpp"
 #include "velbrix_core/models/slide_records.hpp"
 #include "velbrix_core/models/summary_records.hpp"

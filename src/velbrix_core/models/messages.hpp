@@ -28,6 +28,14 @@ enum class Message : std::uint8_t {
     GroupChildRequired,
     GroupChildTransformMissing,
     NoFreeSlideId,
+    ValueOutOfRange,
+    PathWithoutExtension,
+    UnsupportedImageExtension,
+    ContentTypesNotFound,
+    RelationshipsEndMissing,
+    MimeTypeMalformed,
+    PackagePayloadUnknown,
+    TimingRootMissing,
 };
 
 struct MessageRow {
@@ -56,13 +64,22 @@ inline constexpr MessageRow message_table[] = {
     {Message::GroupChildRequired, ErrorKind::InvalidInput, "at least one group child is required"},
     {Message::GroupChildTransformMissing, ErrorKind::InvalidInput, "selected group child is missing transform"},
     {Message::NoFreeSlideId, ErrorKind::InvalidInput, "no slide id is left between 256 and 2147483647"},
+    {Message::ValueOutOfRange, ErrorKind::InvalidInput, "{} {} is out of range ({} to {})"},
+    {Message::PathWithoutExtension, ErrorKind::InvalidInput, "{} path has no extension: {}"},
+    {Message::UnsupportedImageExtension, ErrorKind::InvalidInput, "unsupported image extension: {}"},
+    {Message::ContentTypesNotFound, ErrorKind::InvalidInput, "[Content_Types].xml was not found"},
+    {Message::RelationshipsEndMissing, ErrorKind::InvalidInput, "relationships part is missing </Relationships>"},
+    {Message::MimeTypeMalformed, ErrorKind::InvalidInput, "mime type is not of the form type/subtype: {}"},
+    {Message::PackagePayloadUnknown, ErrorKind::InvalidInput,
+     "object file is a ZIP package of no known kind (expected .xlsx, .xlsm, .docx, .docm, .pptx or .pptm): {}"},
+    {Message::TimingRootMissing, ErrorKind::InvalidInput, "slide timing has no root time node"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::NoFreeSlideId) + 1;
+    return i == static_cast<std::size_t>(Message::TimingRootMissing) + 1;
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 
