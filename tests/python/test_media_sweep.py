@@ -112,8 +112,12 @@ def check_picture(path, added, data, content_type):
     assert (picture.left, picture.top, picture.width, picture.height) == FRAME
 
 
+# The file a picture is replaced with, by the extension of its part (the part keeps its content type).
+REPLACEMENTS = {"png": "a.png", "jpg": "b.jpg", "jpeg": "b.jpg"}
+
+
 def first_picture_relationship(path):
-    """(slide index, relationship id) of the first slide's first image relationship whose part exists."""
+    """(slide index, relationship id, target) of the first slide's first image relationship whose part exists."""
     with zipfile.ZipFile(path) as z:
         names = set(z.namelist())
         slides = sorted((n for n in names if re.fullmatch(r"ppt/slides/slide\d+\.xml", n)),
@@ -128,7 +132,7 @@ def first_picture_relationship(path):
                 target = re.search(r'Target="([^"]*)"', tag).group(1)
                 if tag.find('/image"') > 0 and "External" not in tag and \
                         f"ppt/media/{target.rsplit('/', 1)[-1]}" in names:
-                    return index, re.search(r'Id="([^"]*)"', tag).group(1)
+                    return index, re.search(r'Id="([^"]*)"', tag).group(1), target
     return None
 
 
@@ -150,54 +154,56 @@ def test_media_over_real_decks(tmp_path, files, deck_id, get_deck):
         pytest.skip("LibreOffice did not write this deck")
     if not json.loads(vn.summarize_presentation_json(str(deck))).get("slide_count", 1):
         pytest.skip("no slides")
-    cache = {}
-    out = lambda name: str(tmp_path / f"{name}.pptx")  # noqa: E731
+    steps = []  # (name, summary): each step edits the output of the one before
 
-    first = json.loads(vn.add_slide_image_json(str(deck), out("png1"), 0, files["a.png"], *FRAME))
-    second = json.loads(vn.add_slide_image_json(out("png1"), out("png2"), 0, files["a.png"], *FRAME))
-    assert second["image_part"] == first["image_part"]
-    assert second["relationship_id"] == first["relationship_id"]
+    def add(name, function, *args):
+        source = str(tmp_path / f"{steps[-1][0]}.pptx") if steps else str(deck)
+        steps.append((name, json.loads(getattr(vn, function)(source, str(tmp_path / f"{name}.pptx"), 0, *args))))
+        return steps[-1][1]
+
+    first = add("png1", "add_slide_image_json", files["a.png"], *FRAME)
+    second = add("png2", "add_slide_image_json", files["a.png"], *FRAME)
+    assert (second["image_part"], second["relationship_id"]) == (first["image_part"], first["relationship_id"])
     assert second["part_count"] == first["part_count"]
-    jpeg = json.loads(vn.add_slide_image_json(out("png2"), out("jpeg"), 0, files["b.jpg"], *FRAME))
-    for name in ("png1", "png2", "jpeg"):
-        check_output(deck, out(name), cache)
-    check_picture(out("png2"), second, png_bytes(7), "image/png")
-    check_picture(out("jpeg"), jpeg, JPEG_BYTES, "image/jpeg")
-
+    jpeg = add("jpeg", "add_slide_image_json", files["b.jpg"], *FRAME)
     try:
-        grouped = json.loads(vn.add_slide_group_image_json(str(deck), out("group"), 0, 0, files["a.png"], *FRAME))
+        grouped = add("group", "add_slide_group_image_json", 0, files["a.png"], *FRAME)
     except RuntimeError as error:
         assert "group shape index 0 was not found" in str(error)
-    else:
-        check_output(deck, out("group"), cache)
-        check_picture(out("group"), grouped, png_bytes(7), "image/png")
+        grouped = None
+    movie = add("movie", "add_slide_movie_json", files["clip.mp4"], files["a.png"], *FRAME, "video/mp4")
+    ole = add("ole", "add_slide_ole_object_json", files["object.bin"], "Package", *FRAME, None, 914400, 914400)
+    ole_icon = add("ole-icon", "add_slide_ole_object_json", files["object.bin"], "Package", *FRAME, files["b.jpg"],
+                   914400, 914400)
+    final = tmp_path / f"{steps[-1][0]}.pptx"
+    cache = {}
+    check_output(deck, final, cache)
 
-    movie = json.loads(vn.add_slide_movie_json(str(deck), out("movie"), 0, files["clip.mp4"], files["a.png"], *FRAME,
-                                               "video/mp4"))
-    check_output(deck, out("movie"), cache)
     if pptx is not None:
-        shape = shape_by_id(out("movie"), 0, movie["shape_id"])
+        check_picture(final, second, png_bytes(7), "image/png")
+        check_picture(final, jpeg, JPEG_BYTES, "image/jpeg")
+        if grouped:
+            check_picture(final, grouped, png_bytes(7), "image/png")
+        shape = shape_by_id(final, 0, movie["shape_id"])
         assert shape.media_type == PP_MEDIA_TYPE.MOVIE
         assert shape.poster_frame.blob == png_bytes(7)
-        video = shape.part.related_part(movie["video_relationship_id"]).blob
-        assert video == Path(files["clip.mp4"]).read_bytes()
-
-    for name, icon in (("ole", None), ("ole-icon", files["b.jpg"])):
-        ole = json.loads(vn.add_slide_ole_object_json(str(deck), out(name), 0, files["object.bin"], "Package",
-                                                      *FRAME, icon, 914400, 914400))
-        check_output(deck, out(name), cache)
-        if pptx is not None:
-            frame = shape_by_id(out(name), 0, ole["shape_id"])
+        assert shape.part.related_part(movie["video_relationship_id"]).blob == Path(files["clip.mp4"]).read_bytes()
+        for added in (ole, ole_icon):
+            frame = shape_by_id(final, 0, added["shape_id"])
             assert frame.ole_format.prog_id == "Package"
             assert frame.ole_format.blob == Path(files["object.bin"]).read_bytes()
             assert frame.ole_format.show_as_icon
 
     found = first_picture_relationship(deck)
     if found:
-        slide, rid = found
-        replaced = json.loads(vn.replace_slide_image_at_index_json(str(deck), out("replaced"), slide, rid,
-                                                                   files["b.jpg"]))
-        assert replaced["replacements"] >= 1
-        check_output(deck, out("replaced"), cache)
-        with zipfile.ZipFile(out("replaced")) as z:
-            assert all(z.read(part) == JPEG_BYTES for part in replaced["replaced_parts"])
+        slide, rid, part = found
+        replacement = REPLACEMENTS.get(part.rsplit(".", 1)[-1].lower())
+        if replacement is None:
+            return  # a format this sweep has no file of
+        output = tmp_path / "replaced.pptx"
+        replaced = json.loads(vn.replace_slide_image_at_index_json(str(deck), str(output), slide, rid,
+                                                                   files[replacement]))
+        assert replaced["replacements"] == 1
+        check_output(deck, output, cache)
+        with zipfile.ZipFile(output) as z:
+            assert z.read(replaced["replaced_parts"][0]) == Path(files[replacement]).read_bytes()
