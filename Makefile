@@ -84,6 +84,7 @@ bench: install-cpython
 	$(VENV)/bin/python bench/bench_summaries.py
 	$(VENV)/bin/python bench/bench_slides.py
 	$(VENV)/bin/python bench/bench_text.py
+	$(VENV)/bin/python bench/bench_media.py
 
 # libFuzzer needs clang; clang 16 is the first Debian 12 clang whose C++23 library support
 # covers std::expected.

@@ -244,6 +244,9 @@ def test_other_media_are_copied_raw(tmp_path, media):
         for name in ("ppt/media/image1.png", "ppt/media/image2.png"):
             ia, ib = a.getinfo(name), b.getinfo(name)
             assert (ia.compress_type, ia.compress_size, ia.CRC) == (ib.compress_type, ib.compress_size, ib.CRC)
+        # a new picture is stored (it is compressed already); new XML is deflated
+        assert b.getinfo("ppt/media/image3.png").compress_type == zipfile.ZIP_STORED
+        assert b.getinfo("ppt/slides/slide1.xml").compress_type == zipfile.ZIP_DEFLATED
 
 
 # ---- replacement ---------------------------------------------------------------------------------
