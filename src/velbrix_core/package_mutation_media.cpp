@@ -133,6 +133,20 @@ bool is_image_link(const RelationshipSummary& rel) {
 
 // ---- pictures -----------------------------------------------------------------------------
 
+struct PictureFile {
+    std::string bytes;
+    ImageFormat format;
+};
+
+// A picture file with the format its extension names.
+Result<PictureFile> read_picture(std::string_view path) {
+    auto format = image_format(path);
+    if (!format) return pass(format);
+    auto bytes = read_file_bytes(path);
+    if (!bytes) return pass(bytes);
+    return PictureFile{std::move(*bytes), *format};
+}
+
 // A picture part of the package with exactly these bytes and the same format: same size
 // first, then the same SHA-256. Only candidates are read, one piece at a time.
 Result<std::optional<std::string>> find_equal_picture(SlideEditor& editor, std::string_view bytes,
@@ -281,18 +295,24 @@ Result<ObjectPart> object_part_for(std::string_view object_path, std::string_vie
     return failure(Message::PackagePayloadUnknown, {object_path});
 }
 
-struct IconImage {
-    std::string bytes;
-    ImageFormat format;
+// The icon's picture: the file, or the built-in icon.
+Result<PictureFile> read_icon(std::optional<std::string_view> icon_path) {
+    if (!icon_path) return PictureFile{std::string(builtin_icon_png()), {"png", "image/png"}};
+    return read_picture(*icon_path);
+}
+
+struct MediaSlide {
+    SlideEditor editor;
+    OpenSlide slide;
 };
 
-Result<IconImage> read_icon(std::optional<std::string_view> icon_path) {
-    if (!icon_path) return IconImage{std::string(builtin_icon_png()), {"png", "image/png"}};
-    auto format = image_format(*icon_path);
-    if (!format) return pass(format);
-    auto bytes = read_file_bytes(*icon_path);
-    if (!bytes) return pass(bytes);
-    return IconImage{std::move(*bytes), *format};
+// The editor over the input and the slide that receives the media.
+Result<MediaSlide> open_media_slide(std::string_view input, std::string_view output, std::uint64_t slide_index) {
+    auto editor = SlideEditor::open(input, output);
+    if (!editor) return pass(editor);
+    auto slide = editor->open_slide(SlideRef::at(slide_index));
+    if (!slide) return pass(slide);
+    return MediaSlide{std::move(*editor), std::move(*slide)};
 }
 
 }  // namespace
@@ -303,15 +323,13 @@ Result<ImageAddSummary> add_slide_image(std::string_view input, std::string_view
                                         GroupTarget target, std::string_view image_path, std::uint64_t x_emu,
                                         std::uint64_t y_emu, std::uint64_t cx_emu, std::uint64_t cy_emu) {
     if (auto checked = check_frame_values(x_emu, y_emu, cx_emu, cy_emu); !checked) return pass(checked);
-    auto format = image_format(image_path);
-    if (!format) return pass(format);
-    auto bytes = read_file_bytes(image_path);
-    if (!bytes) return pass(bytes);
-    auto editor = SlideEditor::open(input, output);
-    if (!editor) return pass(editor);
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
-    auto placed = place_picture(*editor, slide->part, std::move(*bytes), *format);
+    auto picture = read_picture(image_path);
+    if (!picture) return pass(picture);
+    auto opened = open_media_slide(input, output, slide_index);
+    if (!opened) return pass(opened);
+    SlideEditor* editor = &opened->editor;
+    OpenSlide* slide = &opened->slide;
+    auto placed = place_picture(*editor, slide->part, std::move(picture->bytes), picture->format);
     if (!placed) return pass(placed);
     const MediaFrame frame{x_emu, y_emu, cx_emu, cy_emu};
     auto inserted = insert_new_shape(slide->xml, target, [&](std::uint64_t id) -> Result<std::string> {
@@ -417,15 +435,14 @@ Result<MovieAddSummary> add_slide_movie(std::string_view input, std::string_view
     if (!extension) return pass(extension);
     auto video = read_file_bytes(movie_path);
     if (!video) return pass(video);
-    auto poster_format = image_format(poster_frame_path);
-    if (!poster_format) return pass(poster_format);
-    auto poster = read_file_bytes(poster_frame_path);
+    auto poster = read_picture(poster_frame_path);
     if (!poster) return pass(poster);
+    const ImageFormat* poster_format = &poster->format;
 
-    auto editor = SlideEditor::open(input, output);
-    if (!editor) return pass(editor);
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
+    auto opened = open_media_slide(input, output, slide_index);
+    if (!opened) return pass(opened);
+    SlideEditor* editor = &opened->editor;
+    OpenSlide* slide = &opened->slide;
     MovieAddSummary summary{std::string(output), slide_index, slide->part, {}, {}, {}, {}, {}, 0, {}};
     summary.media_part = editor->reserve_part_name(fill("ppt/media/media.{}", {*extension}));
     summary.poster_part = editor->reserve_part_name(fill("ppt/media/image.{}", {poster_format->extension}));
@@ -455,7 +472,7 @@ Result<MovieAddSummary> add_slide_movie(std::string_view input, std::string_view
     if (auto added = add_media_part(*editor, summary.media_part, *extension, std::move(*video), mime_type); !added)
         return pass(added);
     if (auto added = add_media_part(*editor, summary.poster_part, std::string(poster_format->extension),
-                                    std::move(*poster), poster_format->content_type);
+                                    std::move(poster->bytes), poster_format->content_type);
         !added)
         return pass(added);
     auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
@@ -479,10 +496,10 @@ Result<OleObjectAddSummary> add_slide_ole_object_with_target(
     auto icon = read_icon(icon_path);
     if (!icon) return pass(icon);
 
-    auto editor = SlideEditor::open(input, output);
-    if (!editor) return pass(editor);
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
+    auto opened = open_media_slide(input, output, slide_index);
+    if (!opened) return pass(opened);
+    SlideEditor* editor = &opened->editor;
+    OpenSlide* slide = &opened->slide;
     OleObjectAddSummary summary{std::string(output), slide_index, slide->part, {}, {}, {}, {}, 0, {}};
     summary.ole_part = editor->reserve_part_name(object_part->name_template);
     summary.icon_part = editor->reserve_part_name(fill("ppt/media/image.{}", {icon->format.extension}));

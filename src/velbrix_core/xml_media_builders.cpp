@@ -125,7 +125,20 @@ Result<TimingLayout> read_timing_layout(std::string_view xml) {
     State state = State::BeforeTiming;
     TimingLayout layout;
     std::vector<OpenElement> open;
-    std::optional<std::size_t> root_depth;
+    constexpr std::size_t no_root = std::string_view::npos;
+    std::size_t root_depth = no_root;  // nesting depth of the open root time node
+    // An element of interest ends: its span is known.
+    auto close = [&](const OpenElement& element, const ElementSpan& span) {
+        if (element.is_timing) {
+            layout.timing = span;
+            state = State::AfterTiming;
+        }
+        if (element.is_root) {
+            layout.root = span;
+            root_depth = no_root;
+        }
+        if (element.is_root_list) layout.root_list = span;
+    };
     xml::Tokenizer tokenizer(xml);
     while (true) {
         const std::size_t at = tokenizer.offset();
@@ -150,25 +163,15 @@ Result<TimingLayout> read_timing_layout(std::string_view xml) {
                         root_depth = open.size();
                     }
                 }
-                if (local == "childTnLst" && root_depth && open.size() == *root_depth + 1 && !layout.root_list &&
-                    open.back().is_root)
-                    element.is_root_list = true;
+                element.is_root_list = local == "childTnLst" && !layout.root_list && root_depth != no_root &&
+                                       open.size() == root_depth + 1;
             }
-            if (e.kind == xml::EventKind::Empty) {
-                const ElementSpan span{at, after, after, after, true};
-                if (element.is_timing) layout.timing = span, state = State::AfterTiming;
-                if (element.is_root) layout.root = span, root_depth.reset();
-                if (element.is_root_list) layout.root_list = span;
-            } else {
-                open.push_back(element);
-            }
+            if (e.kind == xml::EventKind::Empty) close(element, {at, after, after, after, true});
+            else open.push_back(element);
         } else if (e.kind == xml::EventKind::End && !open.empty()) {
             const OpenElement element = open.back();
             open.pop_back();
-            const ElementSpan span{element.begin, element.open_end, at, after, false};
-            if (element.is_timing) layout.timing = span, state = State::AfterTiming;
-            if (element.is_root) layout.root = span, root_depth.reset();
-            if (element.is_root_list) layout.root_list = span;
+            close(element, {element.begin, element.open_end, at, after, false});
         }
     }
 }
