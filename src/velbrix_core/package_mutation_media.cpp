@@ -198,6 +198,12 @@ Result<void> add_media_part(SlideEditor& editor, const std::string& name, std::s
     return {};
 }
 
+// Adds a new picture part holding the file's bytes.
+Result<void> add_picture_part(SlideEditor& editor, const std::string& name, PictureFile picture) {
+    return add_media_part(editor, name, std::string(picture.format.extension), std::move(picture.bytes),
+                          picture.format.content_type);
+}
+
 struct PlacedPicture {
     std::string part;
     std::string relationship_id;
@@ -205,9 +211,8 @@ struct PlacedPicture {
 
 // The picture's media part (an equal one reused, else a new one) and the slide's image
 // relationship to it (reused when it has one).
-Result<PlacedPicture> place_picture(SlideEditor& editor, std::string_view slide_part, std::string bytes,
-                                    const ImageFormat& format) {
-    auto equal = find_equal_picture(editor, bytes, format);
+Result<PlacedPicture> place_picture(SlideEditor& editor, std::string_view slide_part, PictureFile picture) {
+    auto equal = find_equal_picture(editor, picture.bytes, picture.format);
     if (!equal) return pass(equal);
     if (*equal) {
         auto existing = find_image_relationship(editor, slide_part, **equal);
@@ -217,10 +222,8 @@ Result<PlacedPicture> place_picture(SlideEditor& editor, std::string_view slide_
         if (!id) return pass(id);
         return PlacedPicture{std::move(**equal), std::move(*id)};
     }
-    std::string part = editor.reserve_part_name(fill("ppt/media/image.{}", {format.extension}));
-    if (auto added = add_media_part(editor, part, std::string(format.extension), std::move(bytes), format.content_type);
-        !added)
-        return pass(added);
+    std::string part = editor.reserve_part_name(fill("ppt/media/image.{}", {picture.format.extension}));
+    if (auto added = add_picture_part(editor, part, std::move(picture)); !added) return pass(added);
     auto id = editor.add_relationship(slide_part, image_relationship, media_target(part));
     if (!id) return pass(id);
     return PlacedPicture{std::move(part), std::move(*id)};
@@ -329,7 +332,7 @@ Result<ImageAddSummary> add_slide_image(std::string_view input, std::string_view
     if (!opened) return pass(opened);
     SlideEditor* editor = &opened->editor;
     OpenSlide* slide = &opened->slide;
-    auto placed = place_picture(*editor, slide->part, std::move(picture->bytes), picture->format);
+    auto placed = place_picture(*editor, slide->part, std::move(*picture));
     if (!placed) return pass(placed);
     const MediaFrame frame{x_emu, y_emu, cx_emu, cy_emu};
     auto inserted = insert_new_shape(slide->xml, target, [&](std::uint64_t id) -> Result<std::string> {
@@ -437,7 +440,6 @@ Result<MovieAddSummary> add_slide_movie(std::string_view input, std::string_view
     if (!video) return pass(video);
     auto poster = read_picture(poster_frame_path);
     if (!poster) return pass(poster);
-    const ImageFormat* poster_format = &poster->format;
 
     auto opened = open_media_slide(input, output, slide_index);
     if (!opened) return pass(opened);
@@ -445,7 +447,7 @@ Result<MovieAddSummary> add_slide_movie(std::string_view input, std::string_view
     OpenSlide* slide = &opened->slide;
     MovieAddSummary summary{std::string(output), slide_index, slide->part, {}, {}, {}, {}, {}, 0, {}};
     summary.media_part = editor->reserve_part_name(fill("ppt/media/media.{}", {*extension}));
-    summary.poster_part = editor->reserve_part_name(fill("ppt/media/image.{}", {poster_format->extension}));
+    summary.poster_part = editor->reserve_part_name(fill("ppt/media/image.{}", {poster->format.extension}));
     const std::string target = media_target(summary.media_part);
     auto media_id = editor->add_relationship(slide->part, media_relationship, target);
     if (!media_id) return pass(media_id);
@@ -471,10 +473,7 @@ Result<MovieAddSummary> add_slide_movie(std::string_view input, std::string_view
     editor->put_part(slide->part, std::move(*timed));
     if (auto added = add_media_part(*editor, summary.media_part, *extension, std::move(*video), mime_type); !added)
         return pass(added);
-    if (auto added = add_media_part(*editor, summary.poster_part, std::string(poster_format->extension),
-                                    std::move(poster->bytes), poster_format->content_type);
-        !added)
-        return pass(added);
+    if (auto added = add_picture_part(*editor, summary.poster_part, std::move(*poster)); !added) return pass(added);
     auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
     if (!facts) return pass(facts);
     summary.shape_id = inserted->shape_id;
@@ -519,10 +518,7 @@ Result<OleObjectAddSummary> add_slide_ole_object_with_target(
     if (!inserted) return pass(inserted);
     editor->put_part(slide->part, std::move(inserted->xml));
     editor->add_part(summary.ole_part, std::move(*object), object_part->content_type);
-    if (auto added = add_media_part(*editor, summary.icon_part, std::string(icon->format.extension),
-                                    std::move(icon->bytes), icon->format.content_type);
-        !added)
-        return pass(added);
+    if (auto added = add_picture_part(*editor, summary.icon_part, std::move(*icon)); !added) return pass(added);
     auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
     if (!facts) return pass(facts);
     summary.shape_id = inserted->shape_id;
