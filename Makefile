@@ -4,7 +4,7 @@
 #
 #   make test    C++ unit tests, then pytest under CPython and PyPy
 #   make demo    inspect, round-trip, edit and summarise the bundled example deck
-#   make bench   the benchmarks of bench/ against zipfile, python-pptx and cp
+#   make bench   the benchmarks of bench/ against zipfile, python-pptx, openpyxl and cp
 #   make fuzz    run the XML tokenizer's libFuzzer target for a minute (clang 16; not part of test)
 
 SHELL := /bin/bash
@@ -12,7 +12,8 @@ PYTHON ?= python3
 PYPY ?= pypy3
 VENV := .venv
 VENV_PYPY := .venv-pypy
-DEBIAN_PACKAGES := libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config
+DEBIAN_PACKAGES := libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config \
+	libreoffice-calc
 BUILD_TOOLS := scikit-build-core pytest
 CPP_BUILD := build/cpp
 EXAMPLE := examples/example.pptx
@@ -35,17 +36,18 @@ debian-packages:
 	fi
 
 # The virtual environments, with the build backend pre-installed so that reinstalls can
-# skip build isolation and reuse the persistent build tree. python-pptx is a test oracle.
+# skip build isolation and reuse the persistent build tree. python-pptx, openxml-audit and
+# openpyxl are test oracles.
 $(VENV)/.tools: | debian-packages
 	$(PYTHON) -m venv $(VENV)
 	$(VENV)/bin/python -m pip install -q --upgrade pip
-	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) python-pptx
+	$(VENV)/bin/python -m pip install -q $(BUILD_TOOLS) python-pptx openxml-audit openpyxl
 	touch $@
 
 $(VENV_PYPY)/.tools: | debian-packages
 	$(PYPY) -m venv $(VENV_PYPY)
 	$(VENV_PYPY)/bin/python -m pip install -q --upgrade pip
-	$(VENV_PYPY)/bin/python -m pip install -q $(BUILD_TOOLS)
+	$(VENV_PYPY)/bin/python -m pip install -q $(BUILD_TOOLS) openpyxl
 	touch $@
 
 # Always reinstalled: the persistent build tree makes an unchanged module a quick no-op build.
@@ -84,6 +86,9 @@ bench: install-cpython
 	$(VENV)/bin/python bench/bench_summaries.py
 	$(VENV)/bin/python bench/bench_slides.py
 	$(VENV)/bin/python bench/bench_text.py
+	$(VENV)/bin/python bench/bench_tables.py
+	$(VENV)/bin/python bench/bench_workbook.py
+	$(VENV)/bin/python bench/bench_shapes.py
 	$(VENV)/bin/python bench/bench_media.py
 
 # libFuzzer needs clang; clang 16 is the first Debian 12 clang whose C++23 library support

@@ -12,8 +12,6 @@ from __future__ import annotations
 
 import argparse
 import json
-import os
-import statistics
 import subprocess
 import sys
 import time
@@ -22,6 +20,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent
 sys.path.insert(0, str(REPO / "tests" / "python"))
+
+from bench_support import measure, print_medians  # noqa: E402
 
 
 def run_side(side: str, path: str) -> None:
@@ -41,17 +41,6 @@ def run_side(side: str, path: str) -> None:
 
         start = time.perf_counter()
     print(time.perf_counter() - start)
-
-
-def measure(side: str, path: Path) -> tuple:
-    """(seconds inside the child, peak RSS of the child in MiB)."""
-    process = subprocess.Popen([sys.executable, __file__, "--side", side, str(path)], stdout=subprocess.PIPE)
-    output = process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        raise SystemExit(f"{side} run failed with status {process.returncode}")
-    return float(output), usage.ru_maxrss / 1024
 
 
 def make_package(path: Path, pictures: int, picture_size: int) -> Path:
@@ -82,14 +71,8 @@ def main() -> None:
     results = {side: [] for side in ("ours", "zipfile", "baseline")}
     for _ in range(args.runs):
         for side in results:
-            results[side].append(measure(side, package))
-    median = {side: (statistics.median(t for t, _ in runs), statistics.median(m for _, m in runs))
-              for side, runs in results.items()}
-    base_mem = median["baseline"][1]
-    for side in ("ours", "zipfile"):
-        seconds, memory = median[side]
-        print(f"{side:8} {seconds * 1000:8.1f} ms   peak RSS {memory:6.1f} MiB "
-              f"({memory - base_mem:+.1f} MiB over the bare interpreter)")
+            results[side].append(measure(__file__, side, package))
+    median = print_medians(results, ("ours", "zipfile"))
     print(f"ratio zipfile/ours: {median['zipfile'][0] / median['ours'][0]:.2f}x  (median of {args.runs} runs)")
 
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "velbrix_core/utf8.hpp"
+#include "velbrix_core/utf8_text.hpp"
 
 namespace velbrix::json {
 

@@ -150,6 +150,11 @@ inline constexpr std::string_view record_name = "record";
 template <class Record>
 inline constexpr std::string_view variant_tag = "";
 
+// A record that refuses object members it has no field for ("unknown field `x`, expected
+// one of `a`, `b`"), where a misspelt optional field would otherwise pass unnoticed.
+template <class Record>
+inline constexpr bool deny_unknown_fields = false;
+
 template <class Record>
 inline constexpr bool is_optional_member = false;
 template <class T>
@@ -164,6 +169,10 @@ struct Reader<Record> {
         if (v.kind == Kind::Array) return read_sequence(v, 0);
         if (v.kind != Kind::Object) return std::unexpected(invalid_type(v, struct_expectation()));
         if (auto duplicate = find_duplicate(v)) return std::unexpected(at(fill_duplicate(*duplicate), v.end));
+        if constexpr (deny_unknown_fields<Record>) {
+            for (const auto& [name, member] : v.members)
+                if (!is_field_name(name)) return std::unexpected(at(fill_unknown(name), member.end));
+        }
         Record record{};
         Error error;
         const bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -198,6 +207,13 @@ private:
         return std::apply([&](const auto&... f) { return ((f.name == name) || ...); }, table);
     }
     static std::string fill_duplicate(std::string_view name) { return "duplicate field `" + std::string(name) + "`"; }
+    static std::string fill_unknown(std::string_view name) {
+        std::string out = "unknown field `" + std::string(name) + "`, expected one of ";
+        bool first = true;
+        std::apply([&](const auto&... f) { ((out += (first ? "`" : ", `") + std::string(f.name) + "`", first = false), ...); },
+                   table);
+        return out;
+    }
 
     template <std::size_t I>
     static bool read_member(const Value& v, Record& record, Error& error) {

@@ -1,16 +1,25 @@
 #include "velbrix_core/json_writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
+
+#include "velbrix_core/utf8_text.hpp"
 
 namespace velbrix {
 
 void JsonWriter::newline_indent() {
-    static constexpr std::string_view spaces = "                                                                ";
-    out_ += '\n';
-    for (std::size_t left = 2 * levels_.size(); left > 0;) {
-        const std::size_t n = std::min(left, spaces.size());
-        out_.append(spaces.data(), n);
+    // A line break and the indentation of up to 64 levels in one append.
+    static constexpr std::string_view line =
+        "\n                                                                "
+        "                                                                ";
+    std::size_t left = 2 * levels_.size();
+    const std::size_t first = std::min(left, line.size() - 1);
+    out_.append(line.data(), first + 1);
+    for (left -= first; left > 0;) {
+        const std::size_t n = std::min(left, line.size() - 1);
+        out_.append(line.data() + 1, n);
         left -= n;
     }
 }
@@ -82,28 +91,88 @@ void JsonWriter::null() {
     out_ += "null";
 }
 
-void append_json_string(std::string& out, std::string_view text) {
+namespace {
+
+// What append_json_string does with a byte: copy it, escape it, or check the UTF-8
+// sequence it starts.
+enum class ByteClass : std::uint8_t { Plain, Escape, NonAscii };
+
+constexpr std::array<ByteClass, 256> byte_classes = [] {
+    std::array<ByteClass, 256> classes{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        if (c < 0x20 || c == '"' || c == '\\') classes[c] = ByteClass::Escape;
+        else if (c >= 0x80) classes[c] = ByteClass::NonAscii;
+    }
+    return classes;
+}();
+
+void append_escape(std::string& out, unsigned char c) {
     static constexpr char hex[] = "0123456789abcdef";
+    switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+    }
+}
+
+// Offset of the first byte at or after `i` that is not plain (checked eight bytes at a time:
+// no control character, quote, backslash or non-ASCII byte in a word).
+std::size_t plain_run_end(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+    const auto has_zero_byte = [](std::uint64_t w) { return (w - ones) & ~w & high_bits; };
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        const std::uint64_t special = (w & high_bits) | ((w - 0x20 * ones) & ~w & high_bits) |
+                                      has_zero_byte(w ^ ('"' * ones)) | has_zero_byte(w ^ ('\\' * ones));
+        if (special) break;
+    }
+    while (i < text.size() && byte_classes[static_cast<unsigned char>(text[i])] == ByteClass::Plain) ++i;
+    return i;
+}
+
+}  // namespace
+
+// Runs of plain bytes and of valid UTF-8 sequences are copied in one append; control
+// characters, the quote and the backslash are escaped; an invalid UTF-8 sequence becomes
+// U+FFFD, so the text is always valid UTF-8.
+void append_json_string(std::string& out, std::string_view text) {
     out += '"';
-    std::size_t run = 0;  // start of the current run of bytes that need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t run = 0;  // start of the current run of bytes copied as they are
+    std::size_t i = 0;
+    while (i < text.size()) {
+        i = plain_run_end(text, i);
+        if (i >= text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.data() + run, i - run);
-        run = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
+        switch (byte_classes[c]) {
+            case ByteClass::Plain:
+                ++i;
+                continue;
+            case ByteClass::NonAscii:
+                if (const std::size_t len = utf8_sequence_length(text, i)) {
+                    i += len;
+                    continue;
+                }
+                out.append(text.data() + run, i - run);
+                out += replacement_character;
+                i += invalid_utf8_prefix_length(text, i);
+                break;
+            case ByteClass::Escape:
+                out.append(text.data() + run, i - run);
+                append_escape(out, c);
+                ++i;
+                break;
         }
+        run = i;
     }
     out.append(text.data() + run, text.size() - run);
     out += '"';

@@ -74,7 +74,8 @@ private:
     bool after_key_ = false;
 };
 
-// Writes `text` as a JSON string (quotes included) onto `out`.
+// Writes `text` as a JSON string (quotes included) onto `out`; invalid UTF-8 sequences
+// become U+FFFD, so the result is always valid UTF-8.
 void append_json_string(std::string& out, std::string_view text);
 
 // Renders any record (or list of records) as the pretty JSON text returned to callers.

@@ -335,9 +335,10 @@ Result<ImageAddSummary> add_slide_image(std::string_view input, std::string_view
     auto placed = place_picture(*editor, slide->part, std::move(*picture));
     if (!placed) return pass(placed);
     const MediaFrame frame{x_emu, y_emu, cx_emu, cy_emu};
-    auto inserted = insert_new_shape(slide->xml, target, [&](std::uint64_t id) -> Result<std::string> {
+    const ShapeBuilder build = [&](std::uint64_t id) -> Result<std::string> {
         return picture_xml(id, placed->relationship_id, frame);
-    });
+    };
+    auto inserted = insert_new_shape(slide->xml, target, NewShape{build, 1, bounds_of(frame), {}});
     if (!inserted) return pass(inserted);
     editor->put_part(slide->part, std::move(inserted->xml));
     auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
@@ -512,9 +513,10 @@ Result<OleObjectAddSummary> add_slide_ole_object_with_target(
 
     const MediaFrame frame{x_emu, y_emu, cx_emu, cy_emu};
     const OleObjectParts parts{summary.ole_relationship_id, summary.icon_relationship_id, prog_id};
-    auto inserted = insert_new_shape(slide->xml, target, [&](std::uint64_t id) -> Result<std::string> {
+    const ShapeBuilder build = [&](std::uint64_t id) -> Result<std::string> {
         return ole_object_xml(id, parts, frame, icon_cx_emu, icon_cy_emu);
-    });
+    };
+    auto inserted = insert_new_shape(slide->xml, target, NewShape{build, 1, bounds_of(frame), {}});
     if (!inserted) return pass(inserted);
     editor->put_part(slide->part, std::move(inserted->xml));
     editor->add_part(summary.ole_part, std::move(*object), object_part->content_type);

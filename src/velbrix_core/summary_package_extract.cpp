@@ -7,6 +7,7 @@
 
 #include "velbrix_core/summary_shape_extract.hpp"
 #include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
@@ -163,15 +164,17 @@ void note_slide_flags(const xml::Event& tag, SlideTextScan& scan) {
     scan.has_timing = scan.has_timing || local == "timing";
 }
 
-SlideTextScan scan_slide_text(std::string_view bytes) {
+SlideTextScan scan_slide_text(std::string_view bytes, ParagraphPass* paragraphs = nullptr) {
     SlideTextScan scan;
     std::vector<std::string>& texts = scan.texts;
     std::string buffer;
+    std::string scratch;
     bool in_text = false;
     xml::Tokenizer tokenizer(bytes);
     while (true) {
         auto event = tokenizer.next();
         if (!event || event->kind == xml::EventKind::Eof) break;
+        if (paragraphs) paragraphs->on(*event);
         switch (event->kind) {
             case xml::EventKind::Start:
                 note_slide_flags(*event, scan);
@@ -182,8 +185,9 @@ SlideTextScan scan_slide_text(std::string_view bytes) {
                 note_slide_flags(*event, scan);
                 break;
             case xml::EventKind::Text:
+            case xml::EventKind::CData:
                 if (!in_text) break;
-                if (const auto text = xml_text_content(*event)) buffer += *text;
+                buffer += normalized_text(*event, scratch);
                 break;
             case xml::EventKind::Reference:
                 if (!in_text) break;
@@ -204,7 +208,10 @@ SlideTextScan scan_slide_text(std::string_view bytes) {
 
 }  // namespace
 
-std::vector<std::string> extract_text_runs(std::string_view bytes) { return scan_slide_text(bytes).texts; }
+std::vector<std::string> extract_text_runs(std::string_view bytes) {
+    std::string storage;
+    return scan_slide_text(lossy_utf8_view(bytes, storage)).texts;
+}
 
 Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::string_view slide_part,
                                             const std::vector<RelationshipSummary>& relationships) {
@@ -220,30 +227,10 @@ Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::st
     return extract_text_runs(**bytes);
 }
 
-namespace {
-
-// The shapes of the shape tree of a slide's decoded text.
-std::vector<ShapeSummary> shapes_of_text(std::string_view text, TableMemo& tables) {
-    constexpr std::string_view tree = "p:spTree";
-    constexpr std::string_view tree_end_tag = "</p:spTree>";
-    const auto start = find_tag_start(text, 0, tree);
-    if (!start) return {};
-    const auto close = text.find('>', *start);
-    const auto end = find_element_end(text, *start, tree);
-    if (close == std::string_view::npos || !end || *end - tree_end_tag.size() < close + 1) return {};
-    const std::string_view content = text.substr(close + 1, *end - tree_end_tag.size() - close - 1);
-    std::vector<ShapeSummary> shapes;
-    for (std::string_view block : extract_shape_blocks(content))
-        shapes.push_back(summarize_shape_block(block, std::nullopt, tables));
-    return shapes;
-}
-
-}  // namespace
-
-std::vector<ShapeSummary> extract_shapes(std::string_view slide_bytes) {
-    const std::string text = decode_utf8_lossy(slide_bytes);
+Result<std::vector<ShapeSummary>> extract_shapes(std::string_view slide_bytes) {
+    std::string storage;
     TableMemo tables;
-    return shapes_of_text(text, tables);
+    return summarize_shape_tree(lossy_utf8_view(slide_bytes, storage), tables);
 }
 
 Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::string_view slide_part) {
@@ -260,14 +247,20 @@ Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::stri
         slide.*group.list = relationships_by_type(*relationships, group.suffixes);
     slide.relationships = std::move(*relationships);
     slide.notes = std::move(*notes);
-    // One pass gives the texts and both flags (the same answers as has_element, which stops
-    // at the first XML error as this scan does).
-    SlideTextScan scan = scan_slide_text(*bytes);
-    slide.texts = std::move(scan.texts);
-    // The shapes and the slide's table list read one decoded text, each table once.
-    const std::string text = decode_utf8_lossy(*bytes);
+    // Everything below reads one decoded text. One pass over it gives the texts, both flags
+    // (the same answers as has_element, which stops at the first XML error as this scan
+    // does) and the paragraphs of the shapes; the shapes and the slide's table list read
+    // each table once.
+    std::string storage;
+    const std::string_view text = lossy_utf8_view(*bytes, storage);
     TableMemo tables;
-    slide.shapes = shapes_of_text(text, tables);
+    ParagraphPass paragraphs(text);
+    auto shapes = summarize_shape_tree(text, tables, &paragraphs);
+    if (!shapes) return std::unexpected(std::move(shapes.error()));
+    SlideTextScan scan = scan_slide_text(text, &paragraphs);
+    paragraphs.finish();
+    slide.texts = std::move(scan.texts);
+    slide.shapes = std::move(*shapes);
     slide.tables = extract_tables(text, tables);
     slide.has_transition = scan.has_transition;
     slide.has_timing = scan.has_timing;
@@ -295,10 +288,9 @@ Result<PresentationSummary> summarize_presentation(std::string_view path) {
 Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index) {
     auto reader = PackageReader::open(path);
     if (!reader) return std::unexpected(std::move(reader.error()));
-    auto part = slide_part_at_index(*reader, slide_index);
+    auto part = locate_slide(*reader, SlideRef::at(slide_index));
     if (!part) return std::unexpected(std::move(part.error()));
-    if (!*part) return invalid_input(fill("slide index {} was not found", {dec(slide_index)}));
-    return summarize_slide_part(*reader, **part);
+    return summarize_slide_part(*reader, *part);
 }
 
 }  // namespace velbrix

@@ -43,15 +43,17 @@ namespace velbrix {
 // Whether an entry of the package is a macro project; Zip when an entry cannot be opened.
 [[nodiscard]] Result<bool> package_has_vba(const PackageReader& reader);
 
-// The text of every text element ("t" or "*:t") of a slide or notes part, without leading
-// and trailing white space; empty texts are left out. Malformed XML ends the list quietly.
+// The text of every text element ("t" or "*:t") of a slide or notes part, CDATA sections
+// included, without leading and trailing white space; empty texts are left out. Invalid
+// UTF-8 reads as U+FFFD; malformed XML ends the list quietly.
 [[nodiscard]] std::vector<std::string> extract_text_runs(std::string_view bytes);
 
 // The texts of the slide's notes page; empty when it has none or the part is missing.
 [[nodiscard]] Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::string_view slide_part,
                                                           const std::vector<RelationshipSummary>& relationships);
 
-// The top-level shapes of the slide's shape tree.
-[[nodiscard]] std::vector<ShapeSummary> extract_shapes(std::string_view slide_bytes);
+// The top-level shapes of the slide's shape tree; InvalidInput for groups nested too deep
+// (see summarize_shape_block).
+[[nodiscard]] Result<std::vector<ShapeSummary>> extract_shapes(std::string_view slide_bytes);
 
 }  // namespace velbrix

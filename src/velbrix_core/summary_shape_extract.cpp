@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -20,39 +21,20 @@ constexpr auto npos = std::string_view::npos;
 
 // ---- text scanning helpers -------------------------------------------------------------
 
-bool contains(std::string_view text, std::string_view needle) { return find_bytes(text, needle) != npos; }
-
-// The bytes as UTF-8 text: a view of them when valid, else a lossy copy held in `storage`.
-std::string_view lossy_text(std::string_view bytes, std::string& storage) {
-    if (is_valid_utf8(bytes)) return bytes;
-    storage = decode_utf8_lossy(bytes);
-    return storage;
-}
-
-// Offset just past the element whose start tag of `name` is at `start`: the tag itself when
-// it is an empty-element tag, otherwise its matching end tag.
-std::optional<std::size_t> element_end(std::string_view text, std::size_t start, std::string_view name) {
-    const auto close = text.find('>', start);
-    if (close == npos) return std::nullopt;
-    if (text[close - 1] == '/') return close + 1;
-    return find_element_end(text, start, name);
-}
-
 // The first `name` element of the text, from its "<" through its end.
 std::optional<std::string_view> first_element(std::string_view text, std::string_view name) {
     const auto start = find_tag_start(text, 0, name);
     if (!start) return std::nullopt;
-    const auto end = element_end(text, *start, name);
+    const auto end = find_element_end(text, *start, name);
     if (!end) return std::nullopt;
     return text.substr(*start, *end - *start);
 }
 
 // The successive `name` elements of the text; the listing stops at one whose end is missing.
-std::vector<std::string_view> elements_named(std::string_view text, std::string_view name) {
+std::vector<std::string_view> elements_named(std::string_view text, std::string_view name, std::size_t at = 0) {
     std::vector<std::string_view> out;
-    std::size_t at = 0;
     while (const auto start = find_tag_start(text, at, name)) {
-        const auto end = element_end(text, *start, name);
+        const auto end = find_element_end(text, *start, name);
         if (!end) break;
         out.push_back(text.substr(*start, *end - *start));
         at = *end;
@@ -128,55 +110,124 @@ private:
     std::array<Found, 5> found_{};
 };
 
+// ---- block markers ---------------------------------------------------------------------
+
+// What a summary needs to know about where things are in a block. Every marker contains a
+// ":", so one walk over the block's colons finds them all, in place of one substring
+// search of the whole block per marker.
+struct BlockMarkers {
+    std::optional<std::size_t> identity;     // the first "p:cNvPr" tag
+    std::optional<std::size_t> placeholder;  // the first "p:ph" tag
+    std::optional<std::size_t> a_transform;  // the first "a:xfrm" tag
+    std::optional<std::size_t> p_transform;  // the first "p:xfrm" tag (graphic frames)
+    std::optional<std::size_t> table;        // the first "a:tbl" tag
+    bool video_file = false;                 // "<a:videoFile" occurs
+    bool ole_object = false;                 // "<p:oleObj" occurs
+    bool chart = false;                      // ":chart" occurs
+    std::vector<std::string> relationship_ids;  // every r:embed, r:link and r:id value
+};
+
+// A tag name looked for at "<" + name: the first start by the tag boundary rule, or any
+// occurrence at all.
+struct TagMarker {
+    std::string_view name;
+    std::optional<std::size_t> BlockMarkers::*first;  // or nullptr
+    bool BlockMarkers::*seen;                         // or nullptr
+};
+
+constexpr TagMarker tag_markers[] = {
+    {"p:cNvPr", &BlockMarkers::identity, nullptr},    {"p:ph", &BlockMarkers::placeholder, nullptr},
+    {"a:xfrm", &BlockMarkers::a_transform, nullptr},  {"p:xfrm", &BlockMarkers::p_transform, nullptr},
+    {"a:tbl", &BlockMarkers::table, nullptr},         {"a:videoFile", nullptr, &BlockMarkers::video_file},
+    {"p:oleObj", nullptr, &BlockMarkers::ole_object},
+};
+
+// Attributes whose raw values are relationship ids (found anywhere, as plain substrings).
+constexpr std::string_view relationship_id_needles[] = {"r:embed=\"", "r:link=\"", "r:id=\""};
+
+// Whether `needle` occurs in `text` at `at` (short needles: no library call).
+bool occurs_at(std::string_view text, std::size_t at, std::string_view needle) {
+    if (at > text.size() || text.size() - at < needle.size()) return false;
+    for (std::size_t i = 0; i < needle.size(); ++i)
+        if (text[at + i] != needle[i]) return false;
+    return true;
+}
+
+void note_tag_marker(std::string_view block, std::size_t lt, BlockMarkers& m) {
+    for (const TagMarker& marker : tag_markers) {
+        if (!occurs_at(block, lt + 1, marker.name)) continue;
+        if (marker.seen) m.*marker.seen = true;
+        else if (!(m.*marker.first) && is_tag_start_at(block, lt, marker.name)) m.*marker.first = lt;
+    }
+}
+
+void note_relationship_id(std::string_view block, std::size_t at, BlockMarkers& m) {
+    for (std::string_view needle : relationship_id_needles) {
+        if (!occurs_at(block, at, needle)) continue;
+        const std::size_t start = at + needle.size();
+        const auto close = block.find('"', start);
+        if (close != npos) m.relationship_ids.emplace_back(block.substr(start, close - start));
+    }
+}
+
+BlockMarkers scan_block_markers(std::string_view block) {
+    BlockMarkers m;
+    const char* const base = block.data();
+    for (std::size_t c = 0;; ++c) {
+        const void* hit = std::memchr(base + c, ':', block.size() - c);
+        if (!hit) break;
+        c = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        if (c < 1) continue;
+        if (c >= 2 && base[c - 2] == '<') note_tag_marker(block, c - 2, m);
+        if (base[c - 1] == 'r') note_relationship_id(block, c - 1, m);
+        if (!m.chart && occurs_at(block, c, ":chart")) m.chart = true;
+    }
+    std::sort(m.relationship_ids.begin(), m.relationship_ids.end());
+    m.relationship_ids.erase(std::unique(m.relationship_ids.begin(), m.relationship_ids.end()),
+                             m.relationship_ids.end());
+    return m;
+}
+
 struct KindRule {
     std::string_view start;
-    std::string_view marker;  // the block must contain it; "" for any block
+    bool BlockMarkers::*marker;  // the block must contain it; nullptr for any block
     std::string_view kind;
 };
 
 constexpr KindRule kind_rules[] = {
-    {"<p:sp", "", "shape"},
-    {"<p:pic", "<a:videoFile", "movie"},
-    {"<p:pic", "", "picture"},
-    {"<p:graphicFrame", "<p:oleObj", "ole_object"},
-    {"<p:graphicFrame", "", "graphic_frame"},
-    {"<p:grpSp", "", "group"},
-    {"<p:cxnSp", "", "connector"},
+    {"<p:sp", nullptr, "shape"},
+    {"<p:pic", &BlockMarkers::video_file, "movie"},
+    {"<p:pic", nullptr, "picture"},
+    {"<p:graphicFrame", &BlockMarkers::ole_object, "ole_object"},
+    {"<p:graphicFrame", nullptr, "graphic_frame"},
+    {"<p:grpSp", nullptr, "group"},
+    {"<p:cxnSp", nullptr, "connector"},
 };
 
-std::string_view shape_kind(std::string_view block) {
+std::string_view shape_kind(std::string_view block, const BlockMarkers& m) {
     for (const KindRule& rule : kind_rules)
-        if (block.starts_with(rule.start) && (rule.marker.empty() || contains(block, rule.marker))) return rule.kind;
+        if (block.starts_with(rule.start) && (!rule.marker || m.*rule.marker)) return rule.kind;
     return "unknown";
 }
 
-void read_identity(std::string_view block, ShapeSummary& s) {
-    if (const auto tag = element_start_tag(block, "p:cNvPr")) {
+// The start tag at `start`, from its "<" to the first ">" after it.
+std::optional<std::string_view> tag_at(std::string_view block, std::optional<std::size_t> start) {
+    if (!start) return std::nullopt;
+    const auto close = block.find('>', *start);
+    if (close == npos) return std::nullopt;
+    return block.substr(*start, close - *start + 1);
+}
+
+void read_identity(std::string_view block, const BlockMarkers& m, ShapeSummary& s) {
+    if (const auto tag = tag_at(block, m.identity)) {
         s.id = owned(attribute_value(*tag, "id"));
         s.name = owned(attribute_value(*tag, "name"));
     }
-    if (const auto tag = element_start_tag(block, "p:ph")) {
+    if (const auto tag = tag_at(block, m.placeholder)) {
         s.is_placeholder = true;
         s.placeholder_type = owned(attribute_value(*tag, "type"));
         s.placeholder_idx = owned(attribute_value(*tag, "idx"));
     }
-}
-
-// Every value of r:embed, r:link and r:id in the block, sorted, without duplicates.
-std::vector<std::string> extract_relationship_ids(std::string_view block) {
-    constexpr std::string_view needles[] = {"r:embed=\"", "r:link=\"", "r:id=\""};
-    std::vector<std::string> ids;
-    for (std::string_view needle : needles) {
-        for (auto at = find_bytes(block, needle); at != npos; at = find_bytes(block, needle, at + needle.size())) {
-            const std::size_t start = at + needle.size();
-            const auto close = block.find('"', start);
-            if (close == npos) break;
-            ids.emplace_back(block.substr(start, close - start));
-        }
-    }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
 }
 
 // A group block split into its own part (through its "p:grpSpPr", written with an end tag
@@ -209,15 +260,25 @@ GroupParts split_group_block(std::string_view block) {
 
 // The first "a:xfrm" element, or else the first "p:xfrm" (graphic frames); nothing when the
 // first one found has no end.
-std::optional<std::string_view> transform_element(std::string_view block) {
-    for (std::string_view name : {std::string_view("a:xfrm"), std::string_view("p:xfrm")}) {
-        const auto start = find_tag_start(block, 0, name);
-        if (!start) continue;
-        const auto end = element_end(block, *start, name);
+std::optional<std::string_view> transform_element(std::string_view block, const BlockMarkers& m) {
+    const auto element = [&](std::size_t start, std::string_view name) -> std::optional<std::string_view> {
+        const auto end = find_element_end(block, start, name);
         if (!end) return std::nullopt;
-        return block.substr(*start, *end - *start);
-    }
+        return block.substr(start, *end - start);
+    };
+    if (m.a_transform) return element(*m.a_transform, "a:xfrm");
+    if (m.p_transform) return element(*m.p_transform, "p:xfrm");
     return std::nullopt;
+}
+
+// Offset and extent of a transform element.
+std::optional<TransformSummary> read_transform(std::optional<std::string_view> xfrm) {
+    if (!xfrm) return std::nullopt;
+    const auto offset = element_start_tag(*xfrm, "a:off");
+    const auto extent = element_start_tag(*xfrm, "a:ext");
+    if (!offset || !extent) return std::nullopt;
+    return TransformSummary{int_attribute(*offset, "x"), int_attribute(*offset, "y"), int_attribute(*extent, "cx"),
+                            int_attribute(*extent, "cy")};
 }
 
 std::int64_t clamp_to_i64(double v) {
@@ -269,6 +330,8 @@ GroupMapping group_mapping(std::string_view head, const TransformSummary& placed
 
 // ---- paragraph scans -------------------------------------------------------------------
 
+}  // namespace
+
 struct RunPropertySpec {
     std::string_view element;
     std::string_view attribute;
@@ -287,9 +350,12 @@ struct ParagraphScan {
 // properties. Text counts only inside a "t".
 class ParagraphScanner {
 public:
+    // At most 32 properties (one bit each while an element is read).
     explicit ParagraphScanner(std::span<const RunPropertySpec> specs)
-        : specs_(specs), paragraph_values_(specs.size()), run_values_(specs.size()) {
-        result_.properties.resize(specs.size());
+        : specs_(specs.first(std::min<std::size_t>(specs.size(), 32))),
+          paragraph_values_(specs_.size()),
+          run_values_(specs_.size()) {
+        result_.properties.resize(specs_.size());
     }
 
     void on(const Event& e) {
@@ -298,7 +364,8 @@ public:
             case EventKind::Empty: on_open(e, true); break;
             case EventKind::End: on_close(xml::local_name(e.name)); break;
             case EventKind::Text:
-                if (auto text = xml_text_content(e)) append_text(*text);
+            case EventKind::CData:
+                if (in_paragraph_ && in_text_) append_text(normalized_text(e, scratch_));
                 break;
             case EventKind::Reference:
                 if (auto text = xml_reference_content(e)) append_text(*text);
@@ -333,9 +400,30 @@ private:
         } else if (local == "t") {
             in_text_ = !empty;
         }
-        if (!in_run_) return;
-        for (std::size_t i = 0; i < specs_.size(); ++i)
-            if (local == specs_[i].element) run_values_[i] = drawingml_attribute(e, specs_[i].attribute);
+        if (in_run_) read_run_properties(e, local);
+    }
+
+    // Sets each requested property whose element this is, in one walk over its attributes:
+    // the raw value of the first attribute with the property's local name ("" when it is not
+    // valid UTF-8), or nothing.
+    void read_run_properties(const Event& e, std::string_view local) {
+        std::uint32_t wanted = 0;  // bit i: property i is read from this element
+        for (std::size_t i = 0; i < specs_.size(); ++i) {
+            if (local != specs_[i].element) continue;
+            wanted |= 1u << i;
+            run_values_[i].reset();
+        }
+        xml::AttributeReader reader(e);
+        while (wanted != 0) {
+            const auto attribute = reader.next();
+            if (!attribute) break;
+            const std::string_view name = xml::local_name(attribute->name);
+            for (std::size_t i = 0; i < specs_.size(); ++i) {
+                if (!(wanted & (1u << i)) || name != specs_[i].attribute) continue;
+                wanted &= ~(1u << i);
+                run_values_[i] = is_valid_utf8(attribute->raw_value) ? std::string(attribute->raw_value) : std::string{};
+            }
+        }
     }
 
     void on_close(std::string_view local) {
@@ -409,12 +497,15 @@ private:
     std::string text_;
     std::string run_text_;
     std::string field_text_;
+    std::string scratch_;  // text with normalised line ends
     std::vector<std::string> runs_;
     std::vector<std::uint64_t> line_breaks_;
     std::vector<ParagraphFieldSummary> fields_;
     std::vector<std::vector<std::optional<std::string>>> paragraph_values_;
     std::vector<std::optional<std::string>> run_values_;
 };
+
+namespace {
 
 // Streams the block; an XML error or the end of input ends the scan with what was found.
 ParagraphScan scan_paragraphs(std::string_view block, std::span<const RunPropertySpec> specs) {
@@ -470,8 +561,7 @@ auto convert_runs(RunPropertyValues& values, F convert) {
     return out;
 }
 
-void fill_paragraphs(std::string_view block, ShapeSummary& s) {
-    ParagraphScan scan = scan_paragraphs(block, shape_run_properties);
+void apply_paragraphs(ParagraphScan scan, ShapeSummary& s) {
     for (std::size_t i = 0; i < scan.texts.size(); ++i) {
         if (i) s.text += '\n';
         s.text += scan.texts[i];
@@ -485,6 +575,10 @@ void fill_paragraphs(std::string_view block, ShapeSummary& s) {
     s.paragraph_run_underline = convert_runs(scan.properties[2], to_underline);
     s.paragraph_run_font_size = convert_runs(scan.properties[3], to_font_size);
     s.paragraph_run_font_name = std::move(scan.properties[4]);
+}
+
+void fill_paragraphs(std::string_view block, ShapeSummary& s) {
+    apply_paragraphs(scan_paragraphs(block, shape_run_properties), s);
 }
 
 std::string join_lines(const std::vector<std::string>& lines) {
@@ -562,6 +656,82 @@ private:
     bool in_row_ = false;
 };
 
+// The summaries of the successive "a:tbl" elements of the text from an offset on.
+std::vector<TableSummary> tables_from(std::string_view text, std::size_t from, TableMemo& memo) {
+    std::vector<TableSummary> tables;
+    for (std::string_view table : elements_named(text, "a:tbl", from)) tables.push_back(memo.summary_of(table));
+    return tables;
+}
+
+// ---- group walk ------------------------------------------------------------------------
+
+std::unexpected<VelbrixError> too_deep_error() {
+    return invalid_input(fill("shape groups nested more than {} levels deep", {dec(max_group_nesting)}));
+}
+
+// The deepest nesting of group elements in the text (a group inside a group is 2), paired
+// as the block walk pairs them; empty-element groups count as complete. One pass.
+std::size_t group_nesting_depth(std::string_view text) {
+    constexpr std::string_view name = "p:grpSp";
+    constexpr std::string_view end_tag = "</p:grpSp>";
+    std::size_t depth = 0, deepest = 0;
+    std::size_t at = 0;
+    std::optional<std::size_t> open = find_tag_start(text, 0, name);
+    std::size_t close = find_bytes(text, end_tag);
+    std::size_t tag_close = text.find('>');  // the first ">" at or after the last open
+    while (open || close != npos) {
+        if (open && (close == npos || *open < close)) {
+            if (tag_close != npos && tag_close < *open) tag_close = text.find('>', *open);
+            if (tag_close == npos || text[tag_close - 1] != '/') deepest = std::max(deepest, ++depth);
+            at = *open + 1 + name.size();
+            open = find_tag_start(text, at, name);
+        } else {
+            if (depth > 0) --depth;
+            at = close + end_tag.size();
+            close = find_bytes(text, end_tag, at);
+        }
+    }
+    return deepest;
+}
+
+// A group block waiting to be summarised, and where its summary goes.
+struct PendingShape {
+    std::string_view block;
+    std::optional<GroupMapping> mapping;
+    ShapeSummary* summary;
+};
+
+struct GroupChildren {
+    std::string_view content;  // the text holding the child shapes
+    std::optional<GroupMapping> mapping;
+};
+
+// Everything of one shape block except its children; for a group, where its children are
+// and the mapping they get.
+std::optional<GroupChildren> summarize_own_facts(std::string_view block, const std::optional<GroupMapping>& mapping,
+                                                 TableMemo& tables, ShapeSummary& s, ParagraphPass* pass) {
+    BlockMarkers markers = scan_block_markers(block);
+    read_identity(block, markers, s);
+    s.kind = shape_kind(block, markers);
+    if (pass) pass->request(block, s);
+    else fill_paragraphs(block, s);
+    if (markers.table) s.tables = tables_from(block, *markers.table, tables);  // blocks are slices of decoded text
+    s.relationship_ids = std::move(markers.relationship_ids);
+    s.has_chart = markers.chart;  // ":chart" is in "<c:chart" as well
+    s.has_picture = s.kind == "picture";
+    s.has_group = block.starts_with("<p:grpSp");
+
+    // A group's own transform is in its head: with an empty "p:grpSpPr" the first
+    // transform of the block would be a child's.
+    const GroupParts parts = s.has_group ? split_group_block(block) : GroupParts{block, std::nullopt};
+    s.transform = s.has_group ? extract_transform(parts.head) : read_transform(transform_element(block, markers));
+    if (s.transform) s.effective_transform = mapping ? map_through_group(*s.transform, *mapping) : *s.transform;
+    if (!parts.children) return std::nullopt;
+    std::optional<GroupMapping> child_mapping;
+    if (s.effective_transform) child_mapping = group_mapping(parts.head, *s.effective_transform);
+    return GroupChildren{*parts.children, child_mapping};
+}
+
 }  // namespace
 
 // ---- public operations -----------------------------------------------------------------
@@ -589,45 +759,114 @@ const TableSummary& TableMemo::summary_of(std::string_view table_element) {
     return at->second;
 }
 
-ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping) {
+Result<ShapeSummary> summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping) {
     TableMemo tables;
     return summarize_shape_block(block, mapping, tables);
 }
 
-ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping,
-                                   TableMemo& tables) {
-    ShapeSummary s;
-    read_identity(block, s);
-    s.kind = shape_kind(block);
-    fill_paragraphs(block, s);
-    s.tables = extract_tables(block, tables);  // blocks are slices of decoded text
-    s.relationship_ids = extract_relationship_ids(block);
-    s.has_chart = contains(block, ":chart");  // which "<c:chart" contains as well
-    s.has_picture = s.kind == "picture";
-    s.has_group = block.starts_with("<p:grpSp");
+Result<ShapeSummary> summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping,
+                                           TableMemo& tables) {
+    ShapeSummary summary;
+    if (auto done = summarize_shape_into(block, mapping, tables, summary, nullptr); !done)
+        return std::unexpected(std::move(done.error()));
+    return summary;
+}
 
-    // A group's own transform is in its head: with an empty "p:grpSpPr" the first
-    // transform of the block would be a child's.
-    const GroupParts parts = s.has_group ? split_group_block(block) : GroupParts{block, std::nullopt};
-    s.transform = extract_transform(parts.head);
-    if (s.transform) s.effective_transform = mapping ? map_through_group(*s.transform, *mapping) : *s.transform;
-    if (!parts.children) return s;
+Result<void> summarize_shape_into(std::string_view block, const std::optional<GroupMapping>& mapping, TableMemo& tables,
+                                  ShapeSummary& summary, ParagraphPass* pass) {
+    // Only group blocks are walked into.
+    if (block.starts_with("<p:grpSp") && group_nesting_depth(block) > max_group_nesting) return too_deep_error();
+    // Groups are walked with a list of pending blocks rather than by recursion: each entry
+    // fills its place in the parent's (already sized) child list.
+    std::vector<PendingShape> pending{{block, mapping, &summary}};
+    while (!pending.empty()) {
+        const PendingShape shape = pending.back();
+        pending.pop_back();
+        const std::optional<GroupChildren> children =
+            summarize_own_facts(shape.block, shape.mapping, tables, *shape.summary, pass);
+        if (!children) continue;
+        const std::vector<std::string_view> blocks = extract_shape_blocks(children->content);
+        shape.summary->children.resize(blocks.size());
+        for (std::size_t i = blocks.size(); i-- > 0;)
+            pending.push_back({blocks[i], children->mapping, &shape.summary->children[i]});
+    }
+    return {};
+}
 
-    std::optional<GroupMapping> child_mapping;
-    if (s.effective_transform) child_mapping = group_mapping(parts.head, *s.effective_transform);
-    for (std::string_view child : extract_shape_blocks(*parts.children))
-        s.children.push_back(summarize_shape_block(child, child_mapping, tables));
-    return s;
+// ---- one paragraph pass for many blocks -------------------------------------------------
+
+void ParagraphPass::request(std::string_view block, ShapeSummary& summary) {
+    const auto begin = static_cast<std::size_t>(block.data() - text_.data());
+    requests_.push_back(Request{begin, begin + block.size(), &summary, {}, false});
+}
+
+void ParagraphPass::on(const xml::Event& event) {
+    if (!started_) start();
+    const auto begin = static_cast<std::size_t>(event.raw.data() - text_.data());
+    const std::size_t end = begin + event.raw.size();
+    // Blocks that start within this event: scanned from here when they start with it.
+    for (; next_ < requests_.size() && requests_[next_].begin < end; ++next_) {
+        Request& r = requests_[next_];
+        if (r.begin != begin) continue;  // not on an event boundary: scanned alone at the end
+        r.scanner = std::make_unique<ParagraphScanner>(shape_run_properties);
+        active_.push_back(next_);
+    }
+    // Markup that a text scan may read into (comments, CDATA, instructions) leaves the
+    // blocks around it to be scanned alone.
+    const bool opaque = event.kind != EventKind::Start && event.kind != EventKind::End &&
+                        event.kind != EventKind::Empty && event.kind != EventKind::Text &&
+                        event.kind != EventKind::Reference;
+    for (std::size_t i = 0; i < active_.size();) {
+        Request& r = requests_[active_[i]];
+        if (!opaque) r.scanner->on(event);
+        if (!opaque && r.end > end) {
+            ++i;
+            continue;
+        }
+        if (!opaque && r.end == end) {
+            apply_paragraphs(r.scanner->take(), *r.summary);
+            r.done = true;
+        }
+        r.scanner.reset();
+        active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void ParagraphPass::finish() {
+    for (Request& r : requests_)
+        if (!r.done) fill_paragraphs(text_.substr(r.begin, r.end - r.begin), *r.summary);
+    requests_.clear();
+    active_.clear();
+}
+
+void ParagraphPass::start() {
+    started_ = true;
+    std::sort(requests_.begin(), requests_.end(), [](const Request& a, const Request& b) { return a.begin < b.begin; });
+}
+
+ParagraphPass::ParagraphPass(std::string_view text) : text_(text) {}
+ParagraphPass::~ParagraphPass() = default;
+
+Result<std::vector<ShapeSummary>> summarize_shape_tree(std::string_view text, TableMemo& tables, ParagraphPass* pass) {
+    constexpr std::string_view tree = "p:spTree";
+    constexpr std::string_view tree_end_tag = "</p:spTree>";
+    std::vector<ShapeSummary> shapes;
+    const auto start = find_tag_start(text, 0, tree);
+    if (!start) return shapes;
+    const auto close = text.find('>', *start);
+    const auto end = find_element_end(text, *start, tree);
+    if (close == npos || !end || *end - tree_end_tag.size() < close + 1) return shapes;
+    const std::string_view content = text.substr(close + 1, *end - tree_end_tag.size() - close - 1);
+    const std::vector<std::string_view> blocks = extract_shape_blocks(content);
+    shapes.resize(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (auto done = summarize_shape_into(blocks[i], std::nullopt, tables, shapes[i], pass); !done)
+            return std::unexpected(std::move(done.error()));
+    return shapes;
 }
 
 std::optional<TransformSummary> extract_transform(std::string_view block) {
-    const auto xfrm = transform_element(block);
-    if (!xfrm) return std::nullopt;
-    const auto offset = element_start_tag(*xfrm, "a:off");
-    const auto extent = element_start_tag(*xfrm, "a:ext");
-    if (!offset || !extent) return std::nullopt;
-    return TransformSummary{int_attribute(*offset, "x"), int_attribute(*offset, "y"), int_attribute(*extent, "cx"),
-                            int_attribute(*extent, "cy")};
+    return read_transform(transform_element(block, scan_block_markers(block)));
 }
 
 TransformSummary map_through_group(const TransformSummary& own, const GroupMapping& m) {
@@ -649,13 +888,11 @@ RunPropertyValues extract_paragraph_run_property(std::string_view block, std::st
 std::vector<TableSummary> extract_tables(std::string_view bytes) {
     std::string storage;
     TableMemo tables;
-    return extract_tables(lossy_text(bytes, storage), tables);
+    return extract_tables(lossy_utf8_view(bytes, storage), tables);
 }
 
 std::vector<TableSummary> extract_tables(std::string_view text, TableMemo& memo) {
-    std::vector<TableSummary> tables;
-    for (std::string_view table : elements_named(text, "a:tbl")) tables.push_back(memo.summary_of(table));
-    return tables;
+    return tables_from(text, 0, memo);
 }
 
 Result<TableInspection> inspect_slide_table(std::string_view slide_xml, std::uint64_t table_index) {

@@ -3,10 +3,12 @@
 // what each block holds (identity, kind, paragraphs, runs, run formatting, tables,
 // relationship ids, transforms, group children), and the two table readers.
 //
-// Everything here is read-only and, apart from inspect_slide_table, never fails: a missing
-// piece gives null, false, 0 or an empty list, and malformed XML cuts a scan short.
+// Everything here is read-only and, apart from inspect_slide_table and groups nested too
+// deep, never fails: a missing piece gives null, false, 0 or an empty list, and malformed
+// XML cuts a scan short.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,12 +47,62 @@ private:
 // the group's block.
 [[nodiscard]] std::vector<std::string_view> extract_shape_blocks(std::string_view text);
 
+// Summaries refuse shapes inside more nested groups than this.
+inline constexpr std::size_t max_group_nesting = 256;
+
 // The summary of one shape block (UTF-8 text, such as a slice of a decoded slide); with a
-// mapping, the block is a child of a group placed so.
-[[nodiscard]] ShapeSummary summarize_shape_block(std::string_view block,
-                                                 const std::optional<GroupMapping>& mapping = std::nullopt);
-[[nodiscard]] ShapeSummary summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping,
-                                                 TableMemo& tables);
+// mapping, the block is a child of a group placed so. InvalidInput "shape groups nested
+// more than 256 levels deep" for a block holding deeper groups.
+[[nodiscard]] Result<ShapeSummary> summarize_shape_block(std::string_view block,
+                                                         const std::optional<GroupMapping>& mapping = std::nullopt);
+[[nodiscard]] Result<ShapeSummary> summarize_shape_block(std::string_view block,
+                                                         const std::optional<GroupMapping>& mapping, TableMemo& tables);
+
+// Paragraph scans of many shape blocks of one text (slices of it), taken from the events of
+// one pass of the tokenizer over the whole text where those are the events a scan of the
+// block alone would read: the block starts and ends on event boundaries and holds no
+// comment, CDATA section or instruction, and the pass meets no XML error before its end.
+// Any other block is scanned alone by finish().
+class ParagraphScanner;
+class ParagraphPass {
+public:
+    explicit ParagraphPass(std::string_view text);
+    ~ParagraphPass();
+    ParagraphPass(const ParagraphPass&) = delete;
+    ParagraphPass& operator=(const ParagraphPass&) = delete;
+
+    // The paragraphs of `block` go into `summary` (which must stay in place until finish()).
+    void request(std::string_view block, ShapeSummary& summary);
+    // Every event of the text, in order, from the start (the pass may stop early).
+    void on(const xml::Event& event);
+    // Fills every request not completed by the pass.
+    void finish();
+
+private:
+    struct Request {
+        std::size_t begin;
+        std::size_t end;
+        ShapeSummary* summary;
+        std::unique_ptr<ParagraphScanner> scanner;
+        bool done;
+    };
+    void start();
+
+    std::string_view text_;
+    std::vector<Request> requests_;
+    std::vector<std::size_t> active_;  // requests whose block the pass is in
+    std::size_t next_ = 0;            // the next request to start
+    bool started_ = false;
+};
+
+// The summaries of the top-level shapes of the first "p:spTree" of a slide's text; with a
+// pass, the paragraphs are filled when the pass finishes.
+[[nodiscard]] Result<std::vector<ShapeSummary>> summarize_shape_tree(std::string_view text, TableMemo& tables,
+                                                                     ParagraphPass* pass = nullptr);
+
+// The same for one block, into `summary`.
+[[nodiscard]] Result<void> summarize_shape_into(std::string_view block, const std::optional<GroupMapping>& mapping,
+                                                TableMemo& tables, ShapeSummary& summary, ParagraphPass* pass);
 
 // The block's first offset and extent ("a:xfrm", else "p:xfrm"), or nothing.
 [[nodiscard]] std::optional<TransformSummary> extract_transform(std::string_view block);

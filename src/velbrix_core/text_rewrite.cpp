@@ -20,13 +20,6 @@ using xml::EventKind;
     return e.kind == EventKind::Text || e.kind == EventKind::Reference || e.kind == EventKind::CData;
 }
 
-// <a:p> with one run holding `text`, unsplit.
-void write_single_run_paragraph(xml::EventWriter& writer, std::string_view text) {
-    writer.write_raw("<a:p>");
-    write_text_run(writer, text);
-    writer.write_raw("</a:p>");
-}
-
 // ---- search and replace ----------------------------------------------------------------
 
 // Non-overlapping occurrences of `search` (not empty) in `text`, left to right.
@@ -49,30 +42,74 @@ std::string replace_occurrences(std::string_view text, std::string_view search, 
     return out;
 }
 
+// The text of a text element as a reader sees it: its character data with references
+// resolved and CDATA sections taken as they stand. Anything else inside (a comment, a child
+// element) or a reference that cannot be resolved makes it unreadable as plain text.
+struct ElementText {
+    std::string text;
+    bool readable = true;
+    std::size_t depth = 0;  // of child elements
+
+    // Takes one event inside the element (not its end tag).
+    Result<void> add(const xml::Event& e) {
+        switch (e.kind) {
+            case EventKind::Text:
+            case EventKind::CData:
+                if (!is_valid_utf8(e.body)) return text_decode_error("invalid utf-8 sequence in text node");
+                text.append(e.body);
+                return {};
+            case EventKind::Reference:
+                if (auto decoded = xml::decode_references(e.raw)) text.append(*decoded);
+                else readable = false;
+                return {};
+            case EventKind::Start: ++depth; break;
+            case EventKind::End: --depth; break;
+            default: break;
+        }
+        readable = false;
+        return {};
+    }
+};
+
+// Every occurrence of the search in the text of each text element (ElementText). An element
+// with a match gets its new text written anew (escaped, the replacement under the text
+// rule); every other element passes through byte for byte.
 struct ReplaceTextNodes {
     std::string_view search;
-    std::string_view replacement;
-    bool in_text = false;
+    std::string replacement;  // as plain_text gives it
     std::uint64_t count = 0;
 
     Result<void> on(const xml::Event& e, EditStream& io) {
-        if (is_start_named(e, "t")) in_text = true;
-        else if (is_end_named(e, "t")) in_text = false;
-        else if (in_text && e.kind == EventKind::Text) return replace_in(e, io.writer);
         io.writer.write(e);
-        return {};
+        if (!is_start_named(e, "t")) return {};
+        return replace_in_element(io);
     }
 
-    Result<void> replace_in(const xml::Event& e, xml::EventWriter& writer) {
-        if (!is_valid_utf8(e.body)) return text_decode_error("invalid utf-8 sequence in text node");
-        const std::uint64_t matches = count_occurrences(e.body, search);
-        if (matches == 0) {
-            writer.write(e);
-            return {};
+    // Copies the element's content and end tag, then rewrites the content if it matches.
+    Result<void> replace_in_element(EditStream& io) {
+        const std::size_t content_start = io.writer.text().size();
+        ElementText element;
+        while (true) {
+            auto event = io.reader.next();
+            if (!event) return std::unexpected(std::move(event.error()));
+            const xml::Event& e = *event;
+            if (e.kind == EventKind::Eof) return {};
+            if (e.kind == EventKind::End && element.depth == 0) {
+                if (element.readable) replace_content(element.text, content_start, io.writer);
+                io.writer.write(e);
+                return {};
+            }
+            if (auto added = element.add(e); !added) return added;
+            io.writer.write(e);
         }
-        writer.write_text(replace_occurrences(e.body, search, replacement));
+    }
+
+    void replace_content(std::string_view text, std::size_t content_start, xml::EventWriter& writer) {
+        const std::uint64_t matches = count_occurrences(text, search);
+        if (matches == 0) return;
+        writer.text().resize(content_start);
+        write_decoded_text(writer, replace_occurrences(text, search, replacement));
         count += matches;
-        return {};
     }
 };
 
@@ -104,7 +141,7 @@ struct AppendParagraphEdit {
 
     Result<void> on(const xml::Event& e, EditStream& io) {
         if (shape.place(e) == ShapePlace::Inside && is_end_named(e, "txBody")) {
-            write_single_run_paragraph(io.writer, text);
+            write_plain_paragraph(io.writer, text);
             ++count;
         }
         io.writer.write(e);
@@ -116,9 +153,9 @@ struct AppendParagraphEdit {
 
 // The addressed paragraph keeps exactly `text`: its first character data (text node,
 // reference or CDATA) inside a text element is replaced by the text, the rest of its
-// character data inside text elements is dropped. Group children also get the text in the
-// first text element when it is empty, and a new paragraph when the index is one past the
-// last paragraph.
+// character data inside text elements is dropped. A vertical tab in the text becomes a line
+// break between two equal runs. Group children also get the text in the first text element
+// when it is empty, and a new paragraph when the index is one past the last paragraph.
 template <class Shape>
 struct ParagraphTextEdit {
     Shape shape;
@@ -127,6 +164,7 @@ struct ParagraphTextEdit {
     bool group_child = false;  // the two additions of the group child variant
     enum class State : std::uint8_t { Elsewhere, InParagraph, InText };
     State state = State::Elsewhere;
+    RunTags run{};  // the run now open in the addressed paragraph
     bool written = false;
     std::uint64_t count = 0;
 
@@ -151,11 +189,17 @@ struct ParagraphTextEdit {
         }
         if (state == State::Elsewhere) {
             if (group_child && is_end_named(e, "txBody") && paragraphs.seen == paragraphs.index) {
-                write_single_run_paragraph(writer, text);
+                write_plain_paragraph(writer, text);
                 ++count;
             }
             return true;
         }
+        const bool kept = keep_in_paragraph(e, writer);
+        run.follow(e);
+        return kept;
+    }
+
+    bool keep_in_paragraph(const xml::Event& e, xml::EventWriter& writer) {
         if (is_start_named(e, "t")) {
             state = State::InText;
         } else if (is_end_named(e, "t")) {
@@ -172,7 +216,7 @@ struct ParagraphTextEdit {
     }
 
     void write_text_once(xml::EventWriter& writer) {
-        writer.write_text(text);
+        write_text_breaking_run(writer, run, text);
         written = true;
         ++count;
     }
@@ -371,7 +415,7 @@ Result<SlideRewrite> rewrite_slide_at_index(std::string_view input, std::string_
 Result<SlideEdit> replace_text_nodes(std::string_view slide_xml, std::string_view search,
                                      std::string_view replacement) {
     if (search.empty()) return SlideEdit{std::string(slide_xml), 0};
-    return run_slide_edit(slide_xml, ReplaceTextNodes{search, replacement});
+    return run_slide_edit(slide_xml, ReplaceTextNodes{search, plain_text(replacement)});
 }
 
 Result<SlideEdit> set_shape_text_at_index_in_slide(std::string_view slide_xml, std::uint64_t shape_index,

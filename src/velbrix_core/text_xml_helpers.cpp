@@ -18,20 +18,171 @@ std::string run_text_name(const xml::Event& run_start) {
 
 bool is_named(const xml::Event& e, std::string_view local) { return xml::local_name(e.name) == local; }
 
+constexpr char vertical_tab = '\v';
+constexpr std::string_view line_break_xml = "<a:br/>";
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+// A C0 control character that XML 1.0 text cannot hold (tab, line feed and carriage return
+// can).
+bool is_forbidden_control(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+// U+FFFE and U+FFFF, three bytes in UTF-8.
+bool is_noncharacter_at(std::string_view text, std::size_t i) {
+    return i + 2 < text.size() && text[i] == '\xEF' && text[i + 1] == '\xBF' &&
+           (text[i + 2] == '\xBE' || text[i + 2] == '\xBF');
+}
+
+void append_hex4(std::string& out, std::uint32_t value) {
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex_digits[(value >> shift) & 0xF];
+}
+
+// "_xHHHH_"
+void append_escape(std::string& out, std::uint32_t code) {
+    out += "_x";
+    append_hex4(out, code);
+    out += '_';
+}
+
+// Whether `text` is written by the rule exactly as it is (the common case: no copy).
+bool is_plain_already(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' || is_forbidden_control(c) || is_noncharacter_at(text, i)) return false;
+    }
+    return true;
+}
+
+// "\r\n" and a lone "\r" as "\n".
+std::string normalize_line_ends(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+// The text of one line written as runs; vertical tabs between them become line breaks.
+void write_runs_of_line(xml::EventWriter& writer, std::string_view line) {
+    while (true) {
+        const auto tab = line.find(vertical_tab);
+        write_text_run(writer, line.substr(0, tab));
+        if (tab == std::string_view::npos) return;
+        writer.write_raw(line_break_xml);
+        line.remove_prefix(tab + 1);
+    }
+}
+
 }  // namespace
+
+std::string plain_text(std::string_view text) {
+    const std::string lines = normalize_line_ends(text);
+    std::string out;
+    out.reserve(lines.size() + 16);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto c = static_cast<unsigned char>(lines[i]);
+        if (is_forbidden_control(c)) {
+            append_escape(out, c);
+        } else if (is_noncharacter_at(lines, i)) {
+            append_escape(out, lines[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF);
+            i += 2;
+        } else {
+            out += lines[i];
+        }
+    }
+    return out;
+}
+
+void write_plain_text(xml::EventWriter& writer, std::string_view text) {
+    if (is_plain_already(text)) writer.write_text(text);
+    else writer.write_text(plain_text(text));
+}
+
+void write_decoded_text(xml::EventWriter& writer, std::string_view text) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 || c == '\t' || c == '\n') continue;
+        writer.write_text(text.substr(run, i - run));
+        std::string reference = "&#x";
+        reference += hex_digits[c >> 4];
+        reference += hex_digits[c & 0xF];
+        reference += ';';
+        writer.write_raw(reference);
+        run = i + 1;
+    }
+    writer.write_text(text.substr(run));
+}
+
+void RunTags::follow(const xml::Event& e) {
+    const std::string_view local = xml::local_name(e.name);
+    if (e.kind == EventKind::Start && local == "r") {
+        *this = RunTags{};
+        start = e.raw;
+        name = e.name;
+    } else if (start.empty()) {
+        return;
+    } else if (e.kind == EventKind::End && local == "r") {
+        *this = RunTags{};
+    } else if (e.is_tag_open() && local == "rPr" && text_start.empty()) {
+        properties_begin_ = e.raw.data();
+        if (e.kind == EventKind::Empty) properties = e.raw;
+    } else if (e.kind == EventKind::End && local == "rPr" && properties_begin_ != nullptr) {
+        properties = std::string_view(properties_begin_, static_cast<std::size_t>(e.raw.data() + e.raw.size() -
+                                                                                  properties_begin_));
+    } else if (e.kind == EventKind::Start && local == "t") {
+        text_start = e.raw;
+        text_name = e.name;
+    } else if (e.kind == EventKind::End && local == "t") {
+        text_start = {};
+        text_name = {};
+    }
+}
+
+void write_text_breaking_run(xml::EventWriter& writer, const RunTags& run, std::string_view text) {
+    if (!run.in_text()) return write_plain_text(writer, text);
+    while (true) {
+        const auto tab = text.find(vertical_tab);
+        write_plain_text(writer, text.substr(0, tab));
+        if (tab == std::string_view::npos) return;
+        writer.write_end(run.text_name);
+        writer.write_end(run.name);
+        writer.write_raw(line_break_xml);
+        writer.write_raw(run.start);
+        writer.write_raw(run.properties);
+        writer.write_raw(run.text_start);
+        text.remove_prefix(tab + 1);
+    }
+}
 
 void write_text_run(xml::EventWriter& writer, std::string_view text) {
     writer.write_raw("<a:r><a:t>");
-    writer.write_text(text);
+    write_plain_text(writer, text);
     writer.write_raw("</a:t></a:r>");
 }
 
+void write_plain_paragraph(xml::EventWriter& writer, std::string_view text) {
+    writer.write_raw("<a:p>");
+    if (text.find('\r') == std::string_view::npos) write_runs_of_line(writer, text);
+    else write_runs_of_line(writer, normalize_line_ends(text));
+    writer.write_raw("</a:p>");
+}
+
 void write_replacement_paragraphs(xml::EventWriter& writer, std::string_view text) {
+    // Carriage returns become line feeds first, so that they split paragraphs too.
+    std::string normalized;
+    if (text.find('\r') != std::string_view::npos) {
+        normalized = normalize_line_ends(text);
+        text = normalized;
+    }
     while (true) {
         const auto line_end = text.find('\n');
-        writer.write_raw("<a:p>");
-        write_text_run(writer, text.substr(0, line_end));
-        writer.write_raw("</a:p>");
+        write_plain_paragraph(writer, text.substr(0, line_end));
         if (line_end == std::string_view::npos) return;
         text.remove_prefix(line_end + 1);
     }
@@ -55,7 +206,7 @@ void write_run_text_element(xml::EventWriter& writer, const xml::Event& run_star
     writer.write_raw("<");
     writer.write_raw(name);
     writer.write_raw(">");
-    writer.write_text(text);
+    write_plain_text(writer, text);
     writer.write_end(name);
 }
 
@@ -122,7 +273,7 @@ Result<void> write_replaced_run_body(xml::Tokenizer& reader, xml::EventWriter& w
             case EventKind::Empty:
                 if (first_text_element) {
                     write_as_start_tag(writer, e);
-                    writer.write_text(text);
+                    write_plain_text(writer, text);
                     writer.write_end(e.name);
                     state = State::Written;
                     continue;
@@ -141,7 +292,7 @@ Result<void> write_replaced_run_body(xml::Tokenizer& reader, xml::EventWriter& w
                 }
                 --depth;
                 if (depth == 0 && state == State::InText) {
-                    writer.write_text(text);
+                    write_plain_text(writer, text);
                     state = State::Written;
                 }
                 break;

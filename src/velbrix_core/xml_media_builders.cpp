@@ -11,6 +11,7 @@
 
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_builders.hpp"
 #include "velbrix_core/xml_package_helpers/child_order.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
@@ -30,8 +31,7 @@ constexpr ImageExtensionRow image_extensions[] = {
     {"bmp", {"bmp", "image/bmp"}},   {"tif", {"tiff", "image/tiff"}},  {"tiff", {"tiff", "image/tiff"}},
 };
 
-// Offsets and extents: ST_Coordinate and ST_PositiveCoordinate share this upper bound.
-constexpr std::uint64_t max_coordinate = 27273042316900;
+// Icon sizes (ST_PositiveCoordinate32).
 constexpr std::uint64_t max_coordinate32 = 2147483647;
 
 constexpr unsigned char icon_png[] = {
@@ -247,26 +247,20 @@ std::string_view builtin_icon_png() { return {reinterpret_cast<const char*>(icon
 
 // ---- geometry ---------------------------------------------------------------------------------
 
-namespace {
-
-Result<void> check_at_most(std::initializer_list<std::pair<std::string_view, std::uint64_t>> values,
-                           std::uint64_t high) {
-    for (const auto& [name, value] : values)
-        if (value > high) return failure(Message::ValueOutOfRange, {name, dec(value), "0", dec(high)});
-    return {};
-}
-
-}  // namespace
-
 Result<void> check_frame_values(std::uint64_t x, std::uint64_t y, std::uint64_t cx, std::uint64_t cy) {
-    return check_at_most({{"x_emu", x}, {"y_emu", y}, {"cx_emu", cx}, {"cy_emu", cy}}, max_coordinate);
+    return check_unsigned_range({{"x_emu", x}, {"y_emu", y}, {"cx_emu", cx}, {"cy_emu", cy}}, max_coordinate);
 }
 
 Result<void> check_icon_size(std::uint64_t icon_cx, std::uint64_t icon_cy) {
-    return check_at_most({{"icon_cx_emu", icon_cx}, {"icon_cy_emu", icon_cy}}, max_coordinate32);
+    return check_unsigned_range({{"icon_cx_emu", icon_cx}, {"icon_cy_emu", icon_cy}}, max_coordinate32);
 }
 
 // ---- shapes -----------------------------------------------------------------------------------
+
+TransformSummary bounds_of(const MediaFrame& frame) {
+    return {static_cast<std::int64_t>(frame.x), static_cast<std::int64_t>(frame.y), static_cast<std::int64_t>(frame.cx),
+            static_cast<std::int64_t>(frame.cy)};
+}
 
 std::string picture_xml(std::uint64_t shape_id, std::string_view embed_id, const MediaFrame& frame) {
     return fill(picture_template, {dec(shape_id), name_number(shape_id), xml_attr(embed_id), dec(frame.x),

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/summary_records.hpp"
 
 namespace velbrix {
 
@@ -46,6 +47,9 @@ struct ImageFormat {
 struct MediaFrame {
     std::uint64_t x = 0, y = 0, cx = 0, cy = 0;
 };
+
+// The frame as the bounds a group grows to hold (values checked by check_frame_values).
+[[nodiscard]] TransformSummary bounds_of(const MediaFrame& frame);
 
 // A picture showing the image of relationship `embed_id`; named "Picture {id - 1}".
 [[nodiscard]] std::string picture_xml(std::uint64_t shape_id, std::string_view embed_id, const MediaFrame& frame);

@@ -44,25 +44,27 @@ Refusal refusal_of_pending() {
     return Refusal::Type;
 }
 
-// Converts every element of a sequence (not a str) with `element`.
+// Converts every element of a sequence (not a str) with `element`. The elements are taken
+// through the iterator protocol, never by trusting len() for an allocation: a sequence
+// whose length is a lie yields what it holds, or fails as its iterator fails.
 template <class T, class Element>
 Converted<std::vector<T>> convert_sequence(PyObject* obj, Element element) noexcept {
     if (PyUnicode_Check(obj)) return std::unexpected(ArgError{Refusal::Type, "Can't extract `str` to `Vec`"});
     if (!PySequence_Check(obj)) return refuse_type(obj, "Sequence");
     try {
-        Py_ssize_t size = PySequence_Size(obj);
-        if (size < 0) return std::unexpected(take_pending_error());
+        OwnedRef iterator(PyObject_GetIter(obj));
+        if (iterator.obj == nullptr) return std::unexpected(take_pending_error());
         std::vector<T> out;
-        out.reserve(static_cast<std::size_t>(size));
-        for (Py_ssize_t i = 0; i < size; ++i) {
-            OwnedRef item(PySequence_GetItem(obj, i));
-            if (item.obj == nullptr) return std::unexpected(take_pending_error());
+        while (true) {
+            OwnedRef item(PyIter_Next(iterator.obj));
+            if (item.obj == nullptr) break;
             auto value = element(item.obj);
             if (!value) return std::unexpected(std::move(value.error()));
             out.emplace_back(std::move(*value));
         }
+        if (PyErr_Occurred()) return std::unexpected(take_pending_error());
         return out;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return std::unexpected(ArgError{Refusal::Memory, {}});
     }
 }
@@ -137,6 +139,11 @@ Converted<ByteView> convert_bytes(PyObject* obj) noexcept {
     return ByteView{std::string_view(data, static_cast<std::size_t>(size))};
 }
 
+Converted<void> check_path(std::string_view path) noexcept {
+    if (path.find('\0') != std::string_view::npos) return std::unexpected(ArgError{Refusal::Value, "embedded null byte"});
+    return {};
+}
+
 Converted<std::vector<std::string>> convert_text_list(PyObject* obj) noexcept {
     return convert_sequence<std::string>(obj, convert_owned_text);
 }
@@ -203,6 +210,9 @@ void raise_argument_error(std::string_view param, const ArgError& error) {
     case Refusal::Overflow:
         set_error(PyExc_OverflowError, error.message);
         return;
+    case Refusal::Value:
+        set_error(PyExc_ValueError, error.message);
+        return;
     case Refusal::Json:
         set_error(PyExc_RuntimeError, error.message);
         return;
@@ -224,6 +234,15 @@ PyObject* text_result(const std::string& json) {
     ArgError error = take_pending_error();
     set_error(PyExc_RuntimeError, error.message);
     return nullptr;
+}
+
+PyObject* commit_rendered(OutputCommit& commit, PyObject* rendered) {
+    if (rendered == nullptr) return nullptr;  // the outputs are dropped with the commit
+    if (auto placed = commit.commit(); !placed) {
+        Py_DECREF(rendered);
+        return raise_core_error(placed.error());
+    }
+    return rendered;
 }
 
 PyObject* bytes_result(const ByteBuffer& buffer) {

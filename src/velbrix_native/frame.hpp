@@ -12,6 +12,14 @@
 //
 // Casters never raise: they return a value or an ArgError. Only the dispatcher (this header's
 // Frame::call and frame.cpp) sets Python exceptions, and no C++ exception leaves a frame.
+//
+// A parameter's kind follows from its C++ type, and for file paths also from its name (the
+// same name is a path in every row): a path holding a NUL character is refused with
+// ValueError, as Python's open() refuses it, rather than cut at the NUL by the system.
+//
+// The output of an editing call takes its place only after the result was rendered: the
+// call runs inside an OutputCommit, so it either returns with its output in place or raises
+// with nothing changed.
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -34,6 +42,7 @@
 #include "velbrix_core/json_arg.hpp"
 #include "velbrix_core/json_writer.hpp"
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/xml_package_helpers/package_writer.hpp"
 
 namespace velbrix::native {
 
@@ -87,7 +96,7 @@ template <fixed_string Name, fixed_string... Params>
 // ---------------------------------------------------------------------------------------
 // Conversion results
 
-enum class Refusal : std::uint8_t { Type, Overflow, Json, Memory };
+enum class Refusal : std::uint8_t { Type, Overflow, Value, Json, Memory };
 
 struct ArgError {
     Refusal kind;
@@ -106,6 +115,27 @@ using Converted = std::expected<T, ArgError>;
 [[nodiscard]] Converted<ByteView> convert_bytes(PyObject* obj) noexcept;
 [[nodiscard]] Converted<std::vector<std::string>> convert_text_list(PyObject* obj) noexcept;
 [[nodiscard]] Converted<std::vector<std::uint64_t>> convert_index_list(PyObject* obj) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// Paths
+
+// The parameters that name files, in every row that has them.
+inline constexpr std::string_view path_parameters[] = {
+    "input", "output", "path", "image_path", "movie_path", "poster_frame_path", "object_path", "icon_path",
+};
+
+[[nodiscard]] constexpr bool is_path_parameter(std::string_view name) {
+    for (std::string_view path : path_parameters)
+        if (path == name) return true;
+    return false;
+}
+
+// ValueError "embedded null byte" for a path that the system would cut at a NUL.
+[[nodiscard]] Converted<void> check_path(std::string_view path) noexcept;
+template <class T>
+[[nodiscard]] Converted<void> check_path(const std::optional<T>& path) noexcept {
+    return path ? check_path(*path) : Converted<void>{};
+}
 
 // ---------------------------------------------------------------------------------------
 // Casters: one per C++ parameter type. `convert` runs in parameter order; `finish` runs
@@ -208,6 +238,10 @@ template <class R>
     else return text_result(render_json(*result));
 }
 
+// Puts the call's outputs in place once its result is rendered; on any failure before,
+// they are dropped and nothing has changed.
+[[nodiscard]] PyObject* commit_rendered(OutputCommit& commit, PyObject* rendered);
+
 // ---------------------------------------------------------------------------------------
 // The operation's signature
 
@@ -265,7 +299,10 @@ struct Frame {
     }
 
     static PyObject* call_without_arguments(PyObject*, PyObject*) noexcept {
-        return guarded([] { return render_result(Op()); });
+        return guarded([] {
+            OutputCommit commit;
+            return commit_rendered(commit, render_result(Op()));
+        });
     }
 
     static PyMethodDef make_def() {
@@ -287,13 +324,17 @@ private:
         if (!(stage<I>(bound[I], std::get<I>(staged)) && ...)) return nullptr;
         std::tuple<std::optional<Param<I>>...> values;
         if (!(complete<I>(std::get<I>(staged), std::get<I>(values)) && ...)) return nullptr;
-        return render_result(Op(std::move(*std::get<I>(values))...));
+        OutputCommit commit;
+        return commit_rendered(commit, render_result(Op(std::move(*std::get<I>(values))...)));
     }
 
     template <std::size_t I, class S>
     static bool stage(PyObject* obj, std::optional<S>& slot) {
         auto value = Caster<Param<I>>::convert(obj);
         if (!value) return raise_argument_error(names[I], value.error()), false;
+        if constexpr (is_path_parameter(names[I])) {
+            if (auto checked = check_path(*value); !checked) return raise_argument_error(names[I], checked.error()), false;
+        }
         slot.emplace(std::move(*value));
         return true;
     }

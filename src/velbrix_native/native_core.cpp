@@ -14,7 +14,10 @@
 #include "velbrix_core/package_mutation_slide_duplicate.hpp"
 #include "velbrix_core/package_mutation_slides.hpp"
 #include "velbrix_core/summary_package_extract.hpp"
+#include "velbrix_core/tables/table_cell_text.hpp"
+#include "velbrix_core/tables/table_create.hpp"
 #include "velbrix_core/text_rewrite.hpp"
+#include "velbrix_core/workbook_cell_update/update_workbook_cells.hpp"
 #include "velbrix_core/xml_package_helpers/package_writer.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/groups.hpp"
@@ -43,6 +46,13 @@ int register_native_core(PyObject* module) {
                "slide_index", "shape_index", "replacement">::def,
         &Frame<"set_slide_shape_paragraph_text_at_index_json", &set_slide_shape_paragraph_text_at_index, "input",
                "output", "slide_index", "shape_index", "paragraph_index", "replacement">::def,
+        &Frame<"replace_table_cell_text_json", &replace_table_cell_text, "input", "output", "slide_index",
+               "table_index", "row_index", "col_index", "replacement">::def,
+        &Frame<"add_slide_table_json", &add_slide_table, "input", "output", "slide_index", "rows", "cols", "x_emu",
+               "y_emu", "cx_emu", "cy_emu">::def,
+        &Frame<"add_slide_table_with_cell_texts_json", &add_slide_table_with_cell_texts, "input", "output",
+               "slide_index", "rows", "cols", "x_emu", "y_emu", "cx_emu", "cy_emu", "cell_texts_json">::def,
+        &Frame<"update_workbook_cells", &update_workbook_cells, "xlsx", "sheet_name", "cells_json">::def,
     });
 }
 

@@ -1,5 +1,6 @@
 # Type stub of the native module velbrix_native. Every function returns the pretty JSON text
-# of its result record and raises RuntimeError with the failure's message.
+# of its result record (update_workbook_cells: the new workbook's bytes) and raises
+# RuntimeError with the failure's message.
 # Keep in step with the module: a test compares this file with the module's signatures.
 
 def build_info_json() -> str: ...
@@ -25,6 +26,25 @@ def set_slide_shape_text_at_index_json(
 def set_slide_shape_paragraph_text_at_index_json(
     input: str, output: str, slide_index: int, shape_index: int, paragraph_index: int, replacement: str
 ) -> str: ...
+def replace_table_cell_text_json(
+    input: str, output: str, slide_index: int, table_index: int, row_index: int, col_index: int, replacement: str
+) -> str: ...
+def add_slide_table_json(
+    input: str, output: str, slide_index: int, rows: int, cols: int, x_emu: int, y_emu: int, cx_emu: int, cy_emu: int
+) -> str: ...
+def add_slide_table_with_cell_texts_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    rows: int,
+    cols: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    cell_texts_json: str,
+) -> str: ...
+def update_workbook_cells(xlsx: bytes, sheet_name: str, cells_json: str) -> bytes: ...
 def replace_slide_image_json(input: str, output: str, relationship_id: str, image_path: str) -> str: ...
 def replace_slide_image_at_index_json(
     input: str, output: str, slide_index: int, relationship_id: str, image_path: str
@@ -168,6 +188,278 @@ def add_slide_nested_group_ole_object_in_new_group_json(
     icon_cx_emu: int,
     icon_cy_emu: int,
 ) -> str: ...
+def add_slide_placeholder_shape_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    placeholder_type: str,
+    placeholder_orient: str,
+    placeholder_size: str | None,
+    placeholder_idx: str | None,
+) -> str: ...
+def add_slide_placeholder_shapes_json(input: str, output: str, slide_index: int, placeholders_json: str) -> str: ...
+def add_slide_layout_placeholders_json(input: str, output: str, slide_index: int, layout_index: int) -> str: ...
+def add_slide_auto_shape_json(
+    input: str, output: str, slide_index: int, preset_geometry: str, x_emu: int, y_emu: int, cx_emu: int, cy_emu: int
+) -> str: ...
+def add_slide_auto_shape_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    preset_geometry: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str,
+) -> str: ...
+def add_slide_auto_shape_with_options_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    preset_geometry: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str | None,
+    adjustment_guides_json: str,
+) -> str: ...
+def add_slide_connector_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    preset_geometry: str,
+    begin_x_emu: int,
+    begin_y_emu: int,
+    end_x_emu: int,
+    end_y_emu: int,
+) -> str: ...
+def add_slide_connected_connector_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    preset_geometry: str,
+    begin_x_emu: int,
+    begin_y_emu: int,
+    end_x_emu: int,
+    end_y_emu: int,
+    begin_shape_id: int | None,
+    begin_cxn_pt_idx: int | None,
+    end_shape_id: int | None,
+    end_cxn_pt_idx: int | None,
+) -> str: ...
+def add_slide_connected_connector_with_auto_shapes_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    begin_preset_geometry: str,
+    begin_x_emu: int,
+    begin_y_emu: int,
+    begin_cx_emu: int,
+    begin_cy_emu: int,
+    end_preset_geometry: str,
+    end_x_emu: int,
+    end_y_emu: int,
+    end_cx_emu: int,
+    end_cy_emu: int,
+    connector_preset_geometry: str,
+    connector_begin_x_emu: int,
+    connector_begin_y_emu: int,
+    connector_end_x_emu: int,
+    connector_end_y_emu: int,
+    begin_cxn_pt_idx: int,
+    end_cxn_pt_idx: int,
+) -> str: ...
+def add_slide_text_box_json(
+    input: str, output: str, slide_index: int, x_emu: int, y_emu: int, cx_emu: int, cy_emu: int
+) -> str: ...
+def add_slide_text_box_with_text_json(
+    input: str, output: str, slide_index: int, x_emu: int, y_emu: int, cx_emu: int, cy_emu: int, text: str
+) -> str: ...
+def add_slide_group_text_box_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str,
+) -> str: ...
+def add_slide_nested_group_text_box_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str,
+) -> str: ...
+def add_slide_deeper_nested_group_text_box_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    deeper_group_child_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str,
+) -> str: ...
+def add_slide_nested_group_text_box_in_new_group_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str,
+) -> str: ...
+def add_slide_group_auto_shape_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    preset_geometry: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str,
+) -> str: ...
+def add_slide_nested_group_auto_shape_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    preset_geometry: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str,
+) -> str: ...
+def add_slide_deeper_nested_group_auto_shape_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    deeper_group_child_index: int,
+    preset_geometry: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str,
+) -> str: ...
+def add_slide_nested_group_auto_shape_in_new_group_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    preset_geometry: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    text: str,
+) -> str: ...
+def add_slide_group_connector_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    preset_geometry: str,
+    begin_x_emu: int,
+    begin_y_emu: int,
+    end_x_emu: int,
+    end_y_emu: int,
+) -> str: ...
+def add_slide_connected_group_connector_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    preset_geometry: str,
+    begin_x_emu: int,
+    begin_y_emu: int,
+    end_x_emu: int,
+    end_y_emu: int,
+    begin_shape_id: int | None,
+    begin_cxn_pt_idx: int | None,
+    end_shape_id: int | None,
+    end_cxn_pt_idx: int | None,
+) -> str: ...
+def add_slide_connected_group_connector_with_auto_shapes_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    begin_preset_geometry: str,
+    begin_x_emu: int,
+    begin_y_emu: int,
+    begin_cx_emu: int,
+    begin_cy_emu: int,
+    end_preset_geometry: str,
+    end_x_emu: int,
+    end_y_emu: int,
+    end_cx_emu: int,
+    end_cy_emu: int,
+    connector_preset_geometry: str,
+    connector_begin_x_emu: int,
+    connector_begin_y_emu: int,
+    connector_end_x_emu: int,
+    connector_end_y_emu: int,
+    begin_cxn_pt_idx: int,
+    end_cxn_pt_idx: int,
+) -> str: ...
+def add_slide_nested_group_connector_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    preset_geometry: str,
+    begin_x_emu: int,
+    begin_y_emu: int,
+    end_x_emu: int,
+    end_y_emu: int,
+) -> str: ...
+def add_slide_deeper_nested_group_connector_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    deeper_group_child_index: int,
+    preset_geometry: str,
+    begin_x_emu: int,
+    begin_y_emu: int,
+    end_x_emu: int,
+    end_y_emu: int,
+) -> str: ...
+def add_slide_nested_group_connector_in_new_group_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    preset_geometry: str,
+    begin_x_emu: int,
+    begin_y_emu: int,
+    end_x_emu: int,
+    end_y_emu: int,
+) -> str: ...
 def add_slide_group_shape_json(input: str, output: str, slide_index: int) -> str: ...
 def add_slide_nested_group_shape_json(input: str, output: str, slide_index: int, group_index: int) -> str: ...
 def add_slide_group_shape_to_nested_group_json(
@@ -180,4 +472,103 @@ def add_slide_group_shape_to_deeper_nested_group_json(
     group_index: int,
     nested_group_child_index: int,
     deeper_group_child_index: int,
+) -> str: ...
+def group_slide_existing_group_children_json(
+    input: str, output: str, slide_index: int, group_index: int, child_indices: list[int]
+) -> str: ...
+def group_slide_existing_nested_group_children_json(
+    input: str, output: str, slide_index: int, group_index: int, nested_group_child_index: int, child_indices: list[int]
+) -> str: ...
+def group_slide_existing_deeper_nested_group_children_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    deeper_group_child_index: int,
+    child_indices: list[int],
+) -> str: ...
+def add_slide_freeform_shape_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    path_w: int,
+    path_h: int,
+    operations_json: str,
+) -> str: ...
+def add_slide_freeform_shape_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    path_w: int,
+    path_h: int,
+    operations_json: str,
+    text: str,
+) -> str: ...
+def add_slide_group_freeform_shape_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    path_w: int,
+    path_h: int,
+    operations_json: str,
+    text: str,
+) -> str: ...
+def add_slide_nested_group_freeform_shape_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    path_w: int,
+    path_h: int,
+    operations_json: str,
+    text: str,
+) -> str: ...
+def add_slide_deeper_nested_group_freeform_shape_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    deeper_group_child_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    path_w: int,
+    path_h: int,
+    operations_json: str,
+    text: str,
+) -> str: ...
+def add_slide_nested_group_freeform_shape_in_new_group_with_text_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    path_w: int,
+    path_h: int,
+    operations_json: str,
+    text: str,
 ) -> str: ...

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velbrix_core/build_info.hpp"
+#include "velbrix_core/models.hpp"
 #include "velbrix_core/json_arg.hpp"
 #include "velbrix_core/json_writer.hpp"
 

@@ -31,6 +31,13 @@ std::string group(int id, const std::string& transform, const std::string& child
            transform + "</p:grpSpPr>" + children + "</p:grpSp>";
 }
 
+// The summary of a block that is expected to succeed.
+ShapeSummary summary_of(std::string_view block) {
+    auto summary = summarize_shape_block(block);
+    EXPECT_TRUE(summary.has_value()) << block;
+    return summary.value_or(ShapeSummary{});
+}
+
 std::vector<std::string> names_of(const std::vector<std::string_view>& blocks) {
     std::vector<std::string> out;
     for (auto b : blocks) out.emplace_back(b.substr(0, b.find_first_of(" >")));
@@ -56,6 +63,7 @@ TEST(ShapeBlocks, WalkListsTopLevelShapesOnly) {
         {"alternate content without end", "<mc:AlternateContent><p:sp></p:sp>", {"<p:sp"}},
         {"unterminated shape ends the list", sp(2) + "<p:sp><p:nvSpPr>", {"<p:sp"}},
         {"no shapes", "<p:nvGrpSpPr/><p:grpSpPr/>", {}},
+        {"empty-element shapes are complete", "<p:sp/>" + sp(2) + "<p:grpSp/><p:cxnSp/>", {"<p:sp/", "<p:sp", "<p:grpSp/", "<p:cxnSp/"}},
     };
     for (const Case& c : cases) EXPECT_EQ(names_of(extract_shape_blocks(c.content)), c.expected) << c.name;
 }
@@ -81,7 +89,7 @@ TEST(ShapeSummaryTest, KindsAndFlags) {
         {"<p:contentPart></p:contentPart>", "unknown", false, false, false},
     };
     for (const Case& c : cases) {
-        const ShapeSummary s = summarize_shape_block(c.block);
+        const ShapeSummary s = summary_of(c.block);
         EXPECT_EQ(s.kind, c.kind) << c.block;
         EXPECT_EQ(s.has_picture, c.has_picture) << c.block;
         EXPECT_EQ(s.has_group, c.has_group) << c.block;
@@ -90,7 +98,7 @@ TEST(ShapeSummaryTest, KindsAndFlags) {
 }
 
 TEST(ShapeSummaryTest, IdentityAndPlaceholderAreRaw) {
-    const ShapeSummary title = summarize_shape_block(
+    const ShapeSummary title = summary_of(
         "<p:sp><p:nvSpPr><p:cNvPr id=\"abc\" name=\"A &amp; B\"/><p:nvPr><p:ph type=\"title\"/></p:nvPr></p:nvSpPr>"
         "</p:sp>");
     EXPECT_EQ(title.id, "abc");
@@ -99,7 +107,7 @@ TEST(ShapeSummaryTest, IdentityAndPlaceholderAreRaw) {
     EXPECT_EQ(title.placeholder_type, "title");
     EXPECT_EQ(title.placeholder_idx, std::nullopt);
 
-    const ShapeSummary bare = summarize_shape_block("<p:sp><p:nvSpPr><p:cNvPr/></p:nvSpPr></p:sp>");
+    const ShapeSummary bare = summary_of("<p:sp><p:nvSpPr><p:cNvPr/></p:nvSpPr></p:sp>");
     EXPECT_EQ(bare.id, std::nullopt);
     EXPECT_EQ(bare.name, std::nullopt);
     EXPECT_FALSE(bare.is_placeholder);
@@ -124,10 +132,11 @@ TEST(ShapeSummaryTest, ParagraphsRunsBreaksAndFields) {
         {"references resolved", "<a:p><a:r><a:t>R&amp;D &#x41;&lt;</a:t></a:r></a:p>", "R&D A<", {{"R&D A<"}}, {{}}},
         {"text outside t ignored", "<a:p><a:r><a:rPr/>x<a:t>y</a:t></a:r></a:p>", "y", {{"y"}}, {{}}},
         {"empty run", "<a:p><a:r/><a:r><a:t>z</a:t></a:r><a:br/></a:p>", "z\v", {{"", "z"}}, {{2}}},
+        {"CDATA is text", "<a:p><a:r><a:t>A<![CDATA[B<]]>C</a:t></a:r></a:p>", "AB<C", {{"AB<C"}}, {{}}},
         {"malformed cuts the scan", "<a:p><a:r><a:t>ok</a:t></a:r></a:p><a:p><a:r><a:t>x</a:r>", "ok", {{"ok"}}, {{}}},
     };
     for (const Case& c : cases) {
-        const ShapeSummary s = summarize_shape_block(sp(2, text_body(c.paragraphs)));
+        const ShapeSummary s = summary_of(sp(2, text_body(c.paragraphs)));
         EXPECT_EQ(s.text, c.text) << c.name;
         EXPECT_EQ(s.paragraph_runs, c.runs) << c.name;
         EXPECT_EQ(s.paragraph_line_breaks, c.breaks) << c.name;
@@ -141,7 +150,7 @@ TEST(ShapeSummaryTest, ParagraphsRunsBreaksAndFields) {
 }
 
 TEST(ShapeSummaryTest, FieldsRecordTheirPlace) {
-    const ShapeSummary s = summarize_shape_block(sp(
+    const ShapeSummary s = summary_of(sp(
         2, text_body("<a:p><a:r><a:t>Page </a:t></a:r><a:fld id=\"{1}\" type=\"slidenum\"><a:rPr b=\"1\"/><a:t>7</a:t>"
                      "</a:fld><a:br/><a:fld type=\"datetime\"/></a:p>")));
     ASSERT_EQ(s.paragraph_fields.size(), 1u);
@@ -172,7 +181,7 @@ TEST(ShapeSummaryTest, RunFormattingConversions) {
     };
     for (const Case& c : cases) {
         const ShapeSummary s =
-            summarize_shape_block(sp(2, text_body("<a:p><a:r>" + c.rpr + "<a:t>x</a:t></a:r></a:p>")));
+            summary_of(sp(2, text_body("<a:p><a:r>" + c.rpr + "<a:t>x</a:t></a:r></a:p>")));
         ASSERT_EQ(s.paragraph_run_bold.size(), 1u) << c.rpr;
         EXPECT_EQ(s.paragraph_run_bold[0], std::vector<std::optional<bool>>{c.bold}) << c.rpr;
         EXPECT_EQ(s.paragraph_run_italic[0], std::vector<std::optional<bool>>{c.italic}) << c.rpr;
@@ -186,7 +195,7 @@ TEST(ShapeSummaryTest, RunFormattingConversions) {
 }
 
 TEST(ShapeSummaryTest, RelationshipIdsSortedOnce) {
-    const ShapeSummary s = summarize_shape_block(
+    const ShapeSummary s = summary_of(
         "<p:pic><a:blip r:embed=\"rId9\"/><a:blip r:embed=\"rId9\"/><a:hlinkClick r:id=\"rId10\"/>"
         "<a:videoFile r:link=\"rId2\"/></p:pic>");
     EXPECT_EQ(s.relationship_ids, (std::vector<std::string>{"rId10", "rId2", "rId9"}));
@@ -209,7 +218,7 @@ TEST(ShapeSummaryTest, Transforms) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(extract_transform(c.block), c.expected) << c.block;
-        EXPECT_EQ(summarize_shape_block(c.block).effective_transform, c.expected) << c.block;
+        EXPECT_EQ(summary_of(c.block).effective_transform, c.expected) << c.block;
     }
 }
 
@@ -239,7 +248,7 @@ TEST(ShapeSummaryTest, GroupsMapTheirChildren) {
         {"nested groups map twice", group(2, scaled, group(3, scaled, child)), TransformSummary{3400, 3400, 2000, 2000}},
     };
     for (const Case& c : cases) {
-        const ShapeSummary g = summarize_shape_block(c.block);
+        const ShapeSummary g = summary_of(c.block);
         ASSERT_EQ(g.children.size(), 1u) << c.name;
         const ShapeSummary* leaf = &g.children[0];
         while (!leaf->children.empty()) leaf = &leaf->children[0];
@@ -250,7 +259,7 @@ TEST(ShapeSummaryTest, GroupsMapTheirChildren) {
 TEST(ShapeSummaryTest, GroupWithEmptyPropertiesKeepsChildrenAndNoTransform) {
     const std::string block = "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"2\" name=\"G\"/></p:nvGrpSpPr><p:grpSpPr/>" +
                               sp(3, "<p:spPr>" + xfrm(1, 2, 3, 4) + "</p:spPr>") + sp(4) + "</p:grpSp>";
-    const ShapeSummary g = summarize_shape_block(block);
+    const ShapeSummary g = summary_of(block);
     EXPECT_EQ(g.transform, std::nullopt);  // the first child's transform is not the group's
     ASSERT_EQ(g.children.size(), 2u);
     EXPECT_EQ(g.children[0].id, "3");
@@ -262,8 +271,39 @@ TEST(ShapeSummaryTest, GroupParagraphsAndTablesCoverItsChildren) {
     const std::string block =
         group(2, xfrm(0, 0, 1, 1), sp(3, text_body("<a:p><a:r><a:t>a</a:t></a:r></a:p>")) +
                                        sp(4, text_body("<a:p><a:r><a:t>b</a:t></a:r></a:p>")));
-    const ShapeSummary g = summarize_shape_block(block);
+    const ShapeSummary g = summary_of(block);
     EXPECT_EQ(g.text, "a\nb");
     EXPECT_EQ(g.children[1].text, "b");
     EXPECT_EQ(g.id, "2");
+}
+
+TEST(ShapeSummaryTest, EmptyElementChildrenOfAGroup) {
+    const ShapeSummary g = summary_of(group(2, xfrm(0, 0, 1, 1), "<p:sp/>" + group(3, "", "<p:grpSp/>") + sp(4)));
+    ASSERT_EQ(g.children.size(), 3u);
+    EXPECT_EQ(g.children[0].kind, "shape");
+    EXPECT_EQ(g.children[1].id, "3");
+    ASSERT_EQ(g.children[1].children.size(), 1u);
+    EXPECT_EQ(g.children[1].children[0].kind, "group");
+    EXPECT_EQ(g.children[2].id, "4");
+}
+
+TEST(ShapeSummaryTest, GroupNestingIsLimited) {
+    const auto nested = [](std::size_t levels) {
+        std::string block;
+        for (std::size_t i = 0; i < levels; ++i) block += "<p:grpSp><p:grpSpPr/>";
+        block += sp(2);
+        for (std::size_t i = 0; i < levels; ++i) block += "</p:grpSp>";
+        return block;
+    };
+    auto deepest = summarize_shape_block(nested(max_group_nesting));
+    ASSERT_TRUE(deepest) << deepest.error().display();
+    const ShapeSummary* leaf = &*deepest;
+    std::size_t groups = 0;
+    for (; !leaf->children.empty(); leaf = &leaf->children[0]) ++groups;
+    EXPECT_EQ(groups, max_group_nesting);
+    EXPECT_EQ(leaf->id, "2");
+
+    auto refused = summarize_shape_block(nested(max_group_nesting + 1));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().display(), "invalid input: shape groups nested more than 256 levels deep");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "velbrix_core/summary_package_extract.hpp"
+#include "velbrix_core/summary_shape_extract.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {
@@ -69,6 +70,8 @@ TEST(TextRuns, TrimmedTextOfEveryTextElement) {
         {"<a:t>a</a:t><p:other>outside</p:other>", {"a"}},
         {"<a:t>one</a:t><a:t>two</a:x><a:t>three</a:t>", {"one"}},
         {"<a:t>line\r\nend</a:t>", {"line\nend"}},
+        {"<a:t>A<![CDATA[B <&>]]>C</a:t><a:t><![CDATA[  ]]></a:t>", {"AB <&>C"}},
+        {"<a:t>a\xFF</a:t>", {"a\xEF\xBF\xBD"}},
     };
     for (const Case& c : cases) EXPECT_EQ(extract_text_runs(c.xml), c.expected) << c.xml;
 }
@@ -90,8 +93,41 @@ TEST(SlideShapes, ShapeTreeContentOnly) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> ids;
-        for (const ShapeSummary& s : extract_shapes(c.slide)) ids.push_back(s.id.value_or("?"));
+        const auto shapes = extract_shapes(c.slide);
+        ASSERT_TRUE(shapes) << c.name;
+        for (const ShapeSummary& s : *shapes) ids.push_back(s.id.value_or("?"));
         EXPECT_EQ(ids, c.ids) << c.name;
+    }
+}
+
+// The paragraphs a slide's event pass gives its shapes are those of each shape scanned
+// alone, also where the pass cannot serve a block (comments, CDATA, XML errors, blocks that
+// a text scan finds inside markup).
+TEST(SlideShapes, OnePassParagraphsEqualScansOfEachBlock) {
+    const std::string group =
+        "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"5\" name=\"G\"/></p:nvGrpSpPr><p:grpSpPr/>" + text_shape(6, "in") +
+        "<p:grpSp><p:grpSpPr/>" + text_shape(7, "deeper") + "</p:grpSp></p:grpSp>";
+    const std::vector<std::string> trees = {
+        text_shape(2, "a") + text_shape(3, "b") + group,
+        text_shape(2, "a<!-- c -->b") + text_shape(3, "c<![CDATA[d]]>e"),
+        text_shape(2, "a") + "<!-- " + text_shape(3, "commented") + " -->" + text_shape(4, "z"),
+        text_shape(2, "a") + "<p:sp><a:p><a:r><a:t>x</a:r></a:p></p:sp>" + text_shape(4, "after"),
+        text_shape(2, "a") + "</x>" + text_shape(3, "after an error"),
+        "<p:sp><a:p><a:r><a:t>open" + text_shape(3, "inner"),
+    };
+    for (const std::string& tree : trees) {
+        const std::string slide = slide_xml("<p:spTree>" + tree + "</p:spTree>");
+        TableMemo alone_tables;
+        auto alone = summarize_shape_tree(slide, alone_tables);
+        TableMemo pass_tables;
+        ParagraphPass pass(slide);
+        auto shared = summarize_shape_tree(slide, pass_tables, &pass);
+        xml::Tokenizer tokenizer(slide);
+        for (auto event = tokenizer.next(); event && event->kind != xml::EventKind::Eof; event = tokenizer.next())
+            pass.on(*event);
+        pass.finish();
+        ASSERT_TRUE(alone && shared) << tree;
+        EXPECT_EQ(render_json(*shared), render_json(*alone)) << tree;
     }
 }
 

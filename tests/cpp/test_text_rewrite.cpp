@@ -8,31 +8,15 @@
 
 #include "velbrix_core/text_rewrite.hpp"
 
+#include "slide_edit_cases.hpp"
+
 using namespace velbrix;
 
 namespace {
 
-using Edit = std::function<Result<SlideEdit>(std::string_view)>;
-
-struct Case {
-    std::string what;
-    Edit edit;
-    std::string input;
-    std::string expected;  // the rewritten XML, or the error's display form
-    std::uint64_t count = 0;
-};
-
-void run_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        auto edited = c.edit(c.input);
-        if (!edited) {
-            EXPECT_EQ(edited.error().display(), c.expected) << c.what;
-            continue;
-        }
-        EXPECT_EQ(edited->xml, c.expected) << c.what;
-        EXPECT_EQ(edited->count, c.count) << c.what;
-    }
-}
+using velbrix::testing::Case;
+using velbrix::testing::Edit;
+using velbrix::testing::run_cases;
 
 std::string tree(const std::string& shapes) { return "<p:spTree><p:nvGrpSpPr/>" + shapes + "</p:spTree>"; }
 std::string sp(const std::string& body) { return "<p:sp><p:nvSpPr/><p:spPr/>" + body + "</p:sp>"; }
@@ -48,7 +32,7 @@ const std::string end_para = "<a:endParaRPr lang=\"en-US\"/>";
 
 }  // namespace
 
-TEST(ReplaceTextNodes, MatchesWithinSingleTextNodesOnly) {
+TEST(ReplaceTextNodes, MatchesTheDecodedTextOfOneTextElement) {
     auto replace = [](std::string search, std::string replacement) -> Edit {
         return [=](std::string_view xml) { return replace_text_nodes(xml, search, replacement); };
     };
@@ -57,13 +41,20 @@ TEST(ReplaceTextNodes, MatchesWithinSingleTextNodesOnly) {
         {"non-overlapping, even", replace("aa", "X"), "<a:t>aaaa</a:t>", "<a:t>XX</a:t>", 2},
         {"non-overlapping, odd", replace("aa", "X"), "<a:t>aaa</a:t>", "<a:t>Xa</a:t>", 1},
         {"across runs", replace("Hello", "X"), two_runs, two_runs, 0},
-        {"references are not searched", replace("<b>", "X"), "<a:t>&lt;b&gt;</a:t>", "<a:t>&lt;b&gt;</a:t>", 0},
+        {"references decoded", replace("<b>", "X"), "<a:t>&lt;b&gt;</a:t>", "<a:t>X</a:t>", 1},
+        {"R&D", replace("R&D", "R & D"), "<a:t>R&amp;D</a:t><a:t>R&#38;D</a:t>",
+         "<a:t>R &amp; D</a:t><a:t>R &amp; D</a:t>", 2},
+        {"across a reference", replace("a b", "c"), "<a:t>a&#x20;b</a:t>", "<a:t>c</a:t>", 1},
+        {"kept references come back as references", replace("x", "y"), "<a:t>x&#13;&#9;&lt;</a:t>",
+         "<a:t>y&#x0D;\t&lt;</a:t>", 1},
+        {"unknown entity: not searched", replace("x", "y"), "<a:t>x&nbsp;</a:t>", "<a:t>x&nbsp;</a:t>", 0},
+        {"comment inside: not searched", replace("x", "y"), "<a:t>x<!--c--></a:t>", "<a:t>x<!--c--></a:t>", 0},
         {"text between references", replace("b", "c"), "<a:t>&lt;b&gt;</a:t>", "<a:t>&lt;c&gt;</a:t>", 1},
         {"replacement escaped", replace("T", "&<\n"), "<a:t>AT</a:t>", "<a:t>A&amp;&lt;\n</a:t>", 1},
         {"changed node escaped whole", replace("a", "b"), "<a:t>a>'</a:t>", "<a:t>b&gt;&apos;</a:t>", 1},
         {"attributes and outside text kept", replace("x", "y"),
          "<p:cNvPr name=\"x\" descr='x'/>x<a:t>x</a:t><a:t/>x<!--x--><a:t><![CDATA[x]]></a:t>",
-         "<p:cNvPr name=\"x\" descr='x'/>x<a:t>y</a:t><a:t/>x<!--x--><a:t><![CDATA[x]]></a:t>", 1},
+         "<p:cNvPr name=\"x\" descr='x'/>x<a:t>y</a:t><a:t/>x<!--x--><a:t>y</a:t>", 2},
         {"any prefix", replace("x", "y"), "<t>x</t><w:t>x</w:t><a:tab>x</a:tab>", "<t>y</t><w:t>y</w:t><a:tab>x</a:tab>",
          2},
         {"empty search", replace("", "y"), "<a:t>x</a:t>", "<a:t>x</a:t>", 0},
@@ -89,7 +80,7 @@ TEST(ReplaceTextNodes, UntouchedBytesPassThrough) {
     auto changed = replace_text_nodes(slide, "two", "2");
     ASSERT_TRUE(changed);
     std::string expected = slide;
-    expected.replace(expected.find("two</a:t>"), 3, "2");
+    expected.replace(expected.find("one&#x20;two</a:t>"), 12, "one 2");
     EXPECT_EQ(changed->xml, expected);
 }
 

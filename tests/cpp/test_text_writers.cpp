@@ -46,7 +46,7 @@ TEST(TextWriters, ReplacementParagraphsSplitAtLineFeeds) {
         {"a\nb", "<a:p><a:r><a:t>a</a:t></a:r></a:p><a:p><a:r><a:t>b</a:t></a:r></a:p>"},
         {"a\n", "<a:p><a:r><a:t>a</a:t></a:r></a:p><a:p>" + empty_run + "</a:p>"},
         {"\n\n", "<a:p>" + empty_run + "</a:p><a:p>" + empty_run + "</a:p><a:p>" + empty_run + "</a:p>"},
-        {"a\r\nb", "<a:p><a:r><a:t>a\r</a:t></a:r></a:p><a:p><a:r><a:t>b</a:t></a:r></a:p>"},
+        {"a\r\nb", "<a:p><a:r><a:t>a</a:t></a:r></a:p><a:p><a:r><a:t>b</a:t></a:r></a:p>"},
         {"<&>\"'", "<a:p><a:r><a:t>&lt;&amp;&gt;&quot;&apos;</a:t></a:r></a:p>"},
     };
     for (const Case& c : cases) EXPECT_EQ(replacement_paragraphs_xml(c.text), c.expected) << c.text;

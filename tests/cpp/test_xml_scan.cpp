@@ -11,6 +11,16 @@
 using namespace velbrix;
 using velbrix::testing::first_event;
 
+TEST(XmlScan, FindBytesAgreesWithFind) {
+    // Needles at every offset around the 16-byte steps of the search, at the end, missing.
+    const std::string text = "<p:sp><a:t>x</a:t></p:sp><p:spPr/>" + std::string(40, 'a') + "<p:sp></p:sp>ab";
+    for (std::string_view needle : {"<", "<p:sp", "</p:sp>", "ab", "aab", "b", "<p:spPr/>", "zz", "</p:sp>ab", ""}) {
+        for (std::size_t from = 0; from <= text.size() + 1; ++from)
+            EXPECT_EQ(find_bytes(text, needle, from), from > text.size() ? std::string_view::npos : text.find(needle, from))
+                << needle << " from " << from;
+    }
+}
+
 TEST(XmlScan, FindTagStartFollowsTheBoundaryRule) {
     struct Case {
         std::string text;
@@ -47,6 +57,25 @@ TEST(XmlScan, ShapeStartsAndElementEnds) {
               "<p:cNvPr id=\"3\" name=\"x\">");
 }
 
+TEST(XmlScan, ElementEndsPairNestingAndEmptyElements) {
+    struct Case {
+        std::string text;
+        std::string name;
+        std::optional<std::size_t> expected;  // from offset 0
+    };
+    const std::vector<Case> cases = {
+        {"<p:sp/>", "p:sp", 7},
+        {"<p:sp id=\"1\"/><p:sp></p:sp>", "p:sp", 14},
+        {"<p:grpSp><p:grpSp/></p:grpSp>x", "p:grpSp", 29},
+        {"<p:grpSp><p:grpSp></p:grpSp></p:grpSp>x", "p:grpSp", 38},
+        {"<p:grpSp><p:grpSpPr></p:grpSpPr></p:grpSp>", "p:grpSp", 42},
+        {"<p:sp><p:sp></p:sp>", "p:sp", std::nullopt},
+        {"<p:sp>", "p:sp", std::nullopt},
+        {"<p:sp", "p:sp", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_element_end(c.text, 0, c.name), c.expected) << c.text;
+}
+
 TEST(XmlScan, AttributeValuesAndShapeIds) {
     EXPECT_EQ(attribute_value("<a:ext cx=\"5\" x=\"7\"/>", "x"), "5");  // plain substring search
     EXPECT_EQ(attribute_value("<a name=\"A &amp; B\"/>", "name"), "A &amp; B");
@@ -68,6 +97,8 @@ TEST(XmlScan, TextSplices) {
     EXPECT_EQ(replace_element("<a><b:x/><b:x>1</b:x></a>", "b:x", "<y/>"), "<a><y/><b:x>1</b:x></a>");
     EXPECT_EQ(replace_element("<a><b:x>1</b:x></a>", "b:x", "<y/>"), "<a><y/></a>");
     EXPECT_EQ(replace_element("<a/>", "b:x", "<y/>"), "<a/>");
+    EXPECT_EQ(replace_element("<a><b:x><b:x/><b:x>1</b:x></b:x>2</a>", "b:x", "<y/>"), "<a><y/>2</a>");
+    EXPECT_EQ(replace_element("<a><b:x>1</a>", "b:x", "<y/>"), "<a><b:x>1</a>");
     EXPECT_EQ(xml_attr("a\"b<c>&'d"), "a&quot;b&lt;c&gt;&amp;'d");
     EXPECT_EQ(decode_utf8_lossy("a\xFF" "b\xE2\x82" "c"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c");
 }

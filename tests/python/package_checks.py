@@ -10,6 +10,8 @@ import xml.etree.ElementTree as ET
 
 CT_NS = "{http://schemas.openxmlformats.org/package/2006/content-types}"
 REL_NS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
+# Attributes in this namespace (r:id, r:embed, r:link, r:pict, ...) name relationships of their part.
+R_NS = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 
 
 def _source_of_rels(rels_name):
@@ -81,6 +83,16 @@ def package_defects(path):
                 target = _resolve(source, rel.get("Target", ""))
                 if target not in files:
                     defects.add(f"dangling relationship: {name} {rel.get('Id')} -> {target}")
+        for name, root in parsed.items():
+            if name.endswith(".rels") or name == "[Content_Types].xml":
+                continue
+            folder, file = posixpath.split(name)
+            rels = parsed.get(posixpath.join(folder, "_rels", file + ".rels"))
+            defined = {r.get("Id") for r in rels.iter(REL_NS + "Relationship")} if rels is not None else set()
+            for element in root.iter():
+                for attribute, value in element.attrib.items():
+                    if attribute.startswith(R_NS) and value and value not in defined:
+                        defects.add(f"undefined relationship id: {name} {value}")
     return defects
 
 

@@ -19,7 +19,7 @@ sys.path.insert(0, str(REPO / "tools"))
 from make_deck import write_deck  # noqa: E402  (re-exported for the tests)
 
 __all__ = ["REPO", "STUB", "write_deck", "corpus_dir", "corpus_decks", "zip_manifest", "part_kind",
-           "pretty_json", "stub_functions"]
+           "pretty_json", "stub_functions", "rewrite_zip"]
 
 
 def corpus_dir() -> Optional[Path]:
@@ -68,6 +68,16 @@ def zip_manifest(path, spelled: Optional[str] = None) -> Dict:
                           "kind": part_kind(info.filename)})
     parts.sort(key=lambda p: p["name"].encode("utf-8"))
     return {"path": str(path) if spelled is None else spelled, "parts": parts}
+
+
+def rewrite_zip(source, target, replace=None, drop=()):
+    """A copy of a package with some parts replaced (name -> bytes) and some left out."""
+    replace = replace or {}
+    with zipfile.ZipFile(source) as src, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as out:
+        for info in src.infolist():
+            if info.filename not in drop:
+                out.writestr(info, replace.get(info.filename, src.read(info)))
+    return target
 
 
 def pretty_json(value) -> str:

@@ -145,11 +145,26 @@ def test_jpeg_is_named_jpg_and_a_missing_relationship_part_is_created(tmp_path, 
 def test_pictures_go_into_groups(tmp_path, media, function, indices):
     deck = deck_path(tmp_path, groups=True)
     out = str(tmp_path / "out.pptx")
-    added = call(function, deck, out, 0, *indices, media["a.png"], 1, 2, 3, 4)
+    frame = (4000000, 2000000, 1000000, 500000)  # beyond the group's child extents (0, 0, 3657600, 1828800)
+    added = call(function, deck, out, 0, *indices, media["a.png"], *frame)
     xml = slide_text(out)
     group = xml[xml.index("<p:grpSp>"):]
     assert f'<p:cNvPr id="{added["shape_id"]}" name="Picture {added["shape_id"] - 1}"/>' in group
     assert_no_new_defects(deck, out)
+    # the top-level group grows to bound the picture and keeps drawing its children where they were
+    before, after = (group_transform(slide_text(d)) for d in (deck, out))
+    off, ext, ch_off, ch_ext = after
+    assert ch_off[0] <= frame[0] and ch_off[1] <= frame[1]
+    assert ch_off[0] + ch_ext[0] >= frame[0] + frame[2] and ch_off[1] + ch_ext[1] >= frame[1] + frame[3]
+    assert ext[0] * before[3][0] == before[1][0] * ch_ext[0]  # the same scale
+
+
+def group_transform(xml):
+    """off, ext, chOff, chExt of the first top-level group, as pairs of numbers."""
+    found = re.search(r'<p:grpSp>.*?<a:off x="(\d+)" y="(\d+)"/><a:ext cx="(\d+)" cy="(\d+)"/>'
+                      r'<a:chOff x="(\d+)" y="(\d+)"/><a:chExt cx="(\d+)" cy="(\d+)"/>', xml[xml.index("</p:grpSpPr>"):])
+    n = [int(v) for v in found.groups()]
+    return (n[0], n[1]), (n[2], n[3]), (n[4], n[5]), (n[6], n[7])
 
 
 def test_picture_in_nested_and_deeper_groups(tmp_path, media):

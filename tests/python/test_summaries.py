@@ -8,7 +8,7 @@ import zipfile
 import pytest
 
 import velbrix_native
-from support import corpus_decks, write_deck
+from support import corpus_decks, rewrite_zip, write_deck
 
 CORPUS = corpus_decks()
 needs_corpus = pytest.mark.skipif(not CORPUS, reason="no corpus of real decks found (set VELBRIX_CORPUS)")
@@ -33,16 +33,6 @@ def summarize(path):
 
 def slide_at(path, index):
     return json.loads(velbrix_native.summarize_slide_at_index_json(str(path), index))
-
-
-def rewrite_zip(source, target, replace=None, drop=()):
-    """A copy of a package with some parts replaced (name -> bytes) and some left out."""
-    replace = replace or {}
-    with zipfile.ZipFile(source) as src, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as out:
-        for info in src.infolist():
-            if info.filename not in drop:
-                out.writestr(info, replace.get(info.filename, src.read(info)))
-    return target
 
 
 @pytest.fixture

@@ -115,7 +115,7 @@ def test_replace_only_in_slide_parts_but_in_all_of_them(tmp_path):
     ("", "x", 0, None),
     ("Hel", "J", 1, "<a:t>Jlo</a:t>"),
     ("Hello world", "x", 0, None),  # spans two runs
-    ("&", "and", 0, None),  # references are never searched
+    ("&", "and", 1, "<a:t>ATandT</a:t>"),  # references are searched as the text they stand for
     ("T", "t", 3, "<a:t>At&amp;t</a:t>"),  # on both sides of the reference; and in "Title"
     ("o", "\n", 4, "<a:t> w\nrld</a:t>"),  # a line feed stays inside the text element
 ], ids=["empty-search", "plain", "across-runs", "reference", "around-reference", "line-feed"])

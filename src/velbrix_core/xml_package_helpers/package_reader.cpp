@@ -10,7 +10,9 @@
 #include <set>
 #include <unordered_map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
@@ -35,20 +37,98 @@ struct EntryFileCloser {
 };
 using EntryFile = std::unique_ptr<zip_file_t, EntryFileCloser>;
 
+std::unexpected<VelbrixError> part_too_large_error(std::string_view name) {
+    return invalid_input(fill("part {} is larger than the limit of {} bytes for a part held in memory",
+                              {name, dec(part_size_limit)}));
+}
+
+// The whole decompressed content, refused once it passes the part size limit. The buffer is
+// sized from the header's claim (at most the limit) so that an honest entry is read without
+// reallocation.
 Result<std::string> read_entry(const PackageReader& reader, std::uint64_t index) {
     std::string out;
-    if (auto st = reader.entry_stat(index)) out.reserve(std::min<std::uint64_t>(st->size, 1u << 26));
-    auto read = reader.read_entry_chunks(index, [&out](std::string_view chunk) { out.append(chunk); });
+    if (auto st = reader.entry_stat(index)) {
+        if (st->size > part_size_limit) return part_too_large_error(reader.entry_name(index));
+        out.reserve(st->size);
+    }
+    auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) { out.append(chunk); }, part_size_limit);
     if (!read) return std::unexpected(read.error());
     return out;
 }
 
+// Unicode code points of the CP437 bytes 0x80 to 0xFF; the bytes below are ASCII.
+constexpr std::uint16_t cp437_high[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The name libzip reads under the format's rule (CP437 unless the UTF-8 flag is set) differs
+// from the stored bytes exactly when the name is to be decoded from CP437; libzip's own
+// conversion is not used, since it maps control bytes to pictures.
+std::string decoded_entry_name(zip_t* archive, std::uint64_t index, const std::string& raw) {
+    const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    if (strict == nullptr || raw == strict) return raw;
+    return decode_cp437(raw);
+}
+
 }  // namespace
+
+Result<int> open_regular_file(std::string_view path) {
+    // Non-blocking, so that opening a FIFO without a writer returns at once to be refused.
+    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return io_error(os_error_text(errno));
+    struct stat st {};
+    int refusal = 0;
+    if (::fstat(fd, &st) != 0) refusal = errno;
+    else if (S_ISDIR(st.st_mode)) refusal = EISDIR;
+    else if (!S_ISREG(st.st_mode)) refusal = -1;
+    if (refusal == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) refusal = errno;
+    if (refusal == 0) return fd;
+    ::close(fd);
+    if (refusal < 0) return io_error(fill("{} is not a regular file", {path}));
+    return io_error(os_error_text(refusal));
+}
+
+std::string decode_cp437(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size() * 2);
+    for (const char c : raw) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+            continue;
+        }
+        const std::uint16_t cp = cp437_high[byte - 0x80];
+        if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
 
 struct PackageReader::State {
     zip_t* archive = nullptr;
     std::string buffer;  // the bytes of an in-memory package; must outlive the archive
-    std::vector<std::string> names;
+    std::vector<std::string> names;      // decoded
+    std::vector<std::string> raw_names;  // as stored
     std::unordered_map<std::string_view, std::uint64_t> index;
 
     ~State() {
@@ -59,9 +139,11 @@ struct PackageReader::State {
     void index_names() {
         const auto count = static_cast<std::uint64_t>(zip_get_num_entries(archive, 0));
         names.reserve(count);
+        raw_names.reserve(count);
         for (std::uint64_t i = 0; i < count; ++i) {
             const char* name = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
-            names.emplace_back(name ? name : "");
+            raw_names.emplace_back(name ? name : "");
+            names.push_back(decoded_entry_name(archive, i, raw_names.back()));
         }
         for (std::uint64_t i = 0; i < count; ++i) index.emplace(names[i], i);
     }
@@ -92,18 +174,17 @@ Result<zip_t*> open_archive(zip_source_t* source) {
 }  // namespace
 
 Result<PackageReader> PackageReader::open(std::string_view path) {
-    const std::string path_text(path);
-    std::FILE* file = std::fopen(path_text.c_str(), "rb");
-    if (!file) return io_error(os_error_text(errno));
-    struct stat st {};
-    if (fstat(fileno(file), &st) != 0) {
+    auto fd = open_regular_file(path);
+    if (!fd) return std::unexpected(fd.error());
+    std::FILE* file = ::fdopen(*fd, "rb");
+    if (!file) {
         const int err = errno;
-        std::fclose(file);
+        ::close(*fd);
         return io_error(os_error_text(err));
     }
-    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0)) {
+    struct stat st {};
+    if (fstat(fileno(file), &st) == 0 && st.st_size == 0) {
         std::fclose(file);
-        if (S_ISDIR(st.st_mode)) return io_error(os_error_text(EISDIR));
         // libzip would take an empty file for an empty archive; it is not a ZIP archive.
         return zip_error(libzip_error_text(ZIP_ER_NOZIP));
     }
@@ -149,6 +230,8 @@ std::uint64_t PackageReader::entry_count() const { return state_->names.size(); 
 
 const std::string& PackageReader::entry_name(std::uint64_t index) const { return state_->names.at(index); }
 
+const std::string& PackageReader::entry_raw_name(std::uint64_t index) const { return state_->raw_names.at(index); }
+
 bool PackageReader::is_directory(std::uint64_t index) const {
     const std::string& name = entry_name(index);
     return !name.empty() && name.back() == '/';
@@ -173,14 +256,18 @@ Result<EntryStat> PackageReader::entry_stat(std::uint64_t index) const {
     return out;
 }
 
-Result<void> PackageReader::read_entry_chunks(std::uint64_t index, const ChunkSink& sink) const {
+Result<void> PackageReader::read_entry_chunks(std::uint64_t index, const ChunkSink& sink,
+                                             std::uint64_t limit) const {
     EntryFile file(zip_fopen_index(state_->archive, index, 0));
     if (!file) return zip_error(zip_strerror(state_->archive));
     std::array<char, copy_buffer_size> buffer;
+    std::uint64_t total = 0;
     while (true) {
         const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
         if (n < 0) return io_error(zip_file_strerror(file.get()));
         if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > limit) return part_too_large_error(entry_name(index));
         sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
     const int closed = zip_fclose(file.release());

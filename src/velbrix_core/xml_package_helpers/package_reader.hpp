@@ -30,6 +30,19 @@ struct EntryStat {
     std::uint32_t crc = 0;
 };
 
+// The most bytes of decompressed content that a part read whole into memory may hold. The
+// size is counted as the data is inflated, whatever the entry's header claims; a larger
+// part is refused with an error naming it. Streaming reads (inspection, copies) have no limit.
+inline constexpr std::uint64_t part_size_limit = std::uint64_t{256} << 20;
+
+// Opens a file for reading, refusing (Io) anything but a regular file before a byte is read:
+// a directory, a device, a FIFO (never waited on), a socket. The descriptor is the caller's.
+[[nodiscard]] Result<int> open_regular_file(std::string_view path);
+
+// The name of an entry as Python's zipfile reads it: UTF-8 when the entry's UTF-8 flag is set,
+// otherwise code page 437 (which ASCII names read the same in), converted to UTF-8.
+[[nodiscard]] std::string decode_cp437(std::string_view raw);
+
 // Receives the decompressed content of an entry piece by piece.
 using ChunkSink = std::function<void(std::string_view chunk)>;
 
@@ -47,8 +60,11 @@ public:
     ~PackageReader();
 
     [[nodiscard]] std::uint64_t entry_count() const;
-    // The entry's name as stored (raw bytes, no re-encoding).
+    // The entry's name as UTF-8 text (decoded as Python's zipfile does); lookups, results and
+    // callers' part names use it.
     [[nodiscard]] const std::string& entry_name(std::uint64_t index) const;
+    // The name's bytes as stored, for headers that carry the entry over.
+    [[nodiscard]] const std::string& entry_raw_name(std::uint64_t index) const;
     // A directory entry: its name ends with "/".
     [[nodiscard]] bool is_directory(std::uint64_t index) const;
     // Exact, case-sensitive lookup; the first entry of that name.
@@ -56,8 +72,10 @@ public:
     [[nodiscard]] Result<EntryStat> entry_stat(std::uint64_t index) const;
 
     // Streams the decompressed content through a fixed buffer: Zip when the entry cannot be
-    // opened, Io when its data cannot be read (a CRC mismatch included).
-    [[nodiscard]] Result<void> read_entry_chunks(std::uint64_t index, const ChunkSink& sink) const;
+    // opened, Io when its data cannot be read (a CRC mismatch included), InvalidInput naming
+    // the part as soon as the content passes `limit` bytes.
+    [[nodiscard]] Result<void> read_entry_chunks(std::uint64_t index, const ChunkSink& sink,
+                                                 std::uint64_t limit = UINT64_MAX) const;
 
     // For the package writer: the libzip archive.
     [[nodiscard]] zip* archive() const;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "velbrix_core/summary_package_extract.hpp"
+#include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/zip_writer.hpp"
 
 namespace velbrix {
@@ -168,29 +169,33 @@ struct Pass {
 ZipEntryHeader raw_copy_header(const PackageReader& input, std::uint64_t index, const InputAttributes& attributes,
                                const EntryStat& stat) {
     ZipEntryHeader header =
-        new_header(input.entry_name(index), attributes.flags, stat.method, stat.mtime, file_attributes);
+        new_header(input.entry_raw_name(index), attributes.flags, stat.method, stat.mtime, file_attributes);
     zip_file_get_external_attributes(input.archive(), index, 0, &header.opsys, &header.external_attributes);
     return header;
 }
 
+// Entries carried over keep their stored name bytes (and with them their flags); the
+// decoded name only addresses them.
 Result<void> write_input_entry(Pass& pass, std::uint64_t index, const EntryStat& stat) {
     const PackageReader& input = pass.request.input;
-    const std::string& name = input.entry_name(index);
+    const std::string& raw_name = input.entry_raw_name(index);
     auto attributes = input_attributes(input.archive(), index);
     if (!attributes) return std::unexpected(attributes.error());
     const std::uint16_t flags = attributes->flags;
     const bool directory = input.is_directory(index);
     if (directory && pass.row.directory == EntryWrite::RecreateDirectory) {
-        return pass.out.add_content(new_header(name, flags, ZIP_CM_STORE, std::nullopt, directory_attributes), {});
+        return pass.out.add_content(new_header(raw_name, flags, ZIP_CM_STORE, std::nullopt, directory_attributes), {});
     }
-    if (const auto replaced = pass.request.replaced.find(name); replaced != pass.request.replaced.end()) {
+    const auto replaced = pass.request.replaced.find(input.entry_name(index));
+    if (replaced != pass.request.replaced.end()) {
         const auto mtime = pass.row.replaced_keeps_time ? stat.mtime : std::nullopt;
-        return pass.out.add_content(new_header(name, flags, stat.method, mtime, file_attributes), replaced->second);
+        return pass.out.add_content(new_header(raw_name, flags, stat.method, mtime, file_attributes),
+                                    replaced->second);
     }
     const EntryWrite how = directory ? pass.row.directory : pass.row.unchanged;
     ZipEntryHeader header = how == EntryWrite::RawCopy
                                 ? raw_copy_header(input, index, *attributes, stat)
-                                : new_header(name, flags, stat.method, std::nullopt, file_attributes);
+                                : new_header(raw_name, flags, stat.method, std::nullopt, file_attributes);
     header.internal_attributes = attributes->internal;  // copied data: still text or not
     return copy_entry(pass.out, input, index, stat, std::move(header), pass.buffer);
 }
@@ -250,7 +255,23 @@ struct FileDescriptor {
     }
 };
 
-// A temporary file in the output's directory, removed unless it was renamed into place.
+// Io when the path exists and is not a regular file: renaming over it would replace a
+// device node or a FIFO with a regular file.
+Result<void> refuse_special_output(std::string_view output) {
+    struct stat st {};
+    if (::stat(std::string(output).c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return io_error(os_error_text(EISDIR));
+    return io_error(fill("{} is not a regular file", {output}));
+}
+
+Result<void> rename_into_place(const std::string& temp, const std::string& output) {
+    if (auto refused = refuse_special_output(output); !refused) return refused;
+    if (std::rename(temp.c_str(), output.c_str()) != 0) return io_error(os_error_text(errno));
+    return {};
+}
+
+// A temporary file in the output's directory, removed unless it was put in place (or handed
+// to the open OutputCommit).
 struct TempFile {
     std::string path;
     FileDescriptor file;
@@ -260,19 +281,31 @@ struct TempFile {
     }
     Result<void> rename_to(std::string_view output) {
         if (auto closed = file.close(); !closed) return closed;
-        if (std::rename(path.c_str(), std::string(output).c_str()) != 0) return io_error(os_error_text(errno));
+        if (OutputCommit* commit = OutputCommit::current()) {
+            commit->hold({path, std::string(output)});
+        } else if (auto renamed = rename_into_place(path, std::string(output)); !renamed) {
+            return renamed;
+        }
         placed = true;
         return {};
     }
 };
 
+// A short fixed name in the output's directory, so that any output name the file system
+// allows leaves room for it.
+constexpr std::string_view temp_name_pattern = ".velbrix-XXXXXX";
+
 Result<void> create_temp_beside(std::string_view output, TempFile& temp) {
-    std::string pattern = std::string(output) + ".XXXXXX";
+    if (auto refused = refuse_special_output(output); !refused) return refused;
+    const std::filesystem::path directory = std::filesystem::path(output).parent_path();
+    std::string pattern = (directory / temp_name_pattern).string();
     temp.file.fd = ::mkstemp(pattern.data());
     if (temp.file.fd < 0) return io_error(os_error_text(errno));
     temp.path = std::move(pattern);
     return {};
 }
+
+thread_local OutputCommit* open_commit = nullptr;
 
 // The mode the output gets: that of the file it replaces, else 0666 before the umask.
 mode_t output_mode(std::string_view output) {
@@ -300,10 +333,32 @@ Result<void> copy_file_data(int from, int to) {
 
 Result<void> prepare_output(std::string_view output) {
     const std::filesystem::path parent = std::filesystem::path(output).parent_path();
-    if (parent.empty()) return {};
-    std::error_code error;
-    std::filesystem::create_directories(parent, error);
-    if (error) return io_error(os_error_text(error.value()));
+    if (!parent.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(parent, error);
+        if (error) return io_error(os_error_text(error.value()));
+    }
+    return refuse_special_output(output);
+}
+
+OutputCommit::OutputCommit() : outer_(open_commit) { open_commit = this; }
+
+OutputCommit::~OutputCommit() {
+    for (const Pending& pending : pending_) ::unlink(pending.temp.c_str());
+    open_commit = outer_;
+}
+
+OutputCommit* OutputCommit::current() { return open_commit; }
+
+Result<void> OutputCommit::commit() {
+    std::vector<Pending> pending = std::move(pending_);
+    pending_.clear();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (auto renamed = rename_into_place(pending[i].temp, pending[i].output); !renamed) {
+            for (std::size_t j = i; j < pending.size(); ++j) ::unlink(pending[j].temp.c_str());
+            return renamed;
+        }
+    }
     return {};
 }
 
@@ -334,8 +389,9 @@ Result<PackageFacts> write_package_with_replaced_part(const PackageReader& input
 
 Result<PackageManifest> roundtrip_package(std::string_view input, std::string_view output) {
     if (auto prepared = prepare_output(output); !prepared) return std::unexpected(prepared.error());
-    FileDescriptor source{::open(std::string(input).c_str(), O_RDONLY | O_CLOEXEC)};
-    if (source.fd < 0) return io_error(os_error_text(errno));
+    auto opened = open_regular_file(input);
+    if (!opened) return std::unexpected(opened.error());
+    FileDescriptor source{*opened};
     struct stat st {};
     if (::fstat(source.fd, &st) != 0) return io_error(os_error_text(errno));
     TempFile temp;

@@ -4,10 +4,12 @@
 //
 // A package file is written to a temporary file beside the output and renamed into place
 // only after success, so a failure leaves no partial output and input and output may name
-// the same file.
+// the same file. An output path that exists and is not a regular file (a directory, a
+// device, a FIFO) is refused before anything is written.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,8 +45,36 @@ struct WriteRequest {
     CopyPolicy policy = CopyPolicy::SinglePartReplacement;
 };
 
-// Creates the output's missing parent directories (0777 before the umask).
+// Creates the output's missing parent directories (0777 before the umask); Io when the
+// output exists and is not a regular file.
 [[nodiscard]] Result<void> prepare_output(std::string_view output);
+
+// Holds back the outputs written while it is open on this thread: each finished output
+// waits in its temporary file until commit() renames them all into place, and an
+// OutputCommit destroyed without a commit removes them. The Python frame opens one around
+// every call, so that a call whose result cannot be rendered changes nothing. Without an
+// open OutputCommit, an output takes its place as soon as it is written.
+class OutputCommit {
+public:
+    OutputCommit();
+    ~OutputCommit();
+    OutputCommit(const OutputCommit&) = delete;
+    OutputCommit& operator=(const OutputCommit&) = delete;
+
+    [[nodiscard]] Result<void> commit();
+
+    struct Pending {
+        std::string temp;
+        std::string output;
+    };
+    // The open OutputCommit of this thread, or nullptr.
+    [[nodiscard]] static OutputCommit* current();
+    void hold(Pending pending) { pending_.push_back(std::move(pending)); }
+
+private:
+    std::vector<Pending> pending_;
+    OutputCommit* outer_;
+};
 
 // Writes the whole output package in one pass and returns the facts counted while writing.
 [[nodiscard]] Result<PackageFacts> write_package(const WriteRequest& request);

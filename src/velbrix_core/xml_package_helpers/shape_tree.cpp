@@ -83,8 +83,7 @@ std::optional<std::size_t> find_shape_tree(std::string_view slide_xml) {
 
 }  // namespace
 
-std::uint64_t next_shape_id(std::string_view slide_xml) {
-    constexpr std::uint64_t largest_id = 4294967295;
+std::set<std::uint64_t> used_shape_ids(std::string_view slide_xml) {
     std::set<std::uint64_t> used;
     xml::Tokenizer tokenizer(slide_xml);
     while (true) {
@@ -93,10 +92,21 @@ std::uint64_t next_shape_id(std::string_view slide_xml) {
         if (!event->is_tag_open() || xml::local_name(event->name) != "cNvPr") continue;
         if (const auto id = parse_u64(tag_attribute(*event, "id"))) used.insert(*id);
     }
+    return used;
+}
+
+std::uint64_t next_shape_id(std::string_view slide_xml, std::uint64_t count) {
+    constexpr std::uint64_t largest_id = 4294967295;
+    const std::set<std::uint64_t> used = used_shape_ids(slide_xml);
     const std::uint64_t after_largest = used.empty() ? 1 : *used.rbegin() + 1;
-    if (after_largest >= 1 && after_largest <= largest_id) return after_largest;
+    if (after_largest >= 1 && after_largest <= largest_id && largest_id - after_largest + 1 >= count)
+        return after_largest;
+    // The first gap of `count` free ids between the used ones.
     std::uint64_t id = 1;
-    while (used.contains(id)) ++id;
+    for (const std::uint64_t taken : used) {
+        if (taken >= id + count) break;
+        if (taken >= id) id = taken + 1;
+    }
     return id;
 }
 
@@ -110,20 +120,30 @@ Result<ShapeContainer> locate_shape_tree(std::string_view slide_xml) {
     return read_container_or(slide_xml, *tree, Message::SlideTreeEndMissing);
 }
 
-Result<ShapeContainer> locate_container(std::string_view slide_xml, const GroupTarget& target) {
-    auto container = locate_shape_tree(slide_xml);
-    for (std::uint8_t level = 0; container && level < target.depth; ++level) {
+Result<std::vector<ShapeContainer>> locate_container_path(std::string_view slide_xml, const GroupTarget& target) {
+    auto tree = locate_shape_tree(slide_xml);
+    if (!tree) return std::unexpected(std::move(tree.error()));
+    std::vector<ShapeContainer> path{std::move(*tree)};
+    for (std::uint8_t level = 0; level < target.depth; ++level) {
         const LevelMessages& messages = level_messages[level];
         const std::uint64_t index = target.indices[level];
         const std::string number = dec(index);
-        std::vector<ShapeChild> candidates = container->children;
+        std::vector<ShapeChild> candidates = path.back().children;
         // The first index counts the top-level groups only; the others count every child.
         if (level == 0) std::erase_if(candidates, [](const ShapeChild& c) { return !c.is_group; });
         if (index >= candidates.size()) return failure(messages.not_found, {number});
         if (!candidates[index].is_group) return failure(messages.not_group, {number});
-        container = read_container_or(slide_xml, candidates[index].range.begin, messages.end_missing);
+        auto group = read_container_or(slide_xml, candidates[index].range.begin, messages.end_missing);
+        if (!group) return std::unexpected(std::move(group.error()));
+        path.push_back(std::move(*group));
     }
-    return container;
+    return path;
+}
+
+Result<ShapeContainer> locate_container(std::string_view slide_xml, const GroupTarget& target) {
+    auto path = locate_container_path(slide_xml, target);
+    if (!path) return std::unexpected(std::move(path.error()));
+    return std::move(path->back());
 }
 
 }  // namespace velbrix

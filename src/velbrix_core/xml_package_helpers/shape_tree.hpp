@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -63,11 +64,20 @@ struct ShapeContainer {
 // The direct children of the container element that starts at `begin`.
 [[nodiscard]] Result<ShapeContainer> read_container(std::string_view slide_xml, std::size_t begin);
 
-// The id of a new shape: one more than the largest cNvPr id of the slide (1 for none) while
-// that fits the 32-bit ids of the schema, else the smallest unused id.
-[[nodiscard]] std::uint64_t next_shape_id(std::string_view slide_xml);
+// Every cNvPr id of the slide, at any depth.
+[[nodiscard]] std::set<std::uint64_t> used_shape_ids(std::string_view slide_xml);
 
-// The container a target selects, with the messages of a missing or wrong index.
+// The first of `count` consecutive ids for new shapes: one more than the largest cNvPr id of
+// the slide (1 for none) while the last fits the 32-bit ids of the schema, else the
+// smallest run of unused ids.
+[[nodiscard]] std::uint64_t next_shape_id(std::string_view slide_xml, std::uint64_t count = 1);
+
+// The containers a target walks through: the shape tree first, the selected group last;
+// with the messages of a missing or wrong index.
+[[nodiscard]] Result<std::vector<ShapeContainer>> locate_container_path(std::string_view slide_xml,
+                                                                         const GroupTarget& target);
+
+// The container a target selects (the last of its path).
 [[nodiscard]] Result<ShapeContainer> locate_container(std::string_view slide_xml, const GroupTarget& target);
 
 }  // namespace velbrix

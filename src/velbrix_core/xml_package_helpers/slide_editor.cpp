@@ -23,6 +23,21 @@ Result<SlideEditor> SlideEditor::open(std::string_view input, std::string_view o
 
 // ---- slides ------------------------------------------------------------------------------
 
+Result<std::string> locate_slide_in(const std::vector<std::string>& slides, SlideRef ref) {
+    if (ref.index) {
+        if (*ref.index >= slides.size()) return failure(Message::SlideIndexNotFound, {dec(*ref.index)});
+        return slides[*ref.index];
+    }
+    if (std::ranges::find(slides, ref.part) == slides.end()) return failure(Message::SlidePartNotFound, {ref.part});
+    return std::string(ref.part);
+}
+
+Result<std::string> locate_slide(const PackageReader& reader, SlideRef ref) {
+    auto slides = slide_parts(reader);
+    if (!slides) return std::unexpected(std::move(slides.error()));
+    return locate_slide_in(*slides, ref);
+}
+
 Result<std::vector<std::string>> SlideEditor::slides() {
     if (!slides_) {
         auto listed = slide_parts(reader_);
@@ -35,12 +50,7 @@ Result<std::vector<std::string>> SlideEditor::slides() {
 Result<std::string> SlideEditor::locate_slide(SlideRef ref) {
     auto listed = slides();
     if (!listed) return std::unexpected(std::move(listed.error()));
-    if (ref.index) {
-        if (*ref.index >= listed->size()) return failure(Message::SlideIndexNotFound, {dec(*ref.index)});
-        return std::move((*listed)[*ref.index]);
-    }
-    if (std::ranges::find(*listed, ref.part) == listed->end()) return failure(Message::SlidePartNotFound, {ref.part});
-    return std::string(ref.part);
+    return locate_slide_in(*listed, ref);
 }
 
 Result<OpenSlide> SlideEditor::open_slide(SlideRef ref) {

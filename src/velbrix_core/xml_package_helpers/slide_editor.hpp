@@ -51,6 +51,13 @@ struct OpenSlide {
     std::string xml;
 };
 
+// The slide's part name among `slides` (the slide order): "slide index {} was not found" /
+// "slide part {} was not found".
+[[nodiscard]] Result<std::string> locate_slide_in(const std::vector<std::string>& slides, SlideRef ref);
+
+// The same over a package's slide order, for readers that edit nothing.
+[[nodiscard]] Result<std::string> locate_slide(const PackageReader& reader, SlideRef ref);
+
 class SlideEditor {
 public:
     // Creates the output's parent directories, then opens the input.

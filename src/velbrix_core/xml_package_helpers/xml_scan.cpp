@@ -2,8 +2,12 @@
 
 #include <array>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "velbrix_core/text_template.hpp"
+#include "velbrix_core/utf8_text.hpp"
 
 namespace velbrix {
 
@@ -11,56 +15,6 @@ namespace {
 
 constexpr std::array<std::string_view, 5> shape_tags = {"p:sp", "p:pic", "p:graphicFrame", "p:grpSp", "p:cxnSp"};
 constexpr std::array<std::string_view, 5> shape_locals = {"sp", "pic", "graphicFrame", "grpSp", "cxnSp"};
-
-// Length of the UTF-8 sequence starting at s[i] if it is valid, else 0.
-std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) return 1;
-    std::size_t len;
-    std::uint32_t cp;
-    if (b0 >= 0xC2 && b0 <= 0xDF) len = 2, cp = b0 & 0x1F;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) len = 3, cp = b0 & 0x0F;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) len = 4, cp = b0 & 0x07;
-    else return 0;
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-    const bool invalid = cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-    return overlong || invalid ? 0 : len;
-}
-
-// How many bytes one U+FFFD replaces at an invalid sequence: the lead byte and the
-// continuation bytes that still form a valid prefix of a sequence (the "maximal subpart").
-std::size_t invalid_prefix_length(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t expected;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) expected = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) expected = 3, lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) expected = 4, lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    else return 1;
-    std::size_t n = 1;
-    while (n < expected && i + n < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i + n]);
-        const bool ok = n == 1 ? (b >= lo && b <= hi) : (b & 0xC0) == 0x80;
-        if (!ok) break;
-        ++n;
-    }
-    return n;
-}
-
-// The code point at s[i] (a valid sequence of `len` bytes).
-std::uint32_t decode_code_point(std::string_view s, std::size_t i, std::size_t len) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (len == 1) return b0;
-    std::uint32_t cp = b0 & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return cp;
-}
 
 bool is_unicode_space(std::uint32_t cp) {
     if (cp == ' ' || (cp >= 0x09 && cp <= 0x0D)) return true;
@@ -83,12 +37,52 @@ bool ends_tag_name(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-// Offset of `needle` in `text` at or after `from` (glibc's memmem is much faster than a
-// first-byte search on markup, where "<" is everywhere).
+namespace {
+
+bool same_bytes(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+// Offset of `needle` in `text` at or after `from`. Markup is full of "<", so a search by the
+// first byte alone stops everywhere; this one compares the needle's first and last bytes at
+// 16 positions at once and checks the rest only where both match (most searches here run
+// over short slices, where setting up a general substring search costs more than the search).
 std::size_t find_bytes(std::string_view text, std::string_view needle, std::size_t from) {
-    if (from > text.size()) return std::string_view::npos;
-    const void* hit = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    constexpr auto npos = std::string_view::npos;
+    if (from > text.size()) return npos;
+    const std::size_t n = needle.size();
+    const std::size_t len = text.size() - from;
+    if (n == 0) return from;
+    if (len < n) return npos;
+    const char* const s = text.data() + from;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    for (; i + n - 1 + 16 <= len; i += 16) {
+        const __m128i at_first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i at_last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at_first, first), _mm_cmpeq_epi8(at_last, last))));
+        while (mask != 0) {
+            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (same_bytes(s + i + bit + 1, needle.data() + 1, n - 1)) return from + i + bit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + n <= len; ++i)
+        if (s[i] == needle.front() && same_bytes(s + i + 1, needle.data() + 1, n - 1)) return from + i;
+    return npos;
+}
+
+bool is_tag_start_at(std::string_view text, std::size_t at, std::string_view name) {
+    return at < text.size() && text[at] == '<' && text.compare(at + 1, name.size(), name) == 0 &&
+           ends_tag_name(text, at + 1 + name.size());
 }
 
 std::optional<std::size_t> find_tag_start(std::string_view text, std::size_t from, std::string_view name) {
@@ -120,20 +114,58 @@ std::optional<ShapeStart> find_next_shape_start(std::string_view text, std::size
     return std::nullopt;
 }
 
+namespace {
+
+// The next occurrence of one needle at or after a moving offset, searched again only once
+// the walk has passed the occurrence it remembers: a walk that asks with growing offsets
+// reads the text once.
+class NextOccurrence {
+public:
+    NextOccurrence(std::string_view text, std::string_view needle) : text_(text), needle_(needle) {}
+
+    std::size_t at_or_after(std::size_t from) {
+        if (!searched_ || (found_ != std::string_view::npos && found_ < from)) {
+            found_ = find_bytes(text_, needle_, from);
+            searched_ = true;
+        }
+        return found_;
+    }
+
+private:
+    std::string_view text_;
+    std::string_view needle_;
+    std::size_t found_ = std::string_view::npos;
+    bool searched_ = false;
+};
+
+}  // namespace
+
 std::optional<std::size_t> find_element_end(std::string_view text, std::size_t start, std::string_view name) {
     const std::string end_tag = fill("</{}>", {name});
+    NextOccurrence closes(text, end_tag);
+    NextOccurrence tag_closes(text, ">");
+    // An empty-element tag is complete in itself.
+    if (const std::size_t tag_close = tag_closes.at_or_after(start);
+        tag_close != std::string_view::npos && text[tag_close - 1] == '/') {
+        return tag_close + 1;
+    }
     std::size_t depth = 1;
     std::size_t at = start + 1 + name.size();
     while (true) {
-        const auto end = find_bytes(text, end_tag, at);
-        if (end == std::string_view::npos) return std::nullopt;
-        const auto open = find_tag_start(text, at, name);
-        if (open && *open < end) {
-            ++depth;
-            at = *open + 1 + name.size();
+        const std::size_t close = closes.at_or_after(at);
+        if (close == std::string_view::npos) return std::nullopt;
+        // Only a start before the next end tag matters, so the search for one stops there.
+        if (const auto open = find_tag_start(text.substr(0, close), at, name)) {
+            const std::size_t tag_close = tag_closes.at_or_after(*open);
+            if (tag_close != std::string_view::npos && text[tag_close - 1] == '/') {
+                at = tag_close + 1;  // an empty-element tag opens no level
+            } else {
+                ++depth;
+                at = *open + 1 + name.size();
+            }
             continue;
         }
-        at = end + end_tag.size();
+        at = close + end_tag.size();
         if (--depth == 0) return at;
     }
 }
@@ -187,29 +219,6 @@ std::uint64_t max_cnvpr_id(std::string_view text) {
     return best;
 }
 
-std::string decode_utf8_lossy(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::size_t run = i;
-        std::size_t len;
-        while (run < bytes.size() && (len = utf8_sequence_length(bytes, run)) != 0) run += len;
-        out.append(bytes.substr(i, run - i));
-        if (run >= bytes.size()) break;
-        out += "\xEF\xBF\xBD";
-        i = run + invalid_prefix_length(bytes, run);
-    }
-    return out;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-    std::size_t i = 0;
-    std::size_t len;
-    while (i < bytes.size() && (len = utf8_sequence_length(bytes, i)) != 0) i += len;
-    return i == bytes.size();
-}
-
 Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion) {
     std::string text = decode_utf8_lossy(bytes);
     const auto at = text.rfind(marker);
@@ -219,23 +228,15 @@ Result<std::string> insert_before(std::string_view bytes, std::string_view marke
 }
 
 std::string replace_element(std::string_view text, std::string_view name, std::string_view replacement) {
-    const std::string open = fill("<{}", {name});
-    const auto start = text.find(open);
+    const auto start = text.find(fill("<{}", {name}));
     if (start == std::string_view::npos) return std::string(text);
-    const auto tag_close = text.find('>', start);
-    if (tag_close == std::string_view::npos) return std::string(text);
-    std::size_t end = tag_close + 1;
-    if (text[tag_close - 1] != '/') {
-        const std::string close = fill("</{}>", {name});
-        const auto close_at = text.find(close, end);
-        if (close_at == std::string_view::npos) return std::string(text);
-        end = close_at + close.size();
-    }
+    const auto end = find_element_end(text, start, name);
+    if (!end) return std::string(text);
     std::string out;
     out.reserve(text.size() + replacement.size());
     out.append(text.substr(0, start));
     out.append(replacement);
-    out.append(text.substr(end));
+    out.append(text.substr(*end));
     return out;
 }
 
@@ -285,20 +286,25 @@ Result<void> skip_current_element(xml::Tokenizer& tokenizer) {
     return {};
 }
 
-std::optional<std::string> xml_text_content(const xml::Event& text_event) {
+std::string_view normalized_text(const xml::Event& text_event, std::string& scratch) {
     const std::string_view raw = text_event.body;
-    if (raw.empty()) return std::nullopt;
-    std::string out;
-    out.reserve(raw.size());
+    if (raw.find('\r') == std::string_view::npos) return raw;
+    scratch.clear();
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '\r') {
-            out += '\n';
+            scratch += '\n';
             if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
         } else {
-            out += raw[i];
+            scratch += raw[i];
         }
     }
-    return out;
+    return scratch;
+}
+
+std::optional<std::string> xml_text_content(const xml::Event& text_event) {
+    if (text_event.body.empty()) return std::nullopt;
+    std::string scratch;
+    return std::string(normalized_text(text_event, scratch));
 }
 
 std::optional<std::string> xml_reference_content(const xml::Event& reference_event) {

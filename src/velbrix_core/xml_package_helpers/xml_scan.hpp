@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/utf8_text.hpp"  // decode_utf8_lossy, is_valid_utf8
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 
 namespace velbrix {
@@ -25,6 +26,9 @@ namespace velbrix {
 // (space, "/", ">" or white space), so "<p:sp" does not match "<p:spTree".
 [[nodiscard]] std::optional<std::size_t> find_tag_start(std::string_view text, std::size_t from, std::string_view name);
 
+// Whether "<" + name starts at `at` under the same boundary rule.
+[[nodiscard]] bool is_tag_start_at(std::string_view text, std::size_t at, std::string_view name);
+
 struct ShapeStart {
     std::size_t offset;
     std::string_view name;  // "p:sp", "p:pic", "p:graphicFrame", "p:grpSp" or "p:cxnSp"
@@ -32,7 +36,9 @@ struct ShapeStart {
 // The earliest shape start at or after `from`.
 [[nodiscard]] std::optional<ShapeStart> find_next_shape_start(std::string_view text, std::size_t from);
 
-// Offset just past the end tag matching the start tag of `name` at `start`.
+// Offset just past the element whose start tag of `name` is at `start`: past the tag itself
+// when it is an empty-element tag, else past the matching end tag (nested elements of the
+// same name are paired, empty-element ones are complete). Linear in the text scanned.
 [[nodiscard]] std::optional<std::size_t> find_element_end(std::string_view text, std::size_t start, std::string_view name);
 
 // The first start tag of `name`, from its "<" to the first ">" after it.
@@ -45,15 +51,12 @@ struct ShapeStart {
 // Largest id of any "<p:cNvPr" tag, 0 when there is none.
 [[nodiscard]] std::uint64_t max_cnvpr_id(std::string_view text);
 
-// Bytes decoded leniently as UTF-8 (invalid sequences become U+FFFD).
-[[nodiscard]] std::string decode_utf8_lossy(std::string_view bytes);
-[[nodiscard]] bool is_valid_utf8(std::string_view bytes);
-
 // The text with `insertion` placed before the last `marker`; XmlTextDecode
 // "expected closing marker {}" when the marker is missing.
 [[nodiscard]] Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion);
 
-// The text with the first `name` element (or empty-element tag) replaced.
+// The text with the first `name` element (or empty-element tag) replaced; unchanged when
+// it has no end.
 [[nodiscard]] std::string replace_element(std::string_view text, std::string_view name, std::string_view replacement);
 
 // Whether any start or empty-element tag has this local name (false at an XML error).
@@ -76,6 +79,9 @@ struct ShapeStart {
 
 // A text event's text with line ends normalised (CRLF and CR become LF); nothing when empty.
 [[nodiscard]] std::optional<std::string> xml_text_content(const xml::Event& text_event);
+// The same as a view: of the event's own bytes when they hold no carriage return, else of
+// the normalised copy made in `scratch`.
+[[nodiscard]] std::string_view normalized_text(const xml::Event& text_event, std::string& scratch);
 // The text a reference event stands for; an unknown entity comes back as "&name;".
 [[nodiscard]] std::optional<std::string> xml_reference_content(const xml::Event& reference_event);
 

@@ -1,0 +1,176 @@
+#include "velbrix_core/workbook_cell_update/shared_string_table.hpp"
+
+#include <charconv>
+
+#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
+#include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+
+namespace velbrix {
+
+namespace {
+
+using xml::EventKind;
+
+// Reads one si element (its start tag just read): its stored text when it is a plain item.
+struct ItemReader {
+    enum class State : std::uint8_t { InItem, InText, InOther };
+    State state = State::InItem;
+    std::size_t depth = 0;  // inside a child other than the first t
+    std::uint64_t children = 0;
+    bool plain = true;
+    std::string text;
+
+    // False once the si has ended.
+    bool on(const xml::Event& e) {
+        switch (state) {
+            case State::InItem: return on_child(e);
+            case State::InText: on_text(e); return true;
+            case State::InOther:
+                if (e.kind == EventKind::Start) ++depth;
+                else if (e.kind == EventKind::End && --depth == 0) state = State::InItem;
+                return true;
+        }
+        return true;
+    }
+
+    bool on_child(const xml::Event& e) {
+        if (e.kind == EventKind::End) return false;  // the end of the si
+        if (!e.is_tag_open()) return true;
+        ++children;
+        const bool first_text = children == 1 && xml::local_name(e.name) == "t";
+        plain = plain && first_text;
+        if (e.kind == EventKind::Start) {
+            state = first_text ? State::InText : State::InOther;
+            depth = 1;
+        }
+        return true;
+    }
+
+    void on_text(const xml::Event& e) {
+        switch (e.kind) {
+            case EventKind::Text: text += e.body; break;
+            case EventKind::CData: text += e.body; break;
+            case EventKind::Reference: text += xml_reference_content(e).value_or(std::string()); break;
+            case EventKind::End: state = State::InItem; break;
+            case EventKind::Start:
+            case EventKind::Empty:
+                plain = false;
+                if (e.kind == EventKind::Start) state = State::InOther, depth = 1;
+                break;
+            default: break;
+        }
+    }
+};
+
+// The count, moved and floored at 0; nothing when the old value is not a signed number.
+std::optional<std::string> moved_count(std::string_view raw, std::int64_t change) {
+    std::int64_t value = 0;
+    const std::string_view digits = raw.starts_with('+') ? raw.substr(1) : raw;
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size()) return std::nullopt;
+    if (raw.starts_with('+') && digits.starts_with('-')) return std::nullopt;
+    const std::int64_t moved = value + change;
+    return dec(moved > 0 ? static_cast<std::uint64_t>(moved) : 0);
+}
+
+// root_start: the root's count and uniqueCount, each replaced only where present.
+void write_root_start(xml::EventWriter& writer, const xml::Event& root, const SharedStringTable& table,
+                      std::int64_t count_change) {
+    std::vector<xml::Attribute> attributes = xml::attributes_of(root);
+    std::vector<std::string> values;  // storage for the new values
+    values.reserve(2);
+    for (xml::Attribute& a : attributes) {
+        std::optional<std::string> value;
+        if (a.name == "count") value = moved_count(a.raw_value, count_change);
+        else if (a.name == "uniqueCount") value = dec(table.item_count + table.appended.size());
+        if (!value) continue;
+        a.raw_value = values.emplace_back(std::move(*value));
+    }
+    writer.write_start(root.name, attributes);
+}
+
+// write_appended: one si with one t per appended string.
+void write_appended(xml::EventWriter& writer, std::string_view prefix, const SharedStringTable& table) {
+    const std::string item = fill("{}si", {prefix});
+    const std::string text = fill("{}t", {prefix});
+    for (const std::string& s : table.appended) {
+        writer.write_start(item, {});
+        write_text_element(writer, text, s);
+        writer.write_end(item);
+    }
+}
+
+std::string prefix_of(std::string_view qualified) {
+    const auto colon = qualified.rfind(':');
+    return colon == std::string_view::npos ? std::string() : std::string(qualified.substr(0, colon + 1));
+}
+
+}  // namespace
+
+Result<SharedStringTable> SharedStringTable::parse(std::string_view part_xml,
+                                                   const std::unordered_set<std::string>& wanted) {
+    SharedStringTable table;
+    xml::Tokenizer reader(part_xml);
+    while (true) {
+        auto event = reader.next();
+        if (!event) return std::unexpected(std::move(event.error()));
+        if (event->kind == EventKind::Eof) break;
+        if (!is_open_named(*event, "si")) continue;
+        const std::uint64_t item = table.item_count++;
+        ItemReader si;
+        if (event->kind == EventKind::Start) {
+            while (true) {
+                auto inner = reader.next();
+                if (!inner) return std::unexpected(std::move(inner.error()));
+                if (inner->kind == EventKind::Eof) return xml_error("unexpected end of input inside si");
+                if (!si.on(*inner)) break;
+            }
+        }
+        if (si.plain && si.children == 1 && wanted.contains(si.text)) table.index.emplace(std::move(si.text), item);
+    }
+    return table;
+}
+
+std::uint64_t SharedStringTable::index_of(std::string_view text) {
+    std::string stored = encode_spreadsheet_text(text, TextPlace::Element);
+    if (const auto found = index.find(stored); found != index.end()) return found->second;
+    const std::uint64_t item = item_count + appended.size();
+    appended.emplace_back(text);
+    index.emplace(std::move(stored), item);
+    return item;
+}
+
+Result<std::string> SharedStringTable::rewrite(const SharedStringTable& table, std::string_view part_xml,
+                                               std::int64_t count_change) {
+    xml::Tokenizer reader(part_xml);
+    xml::EventWriter writer(part_xml.size() + 64 * table.appended.size() + 64);
+    std::string prefix;
+    std::size_t root_depth = 0;  // 0: before the root; 1: inside it (then its children)
+    while (true) {
+        auto event = reader.next();
+        if (!event) return std::unexpected(std::move(event.error()));
+        if (event->kind == EventKind::Eof) break;
+        if (root_depth == 0 && event->is_tag_open()) {
+            prefix = prefix_of(event->name);
+            write_root_start(writer, *event, table, count_change);
+            if (event->kind == EventKind::Empty) {
+                write_appended(writer, prefix, table);
+                writer.write_end(event->name);
+                root_depth = 2;  // done: everything after is copied
+            } else {
+                root_depth = 1;
+            }
+            continue;
+        }
+        if (root_depth == 1 && event->kind == EventKind::End && reader.depth() == 0) {
+            write_appended(writer, prefix, table);
+            root_depth = 2;
+        }
+        writer.write(*event);
+    }
+    return writer.take();
+}
+
+}  // namespace velbrix

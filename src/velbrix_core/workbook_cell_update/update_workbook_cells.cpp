@@ -1,0 +1,151 @@
+#include "velbrix_core/workbook_cell_update/update_workbook_cells.hpp"
+
+#include <unordered_set>
+
+#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/workbook_cell_update/cell_update_set.hpp"
+#include "velbrix_core/workbook_cell_update/shared_string_table.hpp"
+#include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
+#include "velbrix_core/workbook_cell_update/table_header_sync.hpp"
+#include "velbrix_core/workbook_cell_update/workbook_part.hpp"
+#include "velbrix_core/workbook_cell_update/worksheet_rewriter.hpp"
+#include "velbrix_core/xml_package_helpers/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+
+namespace velbrix {
+
+namespace {
+
+// The parts of the workbook that an update reads.
+struct WorkbookParts {
+    std::string workbook;
+    std::string workbook_xml;
+    std::string worksheet;
+    std::optional<std::string> shared_strings;  // present in the package
+    bool has_calc_chain = false;                // Excel's list of formula cells
+};
+
+std::optional<std::string> part_of_type(const PackageReader& reader, std::string_view source,
+                                        const std::vector<RelationshipSummary>& rels, std::string_view type) {
+    const auto typed = relationships_by_type(rels, {type});
+    if (typed.empty()) return std::nullopt;
+    std::string part = resolve_target(source, typed.front().target);
+    if (!reader.find_entry(part)) return std::nullopt;
+    return part;
+}
+
+[[nodiscard]] Result<WorkbookParts> locate_parts(const PackageReader& reader, std::string_view sheet_name) {
+    WorkbookParts parts;
+    auto package_rels = read_relationships(reader, "");
+    if (!package_rels) return std::unexpected(std::move(package_rels.error()));
+    const auto office = relationships_by_type(*package_rels, {"/officeDocument"});
+    if (office.empty()) return invalid_input("workbook part is missing");
+    parts.workbook = resolve_target("", office.front().target);
+    auto workbook_xml = read_archive_bytes(reader, parts.workbook);
+    if (!workbook_xml) return std::unexpected(std::move(workbook_xml.error()));
+    if (!*workbook_xml) return invalid_input("workbook part is missing");
+    parts.workbook_xml = std::move(**workbook_xml);
+
+    auto sheet_id = find_sheet_relationship_id(parts.workbook_xml, sheet_name);
+    if (!sheet_id) return std::unexpected(std::move(sheet_id.error()));
+    if (!*sheet_id) return invalid_input(fill("sheet {} was not found", {sheet_name}));
+    auto rels = read_relationships(reader, parts.workbook);
+    if (!rels) return std::unexpected(std::move(rels.error()));
+    const auto sheet_rel = std::find_if(rels->begin(), rels->end(),
+                                        [&](const RelationshipSummary& r) { return r.id == **sheet_id; });
+    if (sheet_rel == rels->end()) return invalid_input(fill("sheet {} relationship is missing", {sheet_name}));
+    parts.worksheet = resolve_target(parts.workbook, sheet_rel->target);
+    parts.shared_strings = part_of_type(reader, parts.workbook, *rels, "/sharedStrings");
+    parts.has_calc_chain = part_of_type(reader, parts.workbook, *rels, "/calcChain").has_value();
+    return parts;
+}
+
+// The stored texts of the string values: the only shared strings worth indexing.
+std::unordered_set<std::string> wanted_strings(const CellUpdateSet& updates) {
+    std::unordered_set<std::string> wanted;
+    for (const PendingValue& pending : updates.values) {
+        if (pending.value.kind == WorkbookCellKind::String) {
+            wanted.insert(encode_spreadsheet_text(pending.value.text, TextPlace::Element));
+        }
+    }
+    return wanted;
+}
+
+// The workbook's shared-string part, read and parsed when first needed.
+struct SharedStrings {
+    std::optional<std::string> part;  // none: the workbook keeps its strings inline
+    std::string xml;
+    SharedStringTable table;
+    bool loaded = false;
+
+    [[nodiscard]] Result<void> load(const PackageReader& reader, const std::unordered_set<std::string>& wanted) {
+        if (!part || loaded) return {};
+        auto read = read_required_archive_bytes(reader, *part);
+        if (!read) return std::unexpected(std::move(read.error()));
+        xml = std::move(*read);
+        auto parsed = SharedStringTable::parse(xml, wanted);
+        if (!parsed) return std::unexpected(std::move(parsed.error()));
+        table = std::move(*parsed);
+        loaded = true;
+        return {};
+    }
+
+    SharedStringTable* table_or_null() { return part ? &table : nullptr; }
+
+    // The part after the worksheet rewrite, when its items or its count change.
+    [[nodiscard]] Result<std::optional<std::string>> rewrite(const PackageReader& reader, const WorksheetRewrite& sheet) {
+        const auto count_change =
+            static_cast<std::int64_t>(sheet.strings_added) - static_cast<std::int64_t>(sheet.strings_dropped);
+        if (!part || (count_change == 0 && table.appended.empty())) return std::nullopt;
+        if (auto done = load(reader, {}); !done) return std::unexpected(std::move(done.error()));
+        auto rewritten = SharedStringTable::rewrite(table, xml, count_change);
+        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+        return std::optional<std::string>(std::move(*rewritten));
+    }
+};
+
+}  // namespace
+
+Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_name,
+                                         const JsonArg<WorkbookCellUpdates>& cells) {
+    auto updates = collect_cell_updates(cells.value);
+    if (!updates) return std::unexpected(std::move(updates.error()));
+    auto reader = PackageReader::open_buffer(std::string(xlsx.bytes));
+    if (!reader) return std::unexpected(std::move(reader.error()));
+    auto parts = locate_parts(*reader, sheet_name);
+    if (!parts) return std::unexpected(std::move(parts.error()));
+    auto worksheet_xml = read_archive_bytes(*reader, parts->worksheet);
+    if (!worksheet_xml) return std::unexpected(std::move(worksheet_xml.error()));
+    if (!*worksheet_xml) return invalid_input(fill("sheet part {} is missing", {parts->worksheet}));
+
+    WriteRequest request{*reader, {}, {}, {}, {}, CopyPolicy::InMemoryCopy};
+    auto tables = sync_table_headers(*reader, parts->worksheet, *updates);
+    if (!tables) return std::unexpected(std::move(tables.error()));
+    for (NamedPart& table : *tables) request.replaced.emplace(std::move(table.name), std::move(table.bytes));
+
+    // The shared strings are read before the rewrite only when strings are to be stored;
+    // otherwise only when replaced string cells change the part's count.
+    SharedStrings strings{parts->shared_strings, {}, {}, false};
+    if (updates->has_strings()) {
+        if (auto loaded = strings.load(*reader, wanted_strings(*updates)); !loaded) return std::unexpected(loaded.error());
+    }
+    auto sheet = WorksheetCellRewriter(**worksheet_xml, *updates, strings.table_or_null()).rewrite();
+    if (!sheet) return std::unexpected(std::move(sheet.error()));
+    auto strings_part = strings.rewrite(*reader, *sheet);
+    if (!strings_part) return std::unexpected(std::move(strings_part.error()));
+    if (*strings_part) request.replaced.emplace(*parts->shared_strings, std::move(**strings_part));
+    // Formulas that depend on the changed cells still hold their old results.
+    const bool changes = !updates->values.empty() || !updates->emptied.empty();
+    if (changes && (sheet->has_formula || parts->has_calc_chain)) {
+        auto workbook = request_full_calculation(parts->workbook_xml);
+        if (!workbook) return std::unexpected(std::move(workbook.error()));
+        if (*workbook) request.replaced.emplace(parts->workbook, std::move(**workbook));
+    }
+    request.replaced.emplace(parts->worksheet, std::move(sheet->xml));
+
+    auto written = write_package_to_memory(request);
+    if (!written) return std::unexpected(std::move(written.error()));
+    return ByteBuffer{std::move(*written)};
+}
+
+}  // namespace velbrix

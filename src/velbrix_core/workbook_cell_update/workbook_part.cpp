@@ -1,0 +1,88 @@
+#include "velbrix_core/workbook_cell_update/workbook_part.hpp"
+
+#include <algorithm>
+
+#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
+#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/workbook_cell_update/span_copier.hpp"
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+
+namespace velbrix {
+
+namespace {
+
+using xml::EventKind;
+
+// The children of a workbook that follow calcPr (CT_Workbook).
+constexpr std::string_view workbook_children_after_calc[] = {
+    "oleSize",      "customWorkbookViews", "pivotCaches",       "smartTagPr", "smartTagTypes",
+    "webPublishing", "fileRecoveryPr",     "webPublishObjects", "extLst",
+};
+
+constexpr std::string_view full_calculation = "fullCalcOnLoad";
+
+bool is_true(std::string_view value) { return value == "1" || value == "true"; }
+
+std::string decoded(const xml::Attribute& a) {
+    return xml::decode_references(a.raw_value).value_or(std::string(a.raw_value));
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> find_sheet_relationship_id(std::string_view workbook_xml,
+                                                              std::string_view sheet_name) {
+    xml::Tokenizer reader(workbook_xml);
+    while (true) {
+        auto event = reader.next();
+        if (!event) return std::unexpected(std::move(event.error()));
+        if (event->kind == EventKind::Eof) return std::nullopt;
+        if (!is_open_named(*event, "sheet")) continue;
+        std::optional<std::string> name;
+        std::optional<std::string> id;
+        xml::AttributeReader attributes(*event);
+        while (auto a = attributes.next()) {
+            if (a->name == "name") name = decoded(*a);
+            else if (xml::local_name(a->name) == "id") id = decoded(*a);
+        }
+        if (name == sheet_name) return id;
+    }
+}
+
+Result<std::optional<std::string>> request_full_calculation(std::string_view workbook_xml) {
+    xml::Tokenizer reader(workbook_xml);
+    xml::EventWriter writer(workbook_xml.size() + 64);
+    SpanCopier copy(workbook_xml, writer);
+    std::optional<std::string> prefix;  // of the root element, with its ":"
+    while (true) {
+        auto event = reader.next();
+        if (!event) return std::unexpected(std::move(event.error()));
+        if (event->kind == EventKind::Eof) return std::nullopt;  // no workbook element to hold it
+        if (!prefix && event->is_tag_open()) {
+            const std::string_view p = xml::element_prefix(event->name);
+            prefix = p.empty() ? std::string() : fill("{}:", {p});
+        }
+        const bool root_child = (event->kind == EventKind::Start && reader.depth() == 2) ||
+                                (event->kind == EventKind::Empty && reader.depth() == 1);
+        if (root_child && xml::local_name(event->name) == "calcPr") {
+            xml::AttributeReader attributes(*event);
+            while (auto a = attributes.next())
+                if (a->name == full_calculation && is_true(a->raw_value)) return std::nullopt;
+            copy.drop(*event);
+            writer.write_raw(with_raw_attributes(*event, {}, {{std::string(full_calculation), "1"}}));
+            break;
+        }
+        const bool after_calc = root_child && std::find(std::begin(workbook_children_after_calc),
+                                                        std::end(workbook_children_after_calc),
+                                                        xml::local_name(event->name)) != std::end(workbook_children_after_calc);
+        const bool root_end = event->kind == EventKind::End && reader.depth() == 0;
+        if (after_calc || root_end) {
+            copy.copy_before(*event);
+            writer.write_raw(fill("<{}calcPr {}=\"1\"/>", {prefix.value_or(""), full_calculation}));
+            break;
+        }
+    }
+    copy.finish();
+    return writer.take();
+}
+
+}  // namespace velbrix
