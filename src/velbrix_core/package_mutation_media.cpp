@@ -108,13 +108,6 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
                               [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
 }
 
-// The picture format a part's name gives, if any.
-std::optional<ImageFormat> format_of_part(std::string_view name) {
-    auto format = image_format(name);
-    if (!format) return std::nullopt;
-    return *format;
-}
-
 std::string media_target(std::string_view part) { return fill("../media/{}", {file_name_of(part)}); }
 
 // The source part of a relationship part ("{dir}/_rels/{file}.rels" -> "{dir}/{file}").
@@ -147,17 +140,18 @@ Result<PictureFile> read_picture(std::string_view path) {
     return PictureFile{std::move(*bytes), *format};
 }
 
-// A picture part of the package with exactly these bytes and the same format: same size
-// first, then the same SHA-256. Only candidates are read, one piece at a time.
+// A picture part of the package (ppt/media/image*, named with the format's extension in any
+// letter case) with exactly these bytes: same size first, then the same SHA-256. Only
+// candidates are read, one piece at a time.
 Result<std::optional<std::string>> find_equal_picture(SlideEditor& editor, std::string_view bytes,
                                                       const ImageFormat& format) {
     std::optional<std::string> digest;
     const PackageReader& reader = editor.reader();
     for (std::uint64_t i = 0; i < reader.entry_count(); ++i) {
         const std::string& name = reader.entry_name(i);
-        if (!starts_with_nocase(name, "ppt/media/") || !editor.has_part(name)) continue;
-        const auto part_format = format_of_part(name);
-        if (!part_format || part_format->content_type != format.content_type) continue;
+        if (!starts_with_nocase(name, "ppt/media/image") || !editor.has_part(name)) continue;
+        auto extension = media_extension(name, "image");
+        if (!extension || *extension != format.extension) continue;
         auto stat = reader.entry_stat(i);
         if (!stat) return pass(stat);
         if (stat->size != bytes.size()) continue;

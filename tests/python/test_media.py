@@ -214,6 +214,20 @@ def test_an_equal_part_in_another_letter_case_is_reused(tmp_path, media):
     assert not [n for n in names(out) if n.lower() == "ppt/media/image1.png" and n != "ppt/media/image1.PNG"]
 
 
+def test_a_jpeg_part_of_another_spelling_is_not_reused(tmp_path, media):
+    base = deck_path(tmp_path)
+    first = str(tmp_path / "first.pptx")
+    call("add_slide_image_json", base, first, 0, media["photo.JPEG"], 0, 0, 1, 1)
+    spelled = rewrite(first, tmp_path / "jpeg.pptx",
+                      lambda n, d: (n.replace("image1.jpg", "image1.jpeg"),
+                                    d.replace(b"image1.jpg", b"image1.jpeg").replace(b'"jpg"', b'"jpeg"')))
+    out = str(tmp_path / "out.pptx")
+    added = call("add_slide_image_json", spelled, out, 0, media["photo.JPEG"], 0, 0, 1, 1)
+    assert added["image_part"] == "ppt/media/image1.jpg"  # a new part: image1.jpeg is another name
+    assert {"ppt/media/image1.jpeg", "ppt/media/image1.jpg"} <= set(names(out))
+    assert_no_new_defects(spelled, out)
+
+
 @pytest.mark.parametrize("args, message", [
     ((0, "picture"), "image path has no extension: "),
     ((0, "x.webp"), "unsupported image extension: webp"),
