@@ -97,6 +97,7 @@ bench: install-cpython
 	$(VENV)/bin/python bench/bench_workbook.py
 	$(VENV)/bin/python bench/bench_shapes.py
 	$(VENV)/bin/python bench/bench_batch.py
+	$(VENV)/bin/python bench/bench_media.py
 
 # libFuzzer needs clang; clang 16 is the first Debian 12 clang whose C++23 library support
 # covers std::expected.

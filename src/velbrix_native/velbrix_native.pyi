@@ -45,6 +45,149 @@ def add_slide_table_with_cell_texts_json(
     cell_texts_json: str,
 ) -> str: ...
 def update_workbook_cells(xlsx: bytes, sheet_name: str, cells_json: str) -> bytes: ...
+def replace_slide_image_json(input: str, output: str, relationship_id: str, image_path: str) -> str: ...
+def replace_slide_image_at_index_json(
+    input: str, output: str, slide_index: int, relationship_id: str, image_path: str
+) -> str: ...
+def add_slide_image_json(
+    input: str, output: str, slide_index: int, image_path: str, x_emu: int, y_emu: int, cx_emu: int, cy_emu: int
+) -> str: ...
+def add_slide_group_image_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    image_path: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+) -> str: ...
+def add_slide_nested_group_image_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    image_path: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+) -> str: ...
+def add_slide_deeper_nested_group_image_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    deeper_group_child_index: int,
+    image_path: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+) -> str: ...
+def add_slide_nested_group_image_in_new_group_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    image_path: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+) -> str: ...
+def add_slide_movie_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    movie_path: str,
+    poster_frame_path: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    mime_type: str,
+) -> str: ...
+def add_slide_ole_object_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    object_path: str,
+    prog_id: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    icon_path: str | None,
+    icon_cx_emu: int,
+    icon_cy_emu: int,
+) -> str: ...
+def add_slide_group_ole_object_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    object_path: str,
+    prog_id: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    icon_path: str | None,
+    icon_cx_emu: int,
+    icon_cy_emu: int,
+) -> str: ...
+def add_slide_nested_group_ole_object_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    object_path: str,
+    prog_id: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    icon_path: str | None,
+    icon_cx_emu: int,
+    icon_cy_emu: int,
+) -> str: ...
+def add_slide_deeper_nested_group_ole_object_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    deeper_group_child_index: int,
+    object_path: str,
+    prog_id: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    icon_path: str | None,
+    icon_cx_emu: int,
+    icon_cy_emu: int,
+) -> str: ...
+def add_slide_nested_group_ole_object_in_new_group_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    object_path: str,
+    prog_id: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    icon_path: str | None,
+    icon_cx_emu: int,
+    icon_cy_emu: int,
+) -> str: ...
 def add_slide_placeholder_shape_json(
     input: str,
     output: str,

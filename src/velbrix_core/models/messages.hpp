@@ -55,6 +55,11 @@ enum class Message : std::uint8_t {
     GroupShapeIdNotFound,
     GroupChildIdNotFound,
     GroupChildDeletedTwice,
+    PathWithoutExtension,
+    UnsupportedImageExtension,
+    MimeTypeMalformed,
+    PackagePayloadUnknown,
+    TimingRootMissing,
 };
 
 struct MessageRow {
@@ -112,13 +117,19 @@ inline constexpr MessageRow message_table[] = {
     {Message::GroupChildIdNotFound, ErrorKind::InvalidInput, "group child shape id {} was not found in group {}"},
     {Message::GroupChildDeletedTwice, ErrorKind::InvalidInput,
      "group child shape id {} in group {} is deleted more than once"},
+    {Message::PathWithoutExtension, ErrorKind::InvalidInput, "{} path has no extension: {}"},
+    {Message::UnsupportedImageExtension, ErrorKind::InvalidInput, "unsupported image extension: {}"},
+    {Message::MimeTypeMalformed, ErrorKind::InvalidInput, "mime type is not of the form type/subtype: {}"},
+    {Message::PackagePayloadUnknown, ErrorKind::InvalidInput,
+     "object file is a ZIP package of no known kind (expected .xlsx, .xlsm, .docx, .docm, .pptx or .pptm): {}"},
+    {Message::TimingRootMissing, ErrorKind::InvalidInput, "slide timing has no root time node"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::GroupChildDeletedTwice) + 1;
+    return i == static_cast<std::size_t>(Message::TimingRootMissing) + 1;
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 

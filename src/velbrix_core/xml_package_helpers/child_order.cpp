@@ -32,6 +32,8 @@ const ChildOrder child_orders[] = {
     {"tc", {"txBody", "tcPr", "extLst"}},
     {"tcPr", {"lnL", "lnR", "lnT", "lnB", "lnTlToBr", "lnBlToTr", "cell3D", fills, "headers", "extLst"}},
     {"sld", {"cSld", "clrMapOvr", "transition", "timing", "extLst"}},
+    {"timing", {"tnLst", "bldLst", "extLst"}},
+    {"cTn", {"stCondLst", "endCondLst", "endSync", "iterate", "childTnLst", "subTnLst"}},
     {"presentation", {"sldMasterIdLst", "notesMasterIdLst", "handoutMasterIdLst", "sldIdLst", "sldSz", "notesSz",
                       "smartTags", "embeddedFontLst", "custShowLst", "photoAlbum", "custDataLst", "kinsoku",
                       "defaultTextStyle", "modifyVerifier", "extLst"}},

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -199,8 +200,23 @@ Result<void> write_input_entry(Pass& pass, std::uint64_t index, const EntryStat&
     return copy_entry(pass.out, input, index, stat, std::move(header), pass.buffer);
 }
 
+// New parts in formats that are compressed already (pictures, video, sound, Office packages)
+// are stored: deflating them again costs time and saves nothing.
+constexpr std::string_view stored_extensions[] = {".png", ".jpg", ".jpeg", ".gif", ".mp4", ".m4v", ".mov", ".wmv",
+                                                  ".mp3", ".m4a", ".wma", ".xlsx", ".docx", ".pptx", ".xlsm",
+                                                  ".docm", ".pptm"};
+
+bool is_stored_format(std::string_view name) {
+    return std::ranges::any_of(stored_extensions, [&](std::string_view extension) {
+        return name.size() >= extension.size() &&
+               std::ranges::equal(name.substr(name.size() - extension.size()), extension,
+                                  [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+    });
+}
+
 ZipEntryHeader appended_header(const NamedPart& part) {
-    return new_header(part.name, new_name_flags(part.name), ZIP_CM_DEFLATE, std::nullopt, file_attributes);
+    const std::uint16_t method = is_stored_format(part.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    return new_header(part.name, new_name_flags(part.name), method, std::nullopt, file_attributes);
 }
 
 Result<PackageFacts> write_entries(ZipWriter& out, const WriteRequest& request) {
