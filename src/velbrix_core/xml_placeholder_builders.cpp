@@ -50,7 +50,7 @@ constexpr std::string_view orientations[] = {"horz", "vert"};
 constexpr std::string_view sizes[] = {"full", "half", "quarter"};
 constexpr std::string_view largest_index = "4294967295";
 
-// One attribute of p:ph: the spec's field, the attribute written, its default (not written).
+// One attribute of p:ph: the placeholder record's field, the attribute written, its default (not written).
 struct PlaceholderAttribute {
     std::optional<std::string> PlaceholderShapeSpec::*field;
     std::string_view json_name;
