@@ -13,11 +13,12 @@ from __future__ import annotations
 
 import argparse
 import json
-import statistics
 import subprocess
 import sys
 import time
 from pathlib import Path
+
+from bench_support import compare_with_cp
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -110,24 +111,8 @@ def main() -> None:
     target = HERE / "out" / "batch-output.pptx"
     sides = {"cp": lambda: time_cp(deck, target),
              "ours": lambda: time_child("ours", deck, target, args.slides, args.edits)}
-    try:
-        import pptx  # noqa: F401
-
-        sides["python-pptx"] = lambda: time_child("python-pptx", deck, target, args.slides, args.edits)
-    except ImportError:
-        print("python-pptx is not installed: its side is skipped")
-    results = {side: [] for side in sides}
-    for _ in range(args.runs):
-        for side, timed in sides.items():
-            results[side].append(timed())
-    target.unlink(missing_ok=True)
-    median = {side: statistics.median(times) for side, times in results.items()}
-    for side, seconds in median.items():
-        print(f"{side:12} {seconds * 1000:9.1f} ms")
-    print(f"ours / cp:          {median['ours'] / median['cp']:.2f}x  (target: at most 1.5)")
-    if "python-pptx" in median:
-        print(f"python-pptx / ours: {median['python-pptx'] / median['ours']:.1f}x")
-    print(f"(medians of {args.runs} runs)")
+    peer = lambda: time_child("python-pptx", deck, target, args.slides, args.edits)  # noqa: E731
+    compare_with_cp(sides, peer, args.runs, target, "  (target: at most 1.5)")
 
 
 if __name__ == "__main__":

@@ -31,3 +31,28 @@ def print_medians(results: dict, sides: tuple) -> dict:
         print(f"{side:8} {seconds * 1000:8.1f} ms   peak RSS {memory:6.1f} MiB "
               f"({memory - base_mem:+.1f} MiB over the bare interpreter)")
     return median
+
+
+def compare_with_cp(sides: dict, peer, runs: int, target, cp_note: str = "", peer_note: str = "") -> dict:
+    """Times each side of `sides` ("cp", "ours") and `peer` (python-pptx's side, when it is
+    installed) `runs` times in turn, removes `target`, and prints the medians with the ratios
+    ours / cp and python-pptx / ours. Returns the medians by side."""
+    try:
+        import pptx  # noqa: F401
+
+        sides = {**sides, "python-pptx": peer}
+    except ImportError:
+        print("python-pptx is not installed: its side is skipped")
+    results = {side: [] for side in sides}
+    for _ in range(runs):
+        for side, timed in sides.items():
+            results[side].append(timed())
+    target.unlink(missing_ok=True)
+    median = {side: statistics.median(times) for side, times in results.items()}
+    for side, seconds in median.items():
+        print(f"{side:12} {seconds * 1000:9.1f} ms")
+    print(f"ours / cp:          {median['ours'] / median['cp']:.2f}x{cp_note}")
+    if "python-pptx" in median:
+        print(f"python-pptx / ours: {median['python-pptx'] / median['ours']:.1f}x{peer_note}")
+    print(f"(medians of {runs} runs)")
+    return median

@@ -13,11 +13,12 @@ from __future__ import annotations
 
 import argparse
 import json
-import statistics
 import subprocess
 import sys
 import time
 from pathlib import Path
+
+from bench_support import compare_with_cp
 
 from bench_text import make_deck, time_cp  # the same deck and the same `cp` side
 
@@ -74,24 +75,7 @@ def main() -> None:
           f"texts added to slide {slide}, {sys.implementation.name} {sys.version.split()[0]}")
     target = HERE / "out" / "tables-output.pptx"
     sides = {"cp": lambda: time_cp(deck, target), "ours": lambda: time_child("ours", deck, target, slide)}
-    try:
-        import pptx  # noqa: F401
-
-        sides["python-pptx"] = lambda: time_child("python-pptx", deck, target, slide)
-    except ImportError:
-        print("python-pptx is not installed: its side is skipped")
-    results = {side: [] for side in sides}
-    for _ in range(args.runs):
-        for side, timed in sides.items():
-            results[side].append(timed())
-    target.unlink(missing_ok=True)
-    median = {side: statistics.median(times) for side, times in results.items()}
-    for side, seconds in median.items():
-        print(f"{side:12} {seconds * 1000:9.1f} ms")
-    print(f"ours / cp:          {median['ours'] / median['cp']:.2f}x")
-    if "python-pptx" in median:
-        print(f"python-pptx / ours: {median['python-pptx'] / median['ours']:.1f}x")
-    print(f"(medians of {args.runs} runs)")
+    compare_with_cp(sides, lambda: time_child("python-pptx", deck, target, slide), args.runs, target)
 
 
 if __name__ == "__main__":

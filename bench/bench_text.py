@@ -12,11 +12,12 @@ Targets: within 3 times `cp`, at least 20 times faster than python-pptx.
 from __future__ import annotations
 
 import argparse
-import statistics
 import subprocess
 import sys
 import time
 from pathlib import Path
+
+from bench_support import compare_with_cp
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent
@@ -89,24 +90,8 @@ def main() -> None:
           f"{args.picture_size / 1000:.0f} kB ({media}), {sys.implementation.name} {sys.version.split()[0]}")
     target = HERE / "out" / "text-output.pptx"
     sides = {"cp": lambda: time_cp(deck, target), "ours": lambda: time_child("ours", deck, target)}
-    try:
-        import pptx  # noqa: F401
-
-        sides["python-pptx"] = lambda: time_child("python-pptx", deck, target)
-    except ImportError:
-        print("python-pptx is not installed: its side is skipped")
-    results = {side: [] for side in sides}
-    for _ in range(args.runs):
-        for side, timed in sides.items():
-            results[side].append(timed())
-    target.unlink(missing_ok=True)
-    median = {side: statistics.median(times) for side, times in results.items()}
-    for side, seconds in median.items():
-        print(f"{side:12} {seconds * 1000:9.1f} ms")
-    print(f"ours / cp:          {median['ours'] / median['cp']:.2f}x  (target: at most 3)")
-    if "python-pptx" in median:
-        print(f"python-pptx / ours: {median['python-pptx'] / median['ours']:.1f}x  (target: at least 20)")
-    print(f"(medians of {args.runs} runs)")
+    compare_with_cp(sides, lambda: time_child("python-pptx", deck, target), args.runs, target,
+                    "  (target: at most 3)", "  (target: at least 20)")
 
 
 if __name__ == "__main__":
