@@ -127,6 +127,8 @@ std::string decode_cp437(std::string_view raw) {
 struct PackageReader::State {
     zip_t* archive = nullptr;
     std::string buffer;  // the bytes of an in-memory package; must outlive the archive
+    int fd = -1;         // of a package file, owned by libzip's source (-1: in memory)
+    std::uint64_t size = 0;
     std::vector<std::string> names;      // decoded
     std::vector<std::string> raw_names;  // as stored
     std::unordered_map<std::string_view, std::uint64_t> index;
@@ -183,7 +185,12 @@ Result<PackageReader> PackageReader::open(std::string_view path) {
         return io_error(os_error_text(err));
     }
     struct stat st {};
-    if (fstat(fileno(file), &st) == 0 && st.st_size == 0) {
+    if (::fstat(fileno(file), &st) != 0) {
+        const int err = errno;
+        std::fclose(file);
+        return io_error(os_error_text(err));
+    }
+    if (st.st_size == 0) {
         std::fclose(file);
         // libzip would take an empty file for an empty archive; it is not a ZIP archive.
         return zip_error(libzip_error_text(ZIP_ER_NOZIP));
@@ -202,6 +209,8 @@ Result<PackageReader> PackageReader::open(std::string_view path) {
     if (!archive) return std::unexpected(archive.error());
     auto state = std::make_unique<State>();
     state->archive = *archive;
+    state->fd = fileno(file);
+    state->size = static_cast<std::uint64_t>(st.st_size);
     state->index_names();
     return PackageReader(std::move(state));
 }
@@ -210,6 +219,7 @@ Result<PackageReader> PackageReader::open_buffer(std::string bytes) {
     if (bytes.empty()) return zip_error(libzip_error_text(ZIP_ER_NOZIP));
     auto state = std::make_unique<State>();
     state->buffer = std::move(bytes);
+    state->size = state->buffer.size();
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(state->buffer.data(), state->buffer.size(), 0, &error);
@@ -276,6 +286,8 @@ Result<void> PackageReader::read_entry_chunks(std::uint64_t index, const ChunkSi
 }
 
 zip* PackageReader::archive() const { return state_->archive; }
+
+ArchiveBytes PackageReader::archive_bytes() const { return {state_->fd, state_->buffer, state_->size}; }
 
 std::unexpected<VelbrixError> missing_entry_error() { return zip_error("specified file not found in archive"); }
 

@@ -16,6 +16,7 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/package_records.hpp"
+#include "velbrix_core/xml_package_helpers/zip_directory.hpp"
 
 struct zip;  // libzip's archive (zip_t)
 
@@ -77,8 +78,9 @@ public:
     [[nodiscard]] Result<void> read_entry_chunks(std::uint64_t index, const ChunkSink& sink,
                                                  std::uint64_t limit = UINT64_MAX) const;
 
-    // For the package writer: the libzip archive.
+    // For the package writer: the libzip archive, and the bytes it reads.
     [[nodiscard]] zip* archive() const;
+    [[nodiscard]] ArchiveBytes archive_bytes() const;
 
 private:
     struct State;

@@ -75,6 +75,9 @@ struct InputAttributes {
     std::uint16_t internal = 0;
 };
 
+// The general-purpose flags libzip reports of an entry (bits 1, 2, 4, 5 and 11).
+constexpr std::uint16_t libzip_flags_mask = 0x0836;
+
 // Read without opening the entry's data.
 Result<InputAttributes> input_attributes(zip_t* in, zip_uint64_t index) {
     SourceRef entry{zip_source_zip(in, in, index, ZIP_FL_ENCRYPTED, 0, -1)};
@@ -90,13 +93,17 @@ Result<InputAttributes> input_attributes(zip_t* in, zip_uint64_t index) {
     return attributes;
 }
 
-// A header of our own: Unix host, the given time (nothing: 1980-01-01 00:00:00).
-ZipEntryHeader new_header(std::string name, std::uint16_t flags, std::uint16_t method,
-                          std::optional<std::time_t> mtime, std::uint32_t attributes) {
-    const DosDateTime when = dos_date_time(mtime);
+// A header of our own: Unix host, the given time.
+ZipEntryHeader header_at(std::string name, std::uint16_t flags, std::uint16_t method, DosDateTime when,
+                         std::uint32_t attributes) {
     ZipEntryHeader header{std::move(name), flags, method, when.time, when.date};
     header.external_attributes = attributes;
     return header;
+}
+
+// As header_at, at 1980-01-01 00:00:00.
+ZipEntryHeader new_header(std::string name, std::uint16_t flags, std::uint16_t method, std::uint32_t attributes) {
+    return header_at(std::move(name), flags, method, DosDateTime{}, attributes);
 }
 
 // ---- copying compressed data -----------------------------------------------------------
@@ -137,13 +144,25 @@ Result<void> copy_window(zip_t* in, std::uint64_t index, const DataWindow& windo
     return {};
 }
 
-// The input entry's compressed data as it is, under `header`.
+// The input entry's compressed data as it is, under `header`: straight from the archive's
+// bytes where its directory record locates it (with the local header too, when that is
+// already the one to write), else through libzip.
 Result<void> copy_entry(ZipWriter& out, const PackageReader& input, std::uint64_t index, const EntryStat& stat,
-                        ZipEntryHeader header, std::string& buffer) {
+                        const CentralRecord* record, ZipEntryHeader header, std::string& buffer) {
     header.crc = stat.crc;
     header.size = stat.size;
     header.compressed_size = stat.compressed_size;
+    const ArchiveBytes bytes = input.archive_bytes();
+    if (record) {
+        auto verbatim = out.copy_entry_verbatim(header, bytes, record->local_offset);
+        if (!verbatim) return std::unexpected(verbatim.error());
+        if (*verbatim) return {};
+    }
     if (auto begun = out.begin_entry(std::move(header)); !begun) return begun;
+    if (const auto data = record ? entry_data_offset(bytes, *record) : std::nullopt) {
+        if (auto copied = out.copy_data(bytes, *data, stat.compressed_size); !copied) return copied;
+        return out.end_entry();
+    }
     for (const DataWindow& window : data_windows(stat)) {
         if (auto copied = copy_window(input.archive(), index, window, buffer, out); !copied) return copied;
     }
@@ -157,47 +176,87 @@ void count_entry(PackageFacts& facts, std::string_view name) {
     if (name.ends_with("vbaProject.bin")) facts.has_vba = true;
 }
 
-// What one pass shares: the request, its policy row, the output and the copy buffer.
+// The input's central directory when it lists the entries libzip lists, name for name.
+std::vector<CentralRecord> matching_directory(const PackageReader& input) {
+    auto records = read_central_directory(input.archive_bytes());
+    if (!records || records->size() != input.entry_count()) return {};
+    for (std::uint64_t i = 0; i < records->size(); ++i) {
+        if ((*records)[i].raw_name != input.entry_raw_name(i)) return {};
+    }
+    return std::move(*records);
+}
+
+// What one pass shares: the request, its policy row, the output, the input's directory
+// (empty when it could not be matched) and the copy buffer.
 struct Pass {
     const WriteRequest& request;
     const PolicyRow& row;
     ZipWriter& out;
+    std::vector<CentralRecord> directory = matching_directory(request.input);
     std::string buffer = std::string(copy_buffer_size, '\0');
+
+    [[nodiscard]] const CentralRecord* record(std::uint64_t index) const {
+        return index < directory.size() ? &directory[index] : nullptr;
+    }
 };
 
-// The input entry's header as it is: flags, method, time, host and external attributes.
-ZipEntryHeader raw_copy_header(const PackageReader& input, std::uint64_t index, const InputAttributes& attributes,
-                               const EntryStat& stat) {
-    ZipEntryHeader header =
-        new_header(input.entry_raw_name(index), attributes.flags, stat.method, stat.mtime, file_attributes);
-    zip_file_get_external_attributes(input.archive(), index, 0, &header.opsys, &header.external_attributes);
-    return header;
+// An input entry's header facts: from its central directory record when the directory
+// matched libzip's listing (the time then exactly as stored), else asked of libzip.
+struct InputEntry {
+    EntryStat stat;
+    DosDateTime time;
+    InputAttributes attributes;
+    std::uint8_t opsys = zip_opsys_unix;
+    std::uint32_t external_attributes = 0;
+    std::uint16_t version_needed = 0;  // 0: not known
+    const CentralRecord* record = nullptr;
+};
+
+Result<InputEntry> read_input_entry(const Pass& pass, std::uint64_t index) {
+    if (const CentralRecord* r = pass.record(index)) {
+        const InputAttributes attributes{static_cast<std::uint16_t>(r->flags & libzip_flags_mask),
+                                         static_cast<std::uint16_t>(r->internal_attributes & 1)};
+        return InputEntry{{r->method, std::nullopt, r->size, r->compressed_size, r->crc},
+                          {r->dos_time, r->dos_date}, attributes, r->opsys, r->external_attributes,
+                          r->version_needed, r};
+    }
+    const PackageReader& input = pass.request.input;
+    auto stat = input.entry_stat(index);
+    if (!stat) return std::unexpected(stat.error());
+    auto attributes = input_attributes(input.archive(), index);
+    if (!attributes) return std::unexpected(attributes.error());
+    InputEntry entry{*stat, dos_date_time(stat->mtime), *attributes};
+    zip_file_get_external_attributes(input.archive(), index, 0, &entry.opsys, &entry.external_attributes);
+    return entry;
 }
 
 // Entries carried over keep their stored name bytes (and with them their flags); the
 // decoded name only addresses them.
-Result<void> write_input_entry(Pass& pass, std::uint64_t index, const EntryStat& stat) {
+Result<void> write_input_entry(Pass& pass, std::uint64_t index) {
     const PackageReader& input = pass.request.input;
     const std::string& raw_name = input.entry_raw_name(index);
-    auto attributes = input_attributes(input.archive(), index);
-    if (!attributes) return std::unexpected(attributes.error());
-    const std::uint16_t flags = attributes->flags;
+    auto entry = read_input_entry(pass, index);
+    if (!entry) return std::unexpected(entry.error());
+    const std::uint16_t flags = entry->attributes.flags;
+    const std::uint16_t method = entry->stat.method;
     const bool directory = input.is_directory(index);
     if (directory && pass.row.directory == EntryWrite::RecreateDirectory) {
-        return pass.out.add_content(new_header(raw_name, flags, ZIP_CM_STORE, std::nullopt, directory_attributes), {});
+        return pass.out.add_content(new_header(raw_name, flags, ZIP_CM_STORE, directory_attributes), {});
     }
     const auto replaced = pass.request.replaced.find(input.entry_name(index));
     if (replaced != pass.request.replaced.end()) {
-        const auto mtime = pass.row.replaced_keeps_time ? stat.mtime : std::nullopt;
-        return pass.out.add_content(new_header(raw_name, flags, stat.method, mtime, file_attributes),
-                                    replaced->second);
+        const DosDateTime when = pass.row.replaced_keeps_time ? entry->time : DosDateTime{};
+        return pass.out.add_content(header_at(raw_name, flags, method, when, file_attributes), replaced->second);
     }
     const EntryWrite how = directory ? pass.row.directory : pass.row.unchanged;
-    ZipEntryHeader header = how == EntryWrite::RawCopy
-                                ? raw_copy_header(input, index, *attributes, stat)
-                                : new_header(raw_name, flags, stat.method, std::nullopt, file_attributes);
-    header.internal_attributes = attributes->internal;  // copied data: still text or not
-    return copy_entry(pass.out, input, index, stat, std::move(header), pass.buffer);
+    ZipEntryHeader header = new_header(raw_name, flags, method, file_attributes);
+    if (how == EntryWrite::RawCopy) {  // the input's time, host, external attributes and version
+        header = header_at(raw_name, flags, method, entry->time, entry->external_attributes);
+        header.opsys = entry->opsys;
+        if (entry->version_needed <= zip_version_current) header.version_needed = entry->version_needed;
+    }
+    header.internal_attributes = entry->attributes.internal;  // copied data: still text or not
+    return copy_entry(pass.out, input, index, entry->stat, entry->record, std::move(header), pass.buffer);
 }
 
 // New parts in formats that are compressed already (pictures, video, sound, Office packages)
@@ -216,19 +275,17 @@ bool is_stored_format(std::string_view name) {
 
 ZipEntryHeader appended_header(const NamedPart& part) {
     const std::uint16_t method = is_stored_format(part.name) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    return new_header(part.name, new_name_flags(part.name), method, std::nullopt, file_attributes);
+    return new_header(part.name, new_name_flags(part.name), method, file_attributes);
 }
 
 Result<PackageFacts> write_entries(ZipWriter& out, const WriteRequest& request) {
     Pass pass{request, policy_row(request.policy), out};
     PackageFacts facts;
     for (std::uint64_t index = 0; index < request.input.entry_count(); ++index) {
-        auto stat = request.input.entry_stat(index);
-        if (!stat) return std::unexpected(stat.error());
         const std::string& name = request.input.entry_name(index);
         if (request.removed.contains(name)) continue;
         count_entry(facts, name);
-        if (auto written = write_input_entry(pass, index, *stat); !written) return std::unexpected(written.error());
+        if (auto written = write_input_entry(pass, index); !written) return std::unexpected(written.error());
     }
     for (const NamedPart& part : request.appended) {
         count_entry(facts, part.name);

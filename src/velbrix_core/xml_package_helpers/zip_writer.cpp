@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <limits>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace velbrix {
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::size_t buffer_capacity = 1 << 20;
 constexpr std::size_t direct_write_size = 64 << 10;  // pieces this large skip the buffer
+constexpr std::uint64_t writeback_step = 8 << 20;
+constexpr std::uint64_t page_size = 4096;
 
 constexpr std::uint32_t local_signature = 0x04034b50;
 constexpr std::uint32_t central_signature = 0x02014b50;
@@ -22,7 +25,7 @@ constexpr std::uint32_t zip64_end_signature = 0x06064b50;
 constexpr std::uint32_t zip64_locator_signature = 0x07064b50;
 constexpr std::uint16_t zip64_extra_id = 0x0001;
 constexpr std::uint16_t written_flags = zip_flag_utf8 | zip_flags_deflate_level;
-constexpr std::uint8_t made_by_version = 63;  // 6.3 of the format
+constexpr std::uint8_t made_by_version = zip_version_current;
 
 constexpr std::uint64_t max16 = 0xFFFF;
 constexpr std::uint64_t max32 = 0xFFFFFFFF;
@@ -50,9 +53,8 @@ std::uint64_t field32(std::uint64_t value, bool in_zip64) { return in_zip64 ? ma
 // ---- headers ---------------------------------------------------------------------------
 
 std::uint16_t version_needed(const ZipEntryHeader& header, bool zip64) {
-    if (zip64) return 45;
-    if (header.method == zip_method_deflate || header.name.ends_with('/')) return 20;
-    return 10;
+    const std::uint16_t needed = zip64 ? 45 : header.method == zip_method_deflate || header.name.ends_with('/') ? 20 : 10;
+    return std::max(needed, header.version_needed);
 }
 
 std::uint16_t general_flags(const ZipEntryHeader& header) { return header.flags & written_flags; }
@@ -224,14 +226,69 @@ ZipWriter ZipWriter::to_file(int fd) { return ZipWriter(fd); }
 
 ZipWriter ZipWriter::to_memory() { return ZipWriter(-1); }
 
+// Writes out the pending stretch, then the buffer.
 Result<void> ZipWriter::flush() {
+    if (auto copied = write_stretch(); !copied) return copied;
     if (auto written = write_all(fd_, buffer_); !written) return written;
     buffer_.clear();
+    start_writeback();
+    return {};
+}
+
+// Starts the writeback of each few megabytes as they are written, so that the disk works while
+// the rest is copied instead of all at once when the finished file is renamed over an old one
+// (where the file system flushes it). Advisory: failures change nothing.
+void ZipWriter::start_writeback() {
+    const std::uint64_t written = offset_ - buffer_.size() - stretch_.length;
+    if (written - writeback_started_ < writeback_step) return;
+    ::sync_file_range(fd_, static_cast<off_t>(writeback_started_), static_cast<off_t>(written - writeback_started_),
+                      SYNC_FILE_RANGE_WRITE);
+    writeback_started_ = written;
+}
+
+// Kernel-side copying of the pending stretch, in steps that start the writeback between them;
+// where the file systems cannot copy, the bytes pass through the buffer.
+Result<void> ZipWriter::write_stretch() {
+    Stretch& s = stretch_;
+    while (s.length > 0) {
+        auto from = static_cast<loff_t>(s.offset);
+        const std::size_t piece = std::min<std::uint64_t>(s.length, writeback_step);
+        const ssize_t n = ::copy_file_range(s.fd, &from, fd_, nullptr, piece, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            if (auto copied = copy_through_buffer(std::min<std::uint64_t>(piece, buffer_capacity)); !copied) return copied;
+            continue;
+        }
+        if (n < 0) return io_error(os_error_text(errno));
+        if (n == 0) return io_error("archive data could not be read");
+        s.offset += static_cast<std::uint64_t>(n);
+        s.length -= static_cast<std::uint64_t>(n);
+        start_writeback();
+    }
+    return {};
+}
+
+// The next `length` bytes of the pending stretch read and written through the (then empty) buffer.
+Result<void> ZipWriter::copy_through_buffer(std::uint64_t length) {
+    Stretch& s = stretch_;
+    const ArchiveBytes source{s.fd, {}, s.offset + length};
+    buffer_.resize_and_overwrite(length, [&](char* data, std::size_t size) {
+        return source.read_at(s.offset, data, size) ? size : 0;
+    });
+    if (buffer_.empty()) return io_error("archive data could not be read");
+    if (auto written = write_all(fd_, buffer_); !written) return written;
+    buffer_.clear();
+    s.offset += length;
+    s.length -= length;
+    start_writeback();
     return {};
 }
 
 // Large pieces go to the file in one write; small ones gather in the buffer first.
 Result<void> ZipWriter::put(std::string_view bytes) {
+    if (stretch_.length > 0) {
+        if (auto copied = write_stretch(); !copied) return copied;
+    }
     offset_ += bytes.size();
     if (fd_ < 0 || bytes.size() < direct_write_size) {
         buffer_.append(bytes);
@@ -239,7 +296,9 @@ Result<void> ZipWriter::put(std::string_view bytes) {
         return flush();
     }
     if (auto flushed = flush(); !flushed) return flushed;
-    return write_all(fd_, bytes);
+    if (auto written = write_all(fd_, bytes); !written) return written;
+    start_writeback();
+    return {};
 }
 
 Result<void> ZipWriter::begin_entry(ZipEntryHeader header) {
@@ -253,10 +312,60 @@ Result<void> ZipWriter::begin_entry(ZipEntryHeader header) {
     return {};
 }
 
+Result<bool> ZipWriter::copy_entry_verbatim(ZipEntryHeader header, const ArchiveBytes& from,
+                                            std::uint64_t local_offset) {
+    if (entry_open_) return zip_error("Zip archive inconsistent");
+    if (fd_ < 0 || from.fd < 0 || names_.contains(header.name)) return false;
+    const std::string expected = local_header(header);
+    const std::uint64_t length = expected.size() + header.compressed_size;
+    if (local_offset > from.size || length > from.size - local_offset) return false;
+    std::string found(expected.size(), '\0');
+    if (!from.read_at(local_offset, found.data(), found.size()) || found != expected) return false;
+    // The kernel copies well only between equal offsets within a page; the file system then
+    // takes whole pages, where a shifted copy costs more than passing through the buffer.
+    if ((local_offset - offset_) % page_size != 0) return false;
+    if (stretch_.length > 0 && (stretch_.fd != from.fd || stretch_.offset + stretch_.length != local_offset)) {
+        if (auto copied = write_stretch(); !copied) return std::unexpected(copied.error());
+    }
+    if (stretch_.length == 0) {
+        if (auto flushed = flush(); !flushed) return std::unexpected(flushed.error());
+        stretch_ = {from.fd, local_offset, 0};
+    }
+    stretch_.length += length;
+    names_.insert(header.name);
+    entries_.push_back({std::move(header), offset_});
+    offset_ += length;
+    return true;
+}
+
 Result<void> ZipWriter::write_data(std::string_view compressed) {
     if (!entry_open_ || compressed.size() > data_left_) return zip_error("Zip archive inconsistent");
     data_left_ -= compressed.size();
     return put(compressed);
+}
+
+Result<void> ZipWriter::copy_data(const ArchiveBytes& from, std::uint64_t offset, std::uint64_t length) {
+    if (!entry_open_ || length > data_left_) return zip_error("Zip archive inconsistent");
+    data_left_ -= length;
+    if (from.fd < 0) return put(from.memory.substr(offset, length));
+    // Read straight into the buffer's free room, a buffer's worth at a time (the whole data when
+    // writing into memory); gathering the pieces keeps the writes to the file large.
+    while (length > 0) {
+        const std::size_t piece = fd_ < 0 ? length : std::min<std::uint64_t>(length, buffer_capacity - buffer_.size());
+        bool read = true;
+        buffer_.resize_and_overwrite(buffer_.size() + piece, [&](char* data, std::size_t size) {
+            read = from.read_at(offset, data + size - piece, piece);
+            return read ? size : size - piece;
+        });
+        if (!read) return io_error("archive data could not be read");
+        offset_ += piece;
+        offset += piece;
+        length -= piece;
+        if (fd_ >= 0 && buffer_.size() >= buffer_capacity) {
+            if (auto flushed = flush(); !flushed) return flushed;
+        }
+    }
+    return {};
 }
 
 Result<void> ZipWriter::end_entry() {

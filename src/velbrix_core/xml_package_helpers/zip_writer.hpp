@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/xml_package_helpers/zip_directory.hpp"
 
 namespace velbrix {
 
 inline constexpr std::uint16_t zip_method_store = 0;
 inline constexpr std::uint16_t zip_method_deflate = 8;
 inline constexpr std::uint8_t zip_opsys_unix = 3;
+inline constexpr std::uint16_t zip_version_current = 63;  // 6.3 of the format
 inline constexpr std::uint16_t zip_flag_utf8 = 1 << 11;        // the name is UTF-8
 inline constexpr std::uint16_t zip_flags_deflate_level = 0x0006;  // the level the data was deflated at
 
@@ -40,6 +42,9 @@ struct ZipEntryHeader {
     std::uint8_t opsys = zip_opsys_unix;  // upper byte of "version made by"
     std::uint16_t internal_attributes = 0;  // bit 0: text
     std::uint32_t external_attributes = 0;
+    // The "version needed to extract" is at least this: a copied entry keeps its own where
+    // that is higher than what the entry needs.
+    std::uint16_t version_needed = 0;
 };
 
 struct DosDateTime {
@@ -81,8 +86,19 @@ public:
     // Zip "File already exists" for a second entry of the same name.
     [[nodiscard]] Result<void> begin_entry(ZipEntryHeader header);
     [[nodiscard]] Result<void> write_data(std::string_view compressed);
+    // As write_data, with `length` bytes of another archive from `offset` on.
+    [[nodiscard]] Result<void> copy_data(const ArchiveBytes& from, std::uint64_t offset, std::uint64_t length);
     // Zip "Zip archive inconsistent" when the data fell short of the declared size.
     [[nodiscard]] Result<void> end_entry();
+
+    // A whole entry (header and data) taken from another archive file whose local header at
+    // `local_offset` is, byte for byte, the one this writer would write for `header`: such
+    // entries are copied as stretches of the other file, consecutive ones in one kernel-side
+    // copy. False, with nothing written, when the bytes differ, the data is not all there, or
+    // the stretch would land at another offset within a page (the caller then copies the data
+    // through the buffer).
+    [[nodiscard]] Result<bool> copy_entry_verbatim(ZipEntryHeader header, const ArchiveBytes& from,
+                                                   std::uint64_t local_offset);
 
     // A new entry from its content, stored or deflated (any other method deflates) at
     // level 9 as raw deflate, as libzip does by default; CRC, sizes and the deflate-level
@@ -103,9 +119,22 @@ private:
     explicit ZipWriter(int fd);
     [[nodiscard]] Result<void> put(std::string_view bytes);
     [[nodiscard]] Result<void> flush();
+    [[nodiscard]] Result<void> write_stretch();
+    [[nodiscard]] Result<void> copy_through_buffer(std::uint64_t length);
+    void start_writeback();
+    void add_central_entry(ZipEntryHeader header, std::uint64_t local_offset);
 
     int fd_;                // -1: in memory
     std::string buffer_;    // bytes not yet written to the file (all of them in memory)
+    // A stretch of another archive file still to be copied; while there is one, the buffer
+    // is empty, and anything else written goes after it.
+    struct Stretch {
+        int fd = -1;
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+    };
+    Stretch stretch_;
+    std::uint64_t writeback_started_ = 0;  // bytes of the file whose writeback has been started
     std::uint64_t offset_ = 0;  // bytes of the archive so far
     std::vector<CentralEntry> entries_;
     std::set<std::string, std::less<>> names_;
