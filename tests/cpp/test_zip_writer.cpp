@@ -229,3 +229,47 @@ TEST(ZipWriter, MoreThan65535EntriesGetTheZip64EndRecords) {
 
 }  // namespace
 }  // namespace velbrix
+
+namespace velbrix {
+namespace {
+
+std::string inflated(const std::string& raw) {
+    z_stream z{};
+    inflateInit2(&z, -MAX_WBITS);
+    std::string out;
+    char buffer[1 << 16];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = static_cast<uInt>(raw.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END && z.avail_in == 0 ? out : "(not one stream)";
+}
+
+// Content deflated in pieces on several threads is one stream that inflates back, the same
+// bytes on every run, hardly larger than one stream of it; small contents in a row reuse the
+// stream and each still inflates alone.
+TEST(Deflater, LargeContentIsOneStreamSmallContentsReuseTheirs) {
+    std::string large;
+    for (int i = 0; large.size() < (5u << 20) + 12345; ++i) large += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i * 7 % 1000) + "</v></c>";
+    Deflater deflater;
+    auto first = deflater.deflate(large);
+    auto again = Deflater().deflate(large);
+    ASSERT_TRUE(first && again);
+    EXPECT_TRUE(*first == *again);
+    EXPECT_TRUE(inflated(*first) == large);
+    EXPECT_LT(first->size(), default_level_deflated(large).size() * 101 / 100);
+    for (const std::string& small : {sample_text(), std::string(), std::string("x"), sample_text() + "!"}) {
+        auto compressed = deflater.deflate(small);
+        ASSERT_TRUE(compressed);
+        EXPECT_TRUE(*compressed == default_level_deflated(small));
+    }
+}
+
+}  // namespace
+}  // namespace velbrix

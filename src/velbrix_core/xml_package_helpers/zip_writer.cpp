@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,8 +14,8 @@ namespace {
 
 constexpr std::size_t buffer_capacity = 1 << 20;
 constexpr std::size_t direct_write_size = 64 << 10;  // pieces this large skip the buffer
-constexpr std::uint64_t writeback_step = 8 << 20;
 constexpr std::uint64_t page_size = 4096;
+constexpr std::uint64_t writeback_step = 8 << 20;
 
 constexpr std::uint32_t local_signature = 0x04034b50;
 constexpr std::uint32_t central_signature = 0x02014b50;
@@ -142,41 +141,6 @@ std::string end_records(std::uint64_t count, std::uint64_t directory_size, std::
     put32(out, std::min(directory_size, max32));
     put32(out, std::min(directory_offset, max32));
     put16(out, 0);  // comment length
-    return out;
-}
-
-// ---- new content -----------------------------------------------------------------------
-
-struct Deflater {
-    z_stream stream{};
-    ~Deflater() { deflateEnd(&stream); }
-};
-
-// Raw deflate at zlib's default level 6 and memory level 8.
-Result<std::string> deflate_raw(std::string_view content) {
-    Deflater z;
-    if (deflateInit2(&z.stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        return zip_error("Internal error");
-    }
-    constexpr std::size_t step = std::numeric_limits<uInt>::max();
-    std::string out(std::min<std::size_t>(deflateBound(&z.stream, content.size()), step), '\0');
-    std::size_t produced = 0;
-    z.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-    std::size_t left = content.size();
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        const std::size_t feed = std::min(left, step);
-        z.stream.avail_in = static_cast<uInt>(feed);
-        if (produced == out.size()) out.resize(std::max<std::size_t>(out.size() * 2, 64));
-        z.stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-        z.stream.avail_out = static_cast<uInt>(std::min(out.size() - produced, step));
-        const uInt room = z.stream.avail_out;
-        status = deflate(&z.stream, feed == left ? Z_FINISH : Z_NO_FLUSH);
-        if (status == Z_STREAM_ERROR) return zip_error("Internal error");
-        produced += room - z.stream.avail_out;
-        left -= feed - z.stream.avail_in;
-    }
-    out.resize(produced);
     return out;
 }
 
@@ -380,7 +344,7 @@ Result<void> ZipWriter::add_content(ZipEntryHeader header, std::string_view cont
     header.flags &= ~zip_flags_deflate_level;  // level bits 0: normal compression
     std::string deflated;
     if (header.method != zip_method_store) {
-        auto compressed = deflate_raw(content);
+        auto compressed = deflater_.deflate(content);
         if (!compressed) return std::unexpected(compressed.error());
         deflated = std::move(*compressed);
         header.method = zip_method_deflate;

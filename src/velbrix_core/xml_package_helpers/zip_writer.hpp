@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/xml_package_helpers/deflate.hpp"
 #include "velbrix_core/xml_package_helpers/zip_directory.hpp"
 
 namespace velbrix {
@@ -101,8 +102,7 @@ public:
                                                    std::uint64_t local_offset);
 
     // A new entry from its content, stored or deflated (any other method deflates) at
-    // level 9 as raw deflate, as libzip does by default; CRC, sizes and the deflate-level
-    // flags are set here.
+    // level 6 as raw deflate; CRC, sizes and the deflate-level flags are set here.
     [[nodiscard]] Result<void> add_content(ZipEntryHeader header, std::string_view content);
 
     // The central directory and the end records; flushes everything to the file.
@@ -134,7 +134,8 @@ private:
         std::uint64_t length = 0;
     };
     Stretch stretch_;
-    std::uint64_t writeback_started_ = 0;  // bytes of the file whose writeback has been started
+    std::uint64_t writeback_started_ = 0;
+    Deflater deflater_;  // bytes of the file whose writeback has been started
     std::uint64_t offset_ = 0;  // bytes of the archive so far
     std::vector<CentralEntry> entries_;
     std::set<std::string, std::less<>> names_;

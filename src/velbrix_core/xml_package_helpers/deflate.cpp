@@ -1,0 +1,131 @@
+#include "velbrix_core/xml_package_helpers/deflate.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace velbrix {
+
+namespace {
+
+constexpr std::size_t piece_size = 1 << 20;
+constexpr std::size_t dictionary_size = 32 << 10;  // the deflate window
+constexpr std::size_t step = std::numeric_limits<uInt>::max();
+
+std::unexpected<VelbrixError> deflate_failure() { return zip_error("Internal error"); }
+
+// One zlib stream, set up on first use and reset for each later content.
+struct DeflateStream {
+    z_stream z{};
+    bool ready = false;
+    DeflateStream() = default;
+    DeflateStream(const DeflateStream&) = delete;
+    DeflateStream& operator=(const DeflateStream&) = delete;
+    ~DeflateStream() {
+        if (ready) deflateEnd(&z);
+    }
+
+    Result<void> start() {
+        if (ready) return deflateReset(&z) == Z_OK ? Result<void>{} : deflate_failure();
+        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            return deflate_failure();
+        }
+        ready = true;
+        return {};
+    }
+
+    // Deflates `content` after `dictionary`, appending to `out`; the stream ends with Z_FINISH
+    // when `last`, else on a byte boundary.
+    Result<void> run(std::string_view dictionary, std::string_view content, bool last, std::string& out) {
+        if (auto started = start(); !started) return started;
+        if (!dictionary.empty() &&
+            deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                 static_cast<uInt>(dictionary.size())) != Z_OK) {
+            return deflate_failure();
+        }
+        const int finish = last ? Z_FINISH : Z_SYNC_FLUSH;
+        std::size_t produced = out.size();
+        out.resize(produced + std::min<std::size_t>(deflateBound(&z, content.size()), step));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+        std::size_t left = content.size();
+        while (true) {
+            const std::size_t feed = std::min(left, step);
+            z.avail_in = static_cast<uInt>(feed);
+            if (produced == out.size()) out.resize(std::max<std::size_t>(out.size() * 2, 64));
+            z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+            z.avail_out = static_cast<uInt>(std::min(out.size() - produced, step));
+            const uInt room = z.avail_out;
+            const int status = ::deflate(&z, feed == left ? finish : Z_NO_FLUSH);
+            if (status == Z_STREAM_ERROR) return deflate_failure();
+            produced += room - z.avail_out;
+            left -= feed - z.avail_in;
+            // Done when the stream ended, or the flush completed with room to spare.
+            if (status == Z_STREAM_END || (!last && left == 0 && z.avail_out > 0)) break;
+        }
+        out.resize(produced);
+        return {};
+    }
+};
+
+}  // namespace
+
+struct Deflater::Stream : DeflateStream {};
+
+Deflater::Deflater() = default;
+Deflater::~Deflater() = default;
+Deflater::Deflater(Deflater&&) noexcept = default;
+Deflater& Deflater::operator=(Deflater&&) noexcept = default;
+
+namespace {
+
+std::string_view piece_of(std::string_view content, std::size_t i) { return content.substr(i * piece_size, piece_size); }
+
+std::string_view dictionary_of(std::string_view content, std::size_t i) {
+    if (i == 0) return {};
+    const std::size_t start = i * piece_size;
+    return content.substr(start - dictionary_size, dictionary_size);
+}
+
+// The pieces deflated on up to as many threads as the machine has cores, this one included.
+Result<std::string> deflate_pieces(std::string_view content) {
+    const std::size_t count = (content.size() + piece_size - 1) / piece_size;
+    std::vector<std::string> outputs(count);
+    std::vector<Result<void>> results(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        DeflateStream stream;  // one per thread
+        for (std::size_t i = next++; i < count; i = next++) {
+            results[i] = stream.run(dictionary_of(content, i), piece_of(content, i), i + 1 == count, outputs[i]);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    helpers.clear();  // joins
+    std::string out;
+    std::size_t total = 0;
+    for (const std::string& piece : outputs) total += piece.size();
+    out.reserve(total);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!results[i]) return std::unexpected(results[i].error());
+        out += outputs[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+Result<std::string> Deflater::deflate(std::string_view content) {
+    if (content.size() > 2 * piece_size) return deflate_pieces(content);
+    if (!stream_) stream_ = std::make_unique<Stream>();
+    std::string out;
+    if (auto ran = stream_->run({}, content, true, out); !ran) return std::unexpected(ran.error());
+    return out;
+}
+
+}  // namespace velbrix

@@ -1,0 +1,33 @@
+#pragma once
+// Raw deflate of new entries at zlib's default level (6) and memory level 8.
+//
+// One stream's state is kept between entries, since setting up its tables costs more than
+// deflating a small part. Content of several megabytes is cut into fixed pieces deflated side
+// by side on the machine's cores: each piece is primed with the 32 KiB before it, so matches
+// reach back as in one stream, and every piece but the last ends on a byte boundary (a sync
+// flush), so the pieces join into one valid stream. The pieces are fixed in size, so the
+// output is the same on every machine.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "velbrix_core/models/error.hpp"
+
+namespace velbrix {
+
+class Deflater {
+public:
+    Deflater();
+    ~Deflater();
+    Deflater(Deflater&&) noexcept;
+    Deflater& operator=(Deflater&&) noexcept;
+
+    [[nodiscard]] Result<std::string> deflate(std::string_view content);
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> stream_;  // created on first use
+};
+
+}  // namespace velbrix
