@@ -10,20 +10,22 @@ import sys
 
 
 def measure(script: str, side: str, *args: str) -> tuple:
-    """(seconds the child prints, peak RSS of the child in MiB) of `script --side side args`."""
+    """(seconds the child prints first, peak RSS of the child in MiB, further numbers the child
+    prints) of `script --side side args`."""
     process = subprocess.Popen([sys.executable, script, "--side", side, *map(str, args)], stdout=subprocess.PIPE)
     output = process.stdout.read()
     _, status, usage = os.wait4(process.pid, 0)
     returncode = os.waitstatus_to_exitcode(status)
     if returncode != 0:
         raise SystemExit(f"{side} run failed with status {returncode}")
-    return float(output), usage.ru_maxrss / 1024
+    numbers = [float(value) for value in output.split()]
+    return numbers[0], usage.ru_maxrss / 1024, numbers[1:]
 
 
 def print_medians(results: dict, sides: tuple) -> dict:
     """Prints the median time and peak memory of each side (memory also over the "baseline"
     side) and returns the medians by side."""
-    median = {side: (statistics.median(t for t, _ in runs), statistics.median(m for _, m in runs))
+    median = {side: (statistics.median(run[0] for run in runs), statistics.median(run[1] for run in runs))
               for side, runs in results.items()}
     base_mem = median["baseline"][1]
     for side in sides:

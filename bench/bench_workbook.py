@@ -5,8 +5,8 @@ columns: numbers, and a label column of shared strings), then sets 200 cells (10
 100 strings, some of them new cells) on each side, each run in a fresh interpreter, and
 reports the median time of the update itself (bytes in, bytes out; openpyxl from bytes to
 bytes as well) and each process's peak resident memory next to that of an interpreter that
-only imports both modules. Times are the CPU time of the update (both sides run on one
-thread), which a busy shared machine disturbs less than the wall clock.
+only imports both modules. Times are wall-clock time, what a caller waits; the CPU time of
+the update (all threads: ours deflates a large sheet on several cores) is printed beside it.
 
     python bench/bench_workbook.py [--runs 5] [--rows 10000] [--columns 20]
 """
@@ -17,6 +17,7 @@ import argparse
 import io
 import json
 import random
+import statistics
 import sys
 import time
 from pathlib import Path
@@ -49,7 +50,7 @@ def run_side(side: str, path: str, cells_json: str) -> None:
 
     data = Path(path).read_bytes()
     cells = json.loads(cells_json)
-    start = time.process_time()
+    start, start_cpu = time.perf_counter(), time.process_time()
     if side == "ours":
         velbrix_native.update_workbook_cells(data, "Data", cells_json)
     elif side == "openpyxl":
@@ -59,7 +60,7 @@ def run_side(side: str, path: str, cells_json: str) -> None:
             ws[reference] = float(value) if kind == "n" else value
         out = io.BytesIO()
         wb.save(out)
-    print(time.process_time() - start)
+    print(time.perf_counter() - start, time.process_time() - start_cpu)
 
 
 def make_workbook(path: Path, rows: int, columns: int) -> Path:
@@ -105,6 +106,9 @@ def main() -> None:
                 continue  # slow: three runs are enough for a median
             results[side].append(measure(__file__, side, book, cells_json))
     median = print_medians(results, ("ours", "openpyxl"))
+    cpu = {side: statistics.median(run[2][0] for run in results[side]) for side in ("ours", "openpyxl")}
+    print(f"CPU time: ours {cpu['ours'] * 1000:.1f} ms, openpyxl {cpu['openpyxl'] * 1000:.1f} ms "
+          f"({cpu['openpyxl'] / cpu['ours']:.1f}x)")
     base_mem = median["baseline"][1]
     ours, theirs = median["ours"], median["openpyxl"]
     print(f"openpyxl/ours: {theirs[0] / ours[0]:.1f}x the time, "

@@ -131,6 +131,7 @@ Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_n
     }
     auto sheet = WorksheetCellRewriter(**worksheet_xml, *updates, strings.table_or_null()).rewrite();
     if (!sheet) return std::unexpected(std::move(sheet.error()));
+    worksheet_xml->reset();  // the largest part: not held while the new one is deflated
     auto strings_part = strings.rewrite(*reader, *sheet);
     if (!strings_part) return std::unexpected(std::move(strings_part.error()));
     if (*strings_part) request.replaced.emplace(*parts->shared_strings, std::move(**strings_part));
