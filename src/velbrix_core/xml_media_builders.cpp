@@ -4,15 +4,18 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_builders.hpp"
 #include "velbrix_core/xml_package_helpers/child_order.hpp"
+#include "velbrix_core/xml_package_helpers/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
@@ -226,21 +229,31 @@ bool is_mime_type(std::string_view text) {
     return is_restricted_name(text.substr(0, slash)) && is_restricted_name(text.substr(slash + 1));
 }
 
+namespace {
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+}  // namespace
+
 Result<std::string> read_file_bytes(std::string_view path) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(std::string(path).c_str(), "rb"));
-    if (!file) return io_error(os_error_text(errno));
+    auto fd = open_regular_file(path);
+    if (!fd) return std::unexpected(fd.error());
+    const FileCloser closer{*fd};
     std::string bytes;
-    std::array<char, 1 << 16> buffer{};
+    // Sized from the file at once: growing by doubling would hold up to twice a large file.
+    struct stat st {};
+    if (::fstat(*fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::array<char, 1 << 16> buffer;
     while (true) {
-        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-        bytes.append(buffer.data(), got);
-        if (got < buffer.size()) break;
+        const ssize_t got = ::read(*fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return io_error(os_error_text(errno));
+        if (got == 0) return bytes;
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
     }
-    if (std::ferror(file.get())) return io_error(os_error_text(errno != 0 ? errno : EIO));
-    return bytes;
 }
 
 std::string_view builtin_icon_png() { return {reinterpret_cast<const char*>(icon_png), sizeof icon_png}; }

@@ -132,6 +132,7 @@ Result<void> copy_window(zip_t* in, std::uint64_t index, const DataWindow& windo
     SourceRef data{zip_source_zip(in, in, index, window.flags, window.start, window.length)};
     if (!data.source) return archive_error(in);
     if (zip_source_open(data.source) != 0) return zip_error(zip_error_strerror(zip_source_error(data.source)));
+    if (buffer.empty()) buffer.resize(copy_buffer_size);
     while (true) {
         const zip_int64_t n = zip_source_read(data.source, buffer.data(), buffer.size());
         if (n < 0) return io_error(zip_error_strerror(zip_source_error(data.source)));
@@ -193,7 +194,7 @@ struct Pass {
     const PolicyRow& row;
     ZipWriter& out;
     std::vector<CentralRecord> directory = matching_directory(request.input);
-    std::string buffer = std::string(copy_buffer_size, '\0');
+    std::string buffer{};  // for copies through libzip, sized on first use
 
     [[nodiscard]] const CentralRecord* record(std::uint64_t index) const {
         return index < directory.size() ? &directory[index] : nullptr;
