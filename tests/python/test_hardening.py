@@ -202,6 +202,22 @@ def test_inputs_that_are_not_regular_files_are_refused(tmp_path, call):
     assert list(tmp_path.iterdir()) == []
 
 
+MEDIA_READERS = [
+    ("clip.png", lambda d, o, m: v.add_slide_image_json(d, o, 0, m, 0, 0, 10, 10)),
+    ("clip.mp4", lambda d, o, m: v.add_slide_movie_json(d, o, 0, m, m, 0, 0, 10, 10, "video/mp4")),
+    ("clip.bin", lambda d, o, m: v.add_slide_ole_object_json(d, o, 0, m, "Package", 0, 0, 10, 10, None, 10, 10)),
+]
+
+
+@pytest.mark.parametrize("name, call", MEDIA_READERS)
+def test_media_files_that_are_not_regular_files_are_refused(deck, tmp_path, name, call):
+    fifo = tmp_path / name  # never waited on for a writer
+    os.mkfifo(fifo)
+    with pytest.raises(RuntimeError, match=f"^io error: {fifo} is not a regular file$"):
+        call(str(deck), str(tmp_path / "out.pptx"), str(fifo))
+    assert not (tmp_path / "out.pptx").exists()
+
+
 def special_outputs(tmp_path):
     fifo = tmp_path / "fifo"
     os.mkfifo(fifo)
