@@ -10,12 +10,6 @@ namespace velbrix {
 
 namespace {
 
-constexpr std::uint32_t local_signature = 0x04034b50;
-constexpr std::uint32_t central_signature = 0x02014b50;
-constexpr std::uint32_t end_signature = 0x06054b50;
-constexpr std::uint32_t zip64_end_signature = 0x06064b50;
-constexpr std::uint32_t zip64_locator_signature = 0x07064b50;
-constexpr std::uint16_t zip64_extra_id = 0x0001;
 
 constexpr std::size_t end_record_size = 22;
 constexpr std::size_t zip64_locator_size = 20;
@@ -24,8 +18,6 @@ constexpr std::size_t central_record_size = 46;
 constexpr std::size_t local_header_size = 30;
 constexpr std::size_t max_comment_size = 0xFFFF;
 
-constexpr std::uint64_t max16 = 0xFFFF;
-constexpr std::uint64_t max32 = 0xFFFFFFFF;
 
 std::uint64_t get16(std::string_view bytes, std::size_t at) {
     return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])) |
@@ -68,11 +60,11 @@ std::optional<DirectoryExtent> read_directory_extent(const ArchiveBytes& archive
     auto tail = read_string(archive, tail_offset, tail_size);
     if (!tail) return std::nullopt;
     for (std::size_t at = tail->size() - end_record_size + 1; at-- > 0;) {
-        if (get32(*tail, at) != end_signature) continue;
+        if (get32(*tail, at) != zip_end_signature) continue;
         if (at + end_record_size + get16(*tail, at + 20) > tail->size()) continue;
         const DirectoryExtent classic{get16(*tail, at + 10), get32(*tail, at + 12), get32(*tail, at + 16)};
         if (auto zip64 = read_zip64_extent(archive, tail_offset + at)) return zip64;
-        if (classic.count == max16 || classic.size == max32 || classic.offset == max32) return std::nullopt;
+        if (classic.count == zip_max16 || classic.size == zip_max32 || classic.offset == zip_max32) return std::nullopt;
         return classic;
     }
     return std::nullopt;
@@ -86,9 +78,9 @@ bool apply_zip64_extra(std::string_view extra, CentralRecord& record) {
         if (length > extra.size() - 4) return false;
         if (id == zip64_extra_id) {
             std::string_view values = extra.substr(4, length);
-            for (std::uint64_t* field : {record.size == max32 ? &record.size : nullptr,
-                                         record.compressed_size == max32 ? &record.compressed_size : nullptr,
-                                         record.local_offset == max32 ? &record.local_offset : nullptr}) {
+            for (std::uint64_t* field : {record.size == zip_max32 ? &record.size : nullptr,
+                                         record.compressed_size == zip_max32 ? &record.compressed_size : nullptr,
+                                         record.local_offset == zip_max32 ? &record.local_offset : nullptr}) {
                 if (field == nullptr) continue;
                 if (values.size() < 8) return false;
                 *field = get64(values, 0);
@@ -149,7 +141,7 @@ std::optional<std::vector<CentralRecord>> read_central_directory(const ArchiveBy
     records.reserve(extent->count);
     std::string_view rest = *directory;
     for (std::uint64_t i = 0; i < extent->count; ++i) {
-        if (rest.size() < central_record_size || get32(rest, 0) != central_signature) return std::nullopt;
+        if (rest.size() < central_record_size || get32(rest, 0) != zip_central_signature) return std::nullopt;
         const std::size_t name_length = get16(rest, 28);
         const std::size_t extra_length = get16(rest, 30);
         const std::size_t comment_length = get16(rest, 32);
@@ -168,7 +160,7 @@ std::optional<std::vector<CentralRecord>> read_central_directory(const ArchiveBy
 std::optional<std::uint64_t> entry_data_offset(const ArchiveBytes& archive, const CentralRecord& record) {
     const std::uint64_t name_length = record.raw_name.size();
     auto header = read_string(archive, record.local_offset, local_header_size + name_length);
-    if (!header || get32(*header, 0) != local_signature || get16(*header, 26) != name_length ||
+    if (!header || get32(*header, 0) != zip_local_signature || get16(*header, 26) != name_length ||
         std::string_view(*header).substr(local_header_size) != record.raw_name) {
         return std::nullopt;
     }

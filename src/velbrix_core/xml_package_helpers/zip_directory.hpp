@@ -15,6 +15,16 @@
 
 namespace velbrix {
 
+// The format's record signatures and limits, for the reader here and the writer.
+inline constexpr std::uint32_t zip_local_signature = 0x04034b50;
+inline constexpr std::uint32_t zip_central_signature = 0x02014b50;
+inline constexpr std::uint32_t zip_end_signature = 0x06054b50;
+inline constexpr std::uint32_t zip64_end_signature = 0x06064b50;
+inline constexpr std::uint32_t zip64_locator_signature = 0x07064b50;
+inline constexpr std::uint16_t zip64_extra_id = 0x0001;
+inline constexpr std::uint64_t zip_max16 = 0xFFFF;
+inline constexpr std::uint64_t zip_max32 = 0xFFFFFFFF;
+
 // The bytes of an archive: an open file (the descriptor stays its owner's) or memory.
 struct ArchiveBytes {
     int fd = -1;             // -1: in memory

@@ -17,17 +17,9 @@ constexpr std::size_t direct_write_size = 64 << 10;  // pieces this large skip t
 constexpr std::uint64_t page_size = 4096;
 constexpr std::uint64_t writeback_step = 8 << 20;
 
-constexpr std::uint32_t local_signature = 0x04034b50;
-constexpr std::uint32_t central_signature = 0x02014b50;
-constexpr std::uint32_t end_signature = 0x06054b50;
-constexpr std::uint32_t zip64_end_signature = 0x06064b50;
-constexpr std::uint32_t zip64_locator_signature = 0x07064b50;
-constexpr std::uint16_t zip64_extra_id = 0x0001;
 constexpr std::uint16_t written_flags = zip_flag_utf8 | zip_flags_deflate_level;
 constexpr std::uint8_t made_by_version = zip_version_current;
 
-constexpr std::uint64_t max16 = 0xFFFF;
-constexpr std::uint64_t max32 = 0xFFFFFFFF;
 
 // ---- little-endian fields --------------------------------------------------------------
 
@@ -42,12 +34,12 @@ void put32(std::string& out, std::uint64_t value) {
 }
 
 void put64(std::string& out, std::uint64_t value) {
-    put32(out, value & max32);
+    put32(out, value & zip_max32);
     put32(out, value >> 32);
 }
 
 // A 32-bit field, or its ZIP64 marker when the value lives in the extra field.
-std::uint64_t field32(std::uint64_t value, bool in_zip64) { return in_zip64 ? max32 : value; }
+std::uint64_t field32(std::uint64_t value, bool in_zip64) { return in_zip64 ? zip_max32 : value; }
 
 // ---- headers ---------------------------------------------------------------------------
 
@@ -75,7 +67,7 @@ std::string local_header(const ZipEntryHeader& h) {
     const std::string extra = zip64_extra({zip64, zip64, false}, h, 0);
     std::string out;
     out.reserve(30 + h.name.size() + extra.size());
-    put32(out, local_signature);
+    put32(out, zip_local_signature);
     put16(out, version_needed(h, zip64));
     put16(out, general_flags(h));
     put16(out, h.method);
@@ -94,7 +86,7 @@ std::string central_header(const ZipEntryHeader& h, std::uint64_t local_offset) 
     const std::string extra = zip64_extra(zip64, h, local_offset);
     std::string out;
     out.reserve(46 + h.name.size() + extra.size());
-    put32(out, central_signature);
+    put32(out, zip_central_signature);
     put16(out, (std::uint16_t{h.opsys} << 8) | made_by_version);
     put16(out, version_needed(h, zip64.any()));
     put16(out, general_flags(h));
@@ -133,13 +125,13 @@ std::string end_records(std::uint64_t count, std::uint64_t directory_size, std::
         put64(out, record_offset);
         put32(out, 1);  // number of disks
     }
-    put32(out, end_signature);
+    put32(out, zip_end_signature);
     put16(out, 0);
     put16(out, 0);
-    put16(out, std::min(count, max16));
-    put16(out, std::min(count, max16));
-    put32(out, std::min(directory_size, max32));
-    put32(out, std::min(directory_offset, max32));
+    put16(out, std::min(count, zip_max16));
+    put16(out, std::min(count, zip_max16));
+    put32(out, std::min(directory_size, zip_max32));
+    put32(out, std::min(directory_offset, zip_max32));
     put16(out, 0);  // comment length
     return out;
 }
@@ -171,15 +163,15 @@ std::uint16_t new_name_flags(std::string_view name) {
 }
 
 Zip64Fields central_zip64_fields(const ZipEntryHeader& header, std::uint64_t local_offset) {
-    return {header.size >= max32, header.compressed_size >= max32, local_offset >= max32};
+    return {header.size >= zip_max32, header.compressed_size >= zip_max32, local_offset >= zip_max32};
 }
 
 bool local_needs_zip64(const ZipEntryHeader& header) {
-    return header.size >= max32 || header.compressed_size >= max32;
+    return header.size >= zip_max32 || header.compressed_size >= zip_max32;
 }
 
 bool archive_needs_zip64(std::uint64_t entry_count, std::uint64_t directory_size, std::uint64_t directory_offset) {
-    return entry_count >= max16 || directory_size >= max32 || directory_offset >= max32;
+    return entry_count >= zip_max16 || directory_size >= zip_max32 || directory_offset >= zip_max32;
 }
 
 ZipWriter::ZipWriter(int fd) : fd_(fd) {
