@@ -136,6 +136,10 @@ std::string end_records(std::uint64_t count, std::uint64_t directory_size, std::
     return out;
 }
 
+// A copied entry's data ends before its declared size: the input changed or is damaged (libzip's
+// text for the same case).
+std::unexpected<VelbrixError> premature_end() { return io_error("Premature end of file"); }
+
 }  // namespace
 
 Result<void> write_all(int fd, std::string_view bytes) {
@@ -216,7 +220,7 @@ Result<void> ZipWriter::write_stretch() {
             continue;
         }
         if (n < 0) return io_error(os_error_text(errno));
-        if (n == 0) return io_error("archive data could not be read");
+        if (n == 0) return premature_end();
         s.offset += static_cast<std::uint64_t>(n);
         s.length -= static_cast<std::uint64_t>(n);
         start_writeback();
@@ -231,7 +235,7 @@ Result<void> ZipWriter::copy_through_buffer(std::uint64_t length) {
     buffer_.resize_and_overwrite(length, [&](char* data, std::size_t size) {
         return source.read_at(s.offset, data, size) ? size : 0;
     });
-    if (buffer_.empty()) return io_error("archive data could not be read");
+    if (buffer_.empty()) return premature_end();
     if (auto written = write_all(fd_, buffer_); !written) return written;
     buffer_.clear();
     s.offset += length;
@@ -313,7 +317,7 @@ Result<void> ZipWriter::copy_data(const ArchiveBytes& from, std::uint64_t offset
             read = from.read_at(offset, data + size - piece, piece);
             return read ? size : size - piece;
         });
-        if (!read) return io_error("archive data could not be read");
+        if (!read) return premature_end();
         offset_ += piece;
         offset += piece;
         length -= piece;
