@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
+#include "velbrix_core/parallel_work.hpp"
 #include "velbrix_core/summary_shape_extract.hpp"
 #include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/direct_part_reader.hpp"
 #include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
@@ -213,46 +216,76 @@ std::vector<std::string> extract_text_runs(std::string_view bytes) {
     return scan_slide_text(lossy_utf8_view(bytes, storage)).texts;
 }
 
-Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::string_view slide_part,
-                                            const std::vector<RelationshipSummary>& relationships) {
-    const auto notes = std::find_if(relationships.begin(), relationships.end(), [](const RelationshipSummary& r) {
+namespace {
+
+// The notes part a slide's relationships name, if any.
+std::optional<std::string> notes_part_of(std::string_view slide_part, const std::vector<RelationshipSummary>& rels) {
+    const auto notes = std::find_if(rels.begin(), rels.end(), [](const RelationshipSummary& r) {
         return r.relationship_type.ends_with("/notesSlide");
     });
-    if (notes == relationships.end()) return std::vector<std::string>{};
-    auto bytes = read_archive_bytes(reader, resolve_target(slide_part, notes->target));
-    // A notes part that is missing or cannot be opened leaves the notes empty.
-    if (!bytes && bytes.error().kind == ErrorKind::Zip) return std::vector<std::string>{};
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    if (!*bytes) return std::vector<std::string>{};
-    return extract_text_runs(**bytes);
+    if (notes == rels.end()) return std::nullopt;
+    return resolve_target(slide_part, notes->target);
 }
 
-Result<std::vector<ShapeSummary>> extract_shapes(std::string_view slide_bytes) {
-    std::string storage;
-    TableMemo tables;
-    return summarize_shape_tree(lossy_utf8_view(slide_bytes, storage), tables);
+// The bytes of the slide's notes part; nothing when it has none, or the part is missing or
+// cannot be opened.
+Result<std::optional<std::string>> read_notes_bytes(const PackageReader& reader, std::string_view slide_part,
+                                                    const std::vector<RelationshipSummary>& relationships) {
+    const auto part = notes_part_of(slide_part, relationships);
+    if (!part) return std::nullopt;
+    auto bytes = read_archive_bytes(reader, *part);
+    if (!bytes && bytes.error().kind == ErrorKind::Zip) return std::nullopt;
+    return bytes;
 }
 
-Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::string_view slide_part) {
+// What a slide summary reads of the package.
+struct SlideParts {
+    std::string slide;
+    std::vector<RelationshipSummary> relationships;
+    std::optional<std::string> notes;
+};
+
+Result<SlideParts> read_slide_parts(const PackageReader& reader, std::string_view slide_part) {
     auto bytes = read_required_archive_bytes(reader, slide_part);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     auto relationships = read_relationships(reader, slide_part);
     if (!relationships) return std::unexpected(std::move(relationships.error()));
-    auto notes = read_notes(reader, slide_part, *relationships);
+    auto notes = read_notes_bytes(reader, slide_part, *relationships);
     if (!notes) return std::unexpected(std::move(notes.error()));
+    return SlideParts{std::move(*bytes), std::move(*relationships), std::move(*notes)};
+}
 
+// The same parts read straight from the package's bytes (any thread); nothing when one of them
+// is not the plain case, to be read through the PackageReader instead.
+std::optional<SlideParts> read_slide_parts_directly(const DirectPartReader& direct, std::string_view slide_part) {
+    using Outcome = DirectPartReader::Outcome;
+    auto slide = direct.read(slide_part);
+    if (slide.outcome != Outcome::Read) return std::nullopt;
+    auto rels = direct.read(relationship_part_name(slide_part));
+    if (rels.outcome == Outcome::Elsewhere) return std::nullopt;
+    SlideParts parts{std::move(slide.bytes), {}, {}};
+    if (rels.outcome == Outcome::Read) parts.relationships = parse_relationships(rels.bytes);
+    if (const auto notes_part = notes_part_of(slide_part, parts.relationships)) {
+        auto notes = direct.read(*notes_part);
+        if (notes.outcome == Outcome::Elsewhere) return std::nullopt;
+        if (notes.outcome == Outcome::Read) parts.notes = std::move(notes.bytes);
+    }
+    return parts;
+}
+
+Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlideParts parts) {
     SlideSummary slide;
     slide.part = std::string(slide_part);
     for (const RelationshipGroup& group : relationship_groups)
-        slide.*group.list = relationships_by_type(*relationships, group.suffixes);
-    slide.relationships = std::move(*relationships);
-    slide.notes = std::move(*notes);
+        slide.*group.list = relationships_by_type(parts.relationships, group.suffixes);
+    slide.relationships = std::move(parts.relationships);
+    if (parts.notes) slide.notes = extract_text_runs(*parts.notes);
     // Everything below reads one decoded text. One pass over it gives the texts, both flags
     // (the same answers as has_element, which stops at the first XML error as this scan
     // does) and the paragraphs of the shapes; the shapes and the slide's table list read
     // each table once.
     std::string storage;
-    const std::string_view text = lossy_utf8_view(*bytes, storage);
+    const std::string_view text = lossy_utf8_view(parts.slide, storage);
     TableMemo tables;
     ParagraphPass paragraphs(text);
     auto shapes = summarize_shape_tree(text, tables, &paragraphs);
@@ -267,6 +300,51 @@ Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::stri
     return slide;
 }
 
+// Summaries of the slides, the plain ones read and summarised on up to as many threads as the
+// machine has cores; the others then read through libzip on this thread. The first failure in
+// slide order is the result, as one slide after the other would give.
+Result<std::vector<SlideSummary>> summarize_slides(const PackageReader& reader, const std::vector<std::string>& parts) {
+    const DirectPartReader direct(reader);
+    std::vector<std::optional<Result<SlideSummary>>> done(parts.size());
+    for_each_index_on_cores(parts.size(), [&](std::size_t i) {
+        if (auto read = read_slide_parts_directly(direct, parts[i])) done[i] = summarize_slide_parts(parts[i], std::move(*read));
+    });
+    std::vector<SlideSummary> slides;
+    slides.reserve(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!done[i]) {
+            auto read = read_slide_parts(reader, parts[i]);
+            if (!read) return std::unexpected(std::move(read.error()));
+            done[i] = summarize_slide_parts(parts[i], std::move(*read));
+        }
+        if (!*done[i]) return std::unexpected(std::move(done[i]->error()));
+        slides.push_back(std::move(**done[i]));
+    }
+    return slides;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::string_view slide_part,
+                                            const std::vector<RelationshipSummary>& relationships) {
+    auto bytes = read_notes_bytes(reader, slide_part, relationships);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!*bytes) return std::vector<std::string>{};
+    return extract_text_runs(**bytes);
+}
+
+Result<std::vector<ShapeSummary>> extract_shapes(std::string_view slide_bytes) {
+    std::string storage;
+    TableMemo tables;
+    return summarize_shape_tree(lossy_utf8_view(slide_bytes, storage), tables);
+}
+
+Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::string_view slide_part) {
+    auto parts = read_slide_parts(reader, slide_part);
+    if (!parts) return std::unexpected(std::move(parts.error()));
+    return summarize_slide_parts(slide_part, std::move(*parts));
+}
+
 Result<PresentationSummary> summarize_presentation(std::string_view path) {
     auto reader = PackageReader::open(path);
     if (!reader) return std::unexpected(std::move(reader.error()));
@@ -274,15 +352,9 @@ Result<PresentationSummary> summarize_presentation(std::string_view path) {
     if (!parts) return std::unexpected(std::move(parts.error()));
     auto vba = package_has_vba(*reader);
     if (!vba) return std::unexpected(std::move(vba.error()));
-
-    PresentationSummary summary{std::string(path), parts->size(), {}, *vba};
-    summary.slides.reserve(parts->size());
-    for (const std::string& part : *parts) {
-        auto slide = summarize_slide_part(*reader, part);
-        if (!slide) return std::unexpected(std::move(slide.error()));
-        summary.slides.push_back(std::move(*slide));
-    }
-    return summary;
+    auto slides = summarize_slides(*reader, *parts);
+    if (!slides) return std::unexpected(std::move(slides.error()));
+    return PresentationSummary{std::string(path), parts->size(), std::move(*slides), *vba};
 }
 
 Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index) {

@@ -273,3 +273,22 @@ TEST(Deflater, LargeContentIsOneStreamSmallContentsReuseTheirs) {
 
 }  // namespace
 }  // namespace velbrix
+
+#include "velbrix_core/parallel_work.hpp"
+
+namespace velbrix {
+namespace {
+
+// Every index is worked once; an exception on any thread reaches the caller.
+TEST(ParallelWork, EachIndexOnceAndExceptionsReachTheCaller) {
+    std::vector<int> seen(1000, 0);
+    for_each_index_on_cores(seen.size(), [&](std::size_t i) { seen[i] += 1; });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 1000);
+    EXPECT_THROW(for_each_index_on_cores(1000, [](std::size_t i) {
+                     if (i % 7 == 3) throw std::runtime_error("boom");
+                 }),
+                 std::runtime_error);
+}
+
+}  // namespace
+}  // namespace velbrix

@@ -3,10 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
-#include <thread>
 #include <vector>
+
+#include "velbrix_core/parallel_work.hpp"
 
 namespace velbrix {
 
@@ -90,23 +90,15 @@ std::string_view dictionary_of(std::string_view content, std::size_t i) {
     return content.substr(start - dictionary_size, dictionary_size);
 }
 
-// The pieces deflated on up to as many threads as the machine has cores, this one included.
+// The pieces deflated side by side, each by a stream of its own.
 Result<std::string> deflate_pieces(std::string_view content) {
     const std::size_t count = (content.size() + piece_size - 1) / piece_size;
     std::vector<std::string> outputs(count);
     std::vector<Result<void>> results(count);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        DeflateStream stream;  // one per thread
-        for (std::size_t i = next++; i < count; i = next++) {
-            results[i] = stream.run(dictionary_of(content, i), piece_of(content, i), i + 1 == count, outputs[i]);
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    helpers.clear();  // joins
+    for_each_index_on_cores(count, [&](std::size_t i) {
+        DeflateStream stream;
+        results[i] = stream.run(dictionary_of(content, i), piece_of(content, i), i + 1 == count, outputs[i]);
+    });
     std::string out;
     std::size_t total = 0;
     for (const std::string& piece : outputs) total += piece.size();

@@ -289,6 +289,15 @@ zip* PackageReader::archive() const { return state_->archive; }
 
 ArchiveBytes PackageReader::archive_bytes() const { return {state_->fd, state_->buffer, state_->size}; }
 
+std::vector<CentralRecord> matching_central_directory(const PackageReader& reader) {
+    auto records = read_central_directory(reader.archive_bytes());
+    if (!records || records->size() != reader.entry_count()) return {};
+    for (std::uint64_t i = 0; i < records->size(); ++i) {
+        if ((*records)[i].raw_name != reader.entry_raw_name(i)) return {};
+    }
+    return std::move(*records);
+}
+
 std::unexpected<VelbrixError> missing_entry_error() { return zip_error("specified file not found in archive"); }
 
 Result<std::optional<std::string>> read_archive_text(const PackageReader& reader, std::string_view name) {

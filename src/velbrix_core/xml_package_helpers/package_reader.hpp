@@ -88,6 +88,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// The package's central directory, read beside libzip, when it lists exactly the entries
+// libzip lists, name for name (index for index); empty otherwise.
+[[nodiscard]] std::vector<CentralRecord> matching_central_directory(const PackageReader& reader);
+
 // The Zip error of a part that an operation requires but the package lacks.
 [[nodiscard]] std::unexpected<VelbrixError> missing_entry_error();
 

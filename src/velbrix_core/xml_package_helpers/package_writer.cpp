@@ -177,23 +177,13 @@ void count_entry(PackageFacts& facts, std::string_view name) {
     if (name.ends_with("vbaProject.bin")) facts.has_vba = true;
 }
 
-// The input's central directory when it lists the entries libzip lists, name for name.
-std::vector<CentralRecord> matching_directory(const PackageReader& input) {
-    auto records = read_central_directory(input.archive_bytes());
-    if (!records || records->size() != input.entry_count()) return {};
-    for (std::uint64_t i = 0; i < records->size(); ++i) {
-        if ((*records)[i].raw_name != input.entry_raw_name(i)) return {};
-    }
-    return std::move(*records);
-}
-
 // What one pass shares: the request, its policy row, the output, the input's directory
 // (empty when it could not be matched) and the copy buffer.
 struct Pass {
     const WriteRequest& request;
     const PolicyRow& row;
     ZipWriter& out;
-    std::vector<CentralRecord> directory = matching_directory(request.input);
+    std::vector<CentralRecord> directory = matching_central_directory(request.input);
     std::string buffer{};  // for copies through libzip, sized on first use
 
     [[nodiscard]] const CentralRecord* record(std::uint64_t index) const {

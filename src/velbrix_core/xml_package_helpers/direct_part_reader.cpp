@@ -1,0 +1,71 @@
+#include "velbrix_core/xml_package_helpers/direct_part_reader.hpp"
+
+#include <zlib.h>
+
+#include <limits>
+
+#include "velbrix_core/xml_package_helpers/zip_writer.hpp"
+
+namespace velbrix {
+
+namespace {
+
+constexpr std::uint16_t encrypted_flag = 1;
+
+struct Inflater {
+    z_stream z{};
+    bool ready = false;
+    ~Inflater() {
+        if (ready) inflateEnd(&z);
+    }
+};
+
+// The raw deflate stream `compressed` inflated to exactly `size` bytes, or nothing.
+std::optional<std::string> inflate_exactly(std::string_view compressed, std::uint64_t size) {
+    constexpr std::uint64_t step = std::numeric_limits<uInt>::max();
+    if (compressed.size() > step || size > step) return std::nullopt;
+    Inflater inflater;
+    if (inflateInit2(&inflater.z, -MAX_WBITS) != Z_OK) return std::nullopt;
+    inflater.ready = true;
+    std::string out(size, '\0');
+    inflater.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    inflater.z.avail_in = static_cast<uInt>(compressed.size());
+    inflater.z.next_out = reinterpret_cast<Bytef*>(out.data());
+    inflater.z.avail_out = static_cast<uInt>(out.size());
+    // A stream longer than `size`, or data left after its end, is not the plain case.
+    if (inflate(&inflater.z, Z_FINISH) != Z_STREAM_END || inflater.z.total_out != size ||
+        inflater.z.avail_in != 0) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace
+
+DirectPartReader::DirectPartReader(const PackageReader& reader)
+    : reader_(reader), bytes_(reader.archive_bytes()), directory_(matching_central_directory(reader)) {}
+
+DirectPartReader::Part DirectPartReader::read(std::string_view name) const {
+    const auto index = reader_.find_entry(name);
+    if (!index) return {Outcome::Absent, {}};
+    if (*index >= directory_.size()) return {};
+    const CentralRecord& record = directory_[*index];
+    if ((record.flags & encrypted_flag) || record.size > part_size_limit) return {};
+    if (record.method != zip_method_store && record.method != zip_method_deflate) return {};
+    const auto data = entry_data_offset(bytes_, record);
+    if (!data) return {};
+    std::string compressed(record.compressed_size, '\0');
+    if (!bytes_.read_at(*data, compressed.data(), compressed.size())) return {};
+    std::optional<std::string> content;
+    if (record.method == zip_method_store) {
+        if (record.size == record.compressed_size) content = std::move(compressed);
+    } else {
+        content = inflate_exactly(compressed, record.size);
+    }
+    if (!content) return {};
+    const auto crc = crc32_z(0, reinterpret_cast<const Bytef*>(content->data()), content->size());
+    if (crc != record.crc) return {};
+    return {Outcome::Read, std::move(*content)};
+}
+
+}  // namespace velbrix
