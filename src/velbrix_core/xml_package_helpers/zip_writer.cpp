@@ -20,7 +20,6 @@ constexpr std::uint64_t writeback_step = 8 << 20;
 constexpr std::uint16_t written_flags = zip_flag_utf8 | zip_flags_deflate_level;
 constexpr std::uint8_t made_by_version = zip_version_current;
 
-
 // ---- little-endian fields --------------------------------------------------------------
 
 void put16(std::string& out, std::uint64_t value) {
