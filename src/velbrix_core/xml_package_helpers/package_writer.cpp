@@ -199,7 +199,6 @@ struct InputEntry {
     InputAttributes attributes;
     std::uint8_t opsys = zip_opsys_unix;
     std::uint32_t external_attributes = 0;
-    std::uint16_t version_needed = 0;  // 0: not known
     const CentralRecord* record = nullptr;
 };
 
@@ -208,8 +207,7 @@ Result<InputEntry> read_input_entry(const Pass& pass, std::uint64_t index) {
         const InputAttributes attributes{static_cast<std::uint16_t>(r->flags & libzip_flags_mask),
                                          static_cast<std::uint16_t>(r->internal_attributes & 1)};
         return InputEntry{{r->method, std::nullopt, r->size, r->compressed_size, r->crc},
-                          {r->dos_time, r->dos_date}, attributes, r->opsys, r->external_attributes,
-                          r->version_needed, r};
+                          {r->dos_time, r->dos_date}, attributes, r->opsys, r->external_attributes, r};
     }
     const PackageReader& input = pass.request.input;
     auto stat = input.entry_stat(index);
@@ -244,7 +242,8 @@ Result<void> write_input_entry(Pass& pass, std::uint64_t index) {
     if (how == EntryWrite::RawCopy) {  // the input's time, host, external attributes and version
         header = header_at(raw_name, flags, method, entry->time, entry->external_attributes);
         header.opsys = entry->opsys;
-        if (entry->version_needed <= zip_version_current) header.version_needed = entry->version_needed;
+        const CentralRecord* record = entry->record;
+        if (record && record->version_needed <= zip_version_current) header.version_needed = record->version_needed;
     }
     header.internal_attributes = entry->attributes.internal;  // copied data: still text or not
     return copy_entry(pass.out, input, index, entry->stat, entry->record, std::move(header), pass.buffer);
