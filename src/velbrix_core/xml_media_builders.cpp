@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,23 +237,49 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
+// A buffer of several megabytes is asked to be backed by huge pages where it can: faulting in
+// a picture's or a movie's buffer 4 KiB at a time costs more than reading the file into it.
+// Advisory: failures change nothing.
+void advise_huge_pages(char* data, std::size_t size) {
+    constexpr std::uintptr_t page = 4096;
+    if (size < (4 << 20)) return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 Result<std::string> read_file_bytes(std::string_view path) {
     auto fd = open_regular_file(path);
     if (!fd) return std::unexpected(fd.error());
     const FileCloser closer{*fd};
-    std::string bytes;
-    // Sized from the file at once: growing by doubling would hold up to twice a large file.
+    // Read straight into the string, sized from the file at once (growing by doubling would
+    // hold up to twice a large file) with a byte to spare, so that the end shows in the same
+    // read; a file that grows meanwhile is read to its end.
     struct stat st {};
-    if (::fstat(*fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    std::array<char, 1 << 16> buffer;
+    std::size_t room = (::fstat(*fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0) + 1;
+    std::string bytes;
     while (true) {
-        const ssize_t got = ::read(*fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return io_error(os_error_text(errno));
-        if (got == 0) return bytes;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        bool failed = false;
+        const std::size_t before = bytes.size();
+        bytes.resize_and_overwrite(before + room, [&](char* data, std::size_t size) {
+            advise_huge_pages(data + before, room);
+            std::size_t filled = before;
+            while (filled < size) {
+                const ssize_t got = ::read(*fd, data + filled, size - filled);
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) {
+                    failed = got < 0;
+                    break;
+                }
+                filled += static_cast<std::size_t>(got);
+            }
+            return filled;
+        });
+        if (failed) return io_error(os_error_text(errno));
+        if (bytes.size() < before + room) return bytes;
+        room = std::max<std::size_t>(bytes.size(), 1 << 16);
     }
 }
 

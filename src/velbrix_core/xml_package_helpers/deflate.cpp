@@ -110,7 +110,22 @@ Result<std::string> deflate_pieces(std::string_view content) {
     return out;
 }
 
+std::uint32_t crc32_of_piece(std::string_view piece) {
+    return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(piece.data()), piece.size()));
+}
+
 }  // namespace
+
+std::uint32_t crc32_of(std::string_view content) {
+    if (content.size() <= 2 * piece_size) return crc32_of_piece(content);
+    const std::size_t count = (content.size() + piece_size - 1) / piece_size;
+    std::vector<std::uint32_t> crcs(count);
+    for_each_index_on_cores(count, [&](std::size_t i) { crcs[i] = crc32_of_piece(piece_of(content, i)); });
+    uLong crc = crcs[0];
+    for (std::size_t i = 1; i < count; ++i)
+        crc = crc32_combine(crc, crcs[i], static_cast<z_off_t>(piece_of(content, i).size()));
+    return static_cast<std::uint32_t>(crc);
+}
 
 Result<std::string> Deflater::deflate(std::string_view content) {
     if (content.size() > 2 * piece_size) return deflate_pieces(content);

@@ -6,8 +6,10 @@
 // by side on the machine's cores: each piece is primed with the 32 KiB before it, so matches
 // reach back as in one stream, and every piece but the last ends on a byte boundary (a sync
 // flush), so the pieces join into one valid stream. The pieces are fixed in size, so the
-// output is the same on every machine.
+// output is the same on every machine. Their CRC-32 is computed in the same pieces and
+// combined.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +17,9 @@
 #include "velbrix_core/models/error.hpp"
 
 namespace velbrix {
+
+// The CRC-32 of `content` (as zlib's crc32).
+[[nodiscard]] std::uint32_t crc32_of(std::string_view content);
 
 class Deflater {
 public:

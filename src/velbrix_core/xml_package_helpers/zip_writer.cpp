@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace velbrix {
@@ -16,6 +17,8 @@ constexpr std::size_t buffer_capacity = 1 << 20;
 constexpr std::size_t direct_write_size = 64 << 10;  // pieces this large skip the buffer
 constexpr std::uint64_t page_size = 4096;
 constexpr std::uint64_t writeback_step = 8 << 20;
+constexpr std::size_t input_window_size = 4096;
+constexpr std::size_t mapping_step = 2 << 20;  // of input mapped at a time
 
 constexpr std::uint16_t written_flags = zip_flag_utf8 | zip_flags_deflate_level;
 constexpr std::uint8_t made_by_version = zip_version_current;
@@ -205,26 +208,40 @@ void ZipWriter::start_writeback() {
     writeback_started_ = written;
 }
 
-// Kernel-side copying of the pending stretch, in steps that start the writeback between them;
-// where the file systems cannot copy, the bytes pass through the buffer.
+// Copies the pending stretch in steps that start the writeback between them: each step is
+// written straight from a mapping of the input, so its bytes are copied once, from the
+// input's pages into the output's. Where the input cannot be mapped, they pass through the
+// buffer.
 Result<void> ZipWriter::write_stretch() {
     Stretch& s = stretch_;
     while (s.length > 0) {
-        auto from = static_cast<loff_t>(s.offset);
-        const std::size_t piece = std::min<std::uint64_t>(s.length, writeback_step);
-        const ssize_t n = ::copy_file_range(s.fd, &from, fd_, nullptr, piece, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+        const std::size_t piece = std::min<std::uint64_t>(s.length, mapping_step);
+        auto mapped = write_mapped(s.fd, s.offset, piece);
+        if (!mapped) return std::unexpected(mapped.error());
+        if (!*mapped) {
             if (auto copied = copy_through_buffer(std::min<std::uint64_t>(piece, buffer_capacity)); !copied) return copied;
             continue;
         }
-        if (n < 0) return io_error(os_error_text(errno));
-        if (n == 0) return premature_end();
-        s.offset += static_cast<std::uint64_t>(n);
-        s.length -= static_cast<std::uint64_t>(n);
+        s.offset += piece;
+        s.length -= piece;
         start_writeback();
     }
     return {};
+}
+
+// Writes `length` bytes of the file `from` at `offset` from a mapping of them, populated at
+// once (faulting the pages in one at a time costs more than the copy). Only the kernel reads
+// the mapping: a file cut short meanwhile makes the write fail instead of raising a signal.
+// False, with nothing written, when the file cannot be mapped.
+Result<bool> ZipWriter::write_mapped(int from, std::uint64_t offset, std::size_t length) {
+    const std::uint64_t start = offset / page_size * page_size;
+    const std::size_t span = static_cast<std::size_t>(offset - start) + length;
+    void* map = ::mmap(nullptr, span, PROT_READ, MAP_SHARED | MAP_POPULATE, from, static_cast<off_t>(start));
+    if (map == MAP_FAILED) return false;
+    auto written = write_all(fd_, std::string_view(static_cast<const char*>(map) + (offset - start), length));
+    ::munmap(map, span);
+    if (!written) return std::unexpected(written.error());
+    return true;
 }
 
 // The next `length` bytes of the pending stretch read and written through the (then empty) buffer.
@@ -278,11 +295,7 @@ Result<bool> ZipWriter::copy_entry_verbatim(ZipEntryHeader header, const Archive
     const std::string expected = local_header(header);
     const std::uint64_t length = expected.size() + header.compressed_size;
     if (local_offset > from.size || length > from.size - local_offset) return false;
-    std::string found(expected.size(), '\0');
-    if (!from.read_at(local_offset, found.data(), found.size()) || found != expected) return false;
-    // The kernel copies well only between equal offsets within a page; the file system then
-    // takes whole pages, where a shifted copy costs more than passing through the buffer.
-    if ((local_offset - offset_) % page_size != 0) return false;
+    if (!input_holds(from, local_offset, expected)) return false;
     if (stretch_.length > 0 && (stretch_.fd != from.fd || stretch_.offset + stretch_.length != local_offset)) {
         if (auto copied = write_stretch(); !copied) return std::unexpected(copied.error());
     }
@@ -295,6 +308,21 @@ Result<bool> ZipWriter::copy_entry_verbatim(ZipEntryHeader header, const Archive
     entries_.push_back({std::move(header), offset_});
     offset_ += length;
     return true;
+}
+
+// Whether the input has `expected` at `offset`, read a few kilobytes at a time: the local
+// headers of small entries lie close together, so one read serves several.
+bool ZipWriter::input_holds(const ArchiveBytes& from, std::uint64_t offset, std::string_view expected) {
+    InputWindow& w = input_window_;
+    if (w.fd != from.fd || offset < w.offset || offset + expected.size() > w.offset + w.bytes.size()) {
+        const std::size_t length = std::min<std::uint64_t>(std::max(expected.size(), input_window_size), from.size - offset);
+        w = {from.fd, offset, std::string(length, '\0')};
+        if (!from.read_at(offset, w.bytes.data(), length)) {
+            w = {};
+            return false;
+        }
+    }
+    return std::string_view(w.bytes).substr(offset - w.offset, expected.size()) == expected;
 }
 
 Result<void> ZipWriter::write_data(std::string_view compressed) {
@@ -335,7 +363,7 @@ Result<void> ZipWriter::end_entry() {
 
 Result<void> ZipWriter::add_content(ZipEntryHeader header, std::string_view content) {
     header.size = content.size();
-    header.crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(content.data()), content.size()));
+    header.crc = crc32_of(content);
     header.flags &= ~zip_flags_deflate_level;  // level bits 0: normal compression
     std::string deflated;
     if (header.method != zip_method_store) {

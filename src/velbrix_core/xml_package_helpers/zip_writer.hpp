@@ -94,10 +94,9 @@ public:
 
     // A whole entry (header and data) taken from another archive file whose local header at
     // `local_offset` is, byte for byte, the one this writer would write for `header`: such
-    // entries are copied as stretches of the other file, consecutive ones in one kernel-side
-    // copy. False, with nothing written, when the bytes differ, the data is not all there, or
-    // the stretch would land at another offset within a page (the caller then copies the data
-    // through the buffer).
+    // entries are copied as stretches of the other file, consecutive ones in one copy. False,
+    // with nothing written, when the bytes differ or the data is not all there (the caller then
+    // copies the data through the buffer).
     [[nodiscard]] Result<bool> copy_entry_verbatim(ZipEntryHeader header, const ArchiveBytes& from,
                                                    std::uint64_t local_offset);
 
@@ -120,6 +119,8 @@ private:
     [[nodiscard]] Result<void> put(std::string_view bytes);
     [[nodiscard]] Result<void> flush();
     [[nodiscard]] Result<void> write_stretch();
+    [[nodiscard]] Result<bool> write_mapped(int from, std::uint64_t offset, std::size_t length);
+    [[nodiscard]] bool input_holds(const ArchiveBytes& from, std::uint64_t offset, std::string_view expected);
     [[nodiscard]] Result<void> copy_through_buffer(std::uint64_t length);
     void start_writeback();
     void add_central_entry(ZipEntryHeader header, std::uint64_t local_offset);
@@ -134,6 +135,13 @@ private:
         std::uint64_t length = 0;
     };
     Stretch stretch_;
+    // The input bytes last read to compare a local header with.
+    struct InputWindow {
+        int fd = -1;
+        std::uint64_t offset = 0;
+        std::string bytes;
+    };
+    InputWindow input_window_;
     std::uint64_t writeback_started_ = 0;
     Deflater deflater_;  // bytes of the file whose writeback has been started
     std::uint64_t offset_ = 0;  // bytes of the archive so far
