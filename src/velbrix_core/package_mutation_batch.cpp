@@ -9,12 +9,14 @@
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/package_mutation_slide_delete.hpp"
 #include "velbrix_core/package_mutation_slides.hpp"
+#include "velbrix_core/parallel_work.hpp"
 #include "velbrix_core/shape_geometry.hpp"
 #include "velbrix_core/tables/table_cell_text.hpp"
 #include "velbrix_core/tables/table_merge.hpp"
 #include "velbrix_core/tables/table_rows_columns.hpp"
 #include "velbrix_core/text_formatting.hpp"
 #include "velbrix_core/text_rewrite.hpp"
+#include "velbrix_core/xml_package_helpers/direct_part_reader.hpp"
 #include "velbrix_core/xml_package_helpers/element_edit.hpp"
 #include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
@@ -627,6 +629,31 @@ PartSet reachable_without(const RelationshipGraph& graph, const std::map<std::st
     return seen;
 }
 
+// Each slide's edits (edit indices by slide part) applied to its XML, the slides read and
+// edited on the machine's cores (those the package's bytes do not plainly hold read through
+// libzip here). Nothing is pending in the editor yet, so its parts are the input's.
+Result<std::vector<SlideEditsResult>> apply_slide_groups(const SlideEditor& editor,
+                                                         const std::vector<EditOperation>& edits,
+                                                         const std::map<std::string, std::vector<std::size_t>>& groups) {
+    std::vector<const std::string*> parts;
+    std::vector<std::vector<const EditOperation*>> slide_edits;
+    for (const auto& [part, indices] : groups) {
+        parts.push_back(&part);
+        auto& listed = slide_edits.emplace_back();
+        for (std::size_t i : indices) listed.push_back(&edits[i]);
+    }
+    const DirectPartReader direct(editor.reader());
+    return work_over_inputs_on_cores<SlideEditsResult>(
+        parts.size(),
+        [&](std::size_t i) -> std::optional<std::string> {
+            auto read = direct.read(*parts[i]);
+            if (read.outcome != DirectPartReader::Outcome::Read) return std::nullopt;
+            return std::move(read.bytes);
+        },
+        [&](std::size_t i) { return editor.read_part(*parts[i]); },
+        [&](std::size_t i, const std::string& xml) { return apply_slide_edit_operations(xml, slide_edits[i]); });
+}
+
 }  // namespace
 
 Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_view output,
@@ -657,19 +684,17 @@ Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_vi
         groups[(*slides)[slide]].push_back(i);
     }
 
+    auto applied = apply_slide_groups(*editor, edits, groups);
+    if (!applied) return std::unexpected(std::move(applied.error()));
     std::map<std::string, RelationshipIdSet> removals;
+    std::size_t g = 0;
     for (const auto& [part, indices] : groups) {
-        auto xml_text = editor->read_part(part);
-        if (!xml_text) return std::unexpected(std::move(xml_text.error()));
-        std::vector<const EditOperation*> slide_edits;
-        for (std::size_t i : indices) slide_edits.push_back(&edits[i]);
-        auto applied = apply_slide_edit_operations(*xml_text, slide_edits);
-        if (!applied) return std::unexpected(std::move(applied.error()));
-        for (std::size_t k = 0; k < indices.size(); ++k) summary.edit_replacements[indices[k]] = applied->counts[k];
-        summary.replacements += applied->count;
-        editor->put_part(part, std::move(applied->xml));
-        if (!applied->removed_relationships.empty())
-            removals[relationship_part_name(part)] = std::move(applied->removed_relationships);
+        SlideEditsResult& slide = (*applied)[g++];
+        for (std::size_t k = 0; k < indices.size(); ++k) summary.edit_replacements[indices[k]] = slide.counts[k];
+        summary.replacements += slide.count;
+        editor->put_part(part, std::move(slide.xml));
+        if (!slide.removed_relationships.empty())
+            removals[relationship_part_name(part)] = std::move(slide.removed_relationships);
     }
     if (reorder) {
         auto presentation = editor->read_part(presentation_part);

@@ -1,14 +1,21 @@
 #pragma once
-// Work spread over the machine's cores: large parts deflated in pieces, slides summarised side
-// by side. No Python runs on these threads.
+// Work spread over the machine's cores: large parts deflated in pieces, slides summarised or
+// edited side by side. No Python runs on these threads.
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "velbrix_core/models/error.hpp"
 
 namespace velbrix {
 
@@ -37,6 +44,70 @@ void for_each_index_on_cores(std::size_t count, const Work& work) {
         run();
     }
     if (failure) std::rethrow_exception(failure);
+}
+
+// Calls `work(i)` for each i in [0, count) in turn on another thread, ahead of the caller, who
+// takes the results in the same order, each as soon as it is ready (an exception thrown by a
+// call is thrown again by its take). Where no thread can be started, take makes the call
+// itself. Calls still to come when the object goes are dropped.
+template <class T>
+class WorkAhead {
+public:
+    WorkAhead(std::size_t count, std::function<T(std::size_t)> work) : work_(std::move(work)), promises_(count) {
+        for (std::promise<T>& promise : promises_) futures_.push_back(promise.get_future());
+        try {
+            worker_ = std::jthread([this](std::stop_token stop) { run(stop); });
+        } catch (const std::system_error&) {
+            inline_ = true;
+        }
+    }
+    WorkAhead(const WorkAhead&) = delete;
+    WorkAhead& operator=(const WorkAhead&) = delete;
+
+    [[nodiscard]] T take(std::size_t i) { return inline_ ? work_(i) : futures_[i].get(); }
+
+private:
+    void run(const std::stop_token& stop) {
+        for (std::size_t i = 0; i < promises_.size() && !stop.stop_requested(); ++i) {
+            try {
+                promises_[i].set_value(work_(i));
+            } catch (...) {
+                promises_[i].set_exception(std::current_exception());
+            }
+        }
+    }
+
+    std::function<T(std::size_t)> work_;
+    std::vector<std::promise<T>> promises_;
+    std::vector<std::future<T>> futures_;
+    bool inline_ = false;
+    std::jthread worker_;  // declared last: stopped and joined before the rest goes
+};
+
+// Work over `count` inputs spread over the machine's cores: input i comes from `read_aside(i)`
+// (any thread; nothing when it must be read otherwise) or else from `read_here(i)` (this
+// thread, in order, after the rest), and `work(i, input)` turns it into a Result<T>. The
+// results in order, or the first failure in that order, as one input after the other would
+// give.
+template <class T, class ReadAside, class ReadHere, class Work>
+Result<std::vector<T>> work_over_inputs_on_cores(std::size_t count, const ReadAside& read_aside,
+                                                 const ReadHere& read_here, const Work& work) {
+    std::vector<std::optional<Result<T>>> done(count);
+    for_each_index_on_cores(count, [&](std::size_t i) {
+        if (auto input = read_aside(i)) done[i] = work(i, std::move(*input));
+    });
+    std::vector<T> results;
+    results.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!done[i]) {
+            auto input = read_here(i);
+            if (!input) return std::unexpected(std::move(input.error()));
+            done[i] = work(i, std::move(*input));
+        }
+        if (!*done[i]) return std::unexpected(std::move(done[i]->error()));
+        results.push_back(std::move(**done[i]));
+    }
+    return results;
 }
 
 }  // namespace velbrix

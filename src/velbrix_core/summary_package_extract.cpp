@@ -305,22 +305,10 @@ Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlidePar
 // slide order is the result, as one slide after the other would give.
 Result<std::vector<SlideSummary>> summarize_slides(const PackageReader& reader, const std::vector<std::string>& parts) {
     const DirectPartReader direct(reader);
-    std::vector<std::optional<Result<SlideSummary>>> done(parts.size());
-    for_each_index_on_cores(parts.size(), [&](std::size_t i) {
-        if (auto read = read_slide_parts_directly(direct, parts[i])) done[i] = summarize_slide_parts(parts[i], std::move(*read));
-    });
-    std::vector<SlideSummary> slides;
-    slides.reserve(parts.size());
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!done[i]) {
-            auto read = read_slide_parts(reader, parts[i]);
-            if (!read) return std::unexpected(std::move(read.error()));
-            done[i] = summarize_slide_parts(parts[i], std::move(*read));
-        }
-        if (!*done[i]) return std::unexpected(std::move(done[i]->error()));
-        slides.push_back(std::move(**done[i]));
-    }
-    return slides;
+    return work_over_inputs_on_cores<SlideSummary>(
+        parts.size(), [&](std::size_t i) { return read_slide_parts_directly(direct, parts[i]); },
+        [&](std::size_t i) { return read_slide_parts(reader, parts[i]); },
+        [&](std::size_t i, SlideParts read) { return summarize_slide_parts(parts[i], std::move(read)); });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "velbrix_core/parallel_work.hpp"
 #include "velbrix_core/summary_package_extract.hpp"
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/zip_writer.hpp"
@@ -185,10 +186,13 @@ struct Pass {
     ZipWriter& out;
     std::vector<CentralRecord> directory = matching_central_directory(request.input);
     std::string buffer{};  // for copies through libzip, sized on first use
+    WorkAhead<Result<EncodedContent>>* encoded = nullptr;  // the new contents, in the order written
+    std::size_t next_encoded = 0;
 
     [[nodiscard]] const CentralRecord* record(std::uint64_t index) const {
         return index < directory.size() ? &directory[index] : nullptr;
     }
+    [[nodiscard]] Result<EncodedContent> take_encoded() { return encoded->take(next_encoded++); }
 };
 
 // An input entry's header facts: from its central directory record when the directory
@@ -219,6 +223,14 @@ Result<InputEntry> read_input_entry(const Pass& pass, std::uint64_t index) {
     return entry;
 }
 
+// The new content of an entry the pass replaces (a directory the policy recreates is not).
+const std::string* replacement_of(const Pass& pass, std::uint64_t index) {
+    const PackageReader& input = pass.request.input;
+    if (input.is_directory(index) && pass.row.directory == EntryWrite::RecreateDirectory) return nullptr;
+    const auto replaced = pass.request.replaced.find(input.entry_name(index));
+    return replaced == pass.request.replaced.end() ? nullptr : &replaced->second;
+}
+
 // Entries carried over keep their stored name bytes (and with them their flags); the
 // decoded name only addresses them.
 Result<void> write_input_entry(Pass& pass, std::uint64_t index) {
@@ -232,10 +244,11 @@ Result<void> write_input_entry(Pass& pass, std::uint64_t index) {
     if (directory && pass.row.directory == EntryWrite::RecreateDirectory) {
         return pass.out.add_content(new_header(raw_name, flags, ZIP_CM_STORE, directory_attributes), {});
     }
-    const auto replaced = pass.request.replaced.find(input.entry_name(index));
-    if (replaced != pass.request.replaced.end()) {
+    if (replacement_of(pass, index)) {
         const DosDateTime when = pass.row.replaced_keeps_time ? entry->time : DosDateTime{};
-        return pass.out.add_content(header_at(raw_name, flags, method, when, file_attributes), replaced->second);
+        auto encoded = pass.take_encoded();
+        if (!encoded) return std::unexpected(encoded.error());
+        return pass.out.add_encoded(header_at(raw_name, flags, method, when, file_attributes), *encoded);
     }
     const EntryWrite how = directory ? pass.row.directory : pass.row.unchanged;
     ZipEntryHeader header = new_header(raw_name, flags, method, file_attributes);
@@ -268,8 +281,40 @@ ZipEntryHeader appended_header(const NamedPart& part) {
     return new_header(part.name, new_name_flags(part.name), method, file_attributes);
 }
 
+// A content the pass writes anew, and how.
+struct NewContent {
+    std::string_view bytes;
+    std::uint16_t method = ZIP_CM_STORE;
+};
+
+// The new contents in the order the pass writes them: the replaced entries in input order,
+// then the appended parts.
+Result<std::vector<NewContent>> new_contents(const Pass& pass) {
+    const WriteRequest& request = pass.request;
+    std::vector<NewContent> contents;
+    for (std::uint64_t index = 0; index < request.input.entry_count(); ++index) {
+        if (request.removed.contains(request.input.entry_name(index))) continue;
+        const std::string* replacement = replacement_of(pass, index);
+        if (!replacement) continue;
+        auto entry = read_input_entry(pass, index);
+        if (!entry) return std::unexpected(entry.error());
+        contents.push_back({*replacement, entry->stat.method});
+    }
+    for (const NamedPart& part : request.appended) contents.push_back({part.bytes, appended_header(part).method});
+    return contents;
+}
+
+// Every entry in turn, while the new contents are deflated on another thread ahead of the
+// copying, so that the two overlap.
 Result<PackageFacts> write_entries(ZipWriter& out, const WriteRequest& request) {
     Pass pass{request, policy_row(request.policy), out};
+    auto contents = new_contents(pass);
+    if (!contents) return std::unexpected(contents.error());
+    Deflater deflater;  // the encoding thread's
+    WorkAhead<Result<EncodedContent>> encoded(contents->size(), [&](std::size_t i) {
+        return encode_content(deflater, (*contents)[i].method, (*contents)[i].bytes);
+    });
+    pass.encoded = &encoded;
     PackageFacts facts;
     for (std::uint64_t index = 0; index < request.input.entry_count(); ++index) {
         const std::string& name = request.input.entry_name(index);
@@ -279,7 +324,9 @@ Result<PackageFacts> write_entries(ZipWriter& out, const WriteRequest& request) 
     }
     for (const NamedPart& part : request.appended) {
         count_entry(facts, part.name);
-        if (auto written = out.add_content(appended_header(part), part.bytes); !written) {
+        auto content = pass.take_encoded();
+        if (!content) return std::unexpected(content.error());
+        if (auto written = out.add_encoded(appended_header(part), *content); !written) {
             return std::unexpected(written.error());
         }
     }
@@ -354,13 +401,26 @@ Result<void> create_temp_beside(std::string_view output, TempFile& temp) {
 
 thread_local OutputCommit* open_commit = nullptr;
 
-// The mode the output gets: that of the file it replaces, else 0666 before the umask.
-mode_t output_mode(std::string_view output) {
+// What the output path holds before the write.
+struct OutputPath {
+    mode_t mode;    // the output's: that of the file it replaces, else 0666 before the umask
+    bool replaces;  // a file is there
+};
+
+OutputPath inspect_output(std::string_view output) {
     struct stat st {};
-    if (::stat(std::string(output).c_str(), &st) == 0) return st.st_mode & 07777;
+    if (::stat(std::string(output).c_str(), &st) == 0) return {static_cast<mode_t>(st.st_mode & 07777), true};
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return {static_cast<mode_t>(0666 & ~mask), false};
+}
+
+// A file renamed over another is flushed by the file system at the rename (ext4 does, so that
+// a crash leaves the old content or the new), all at once: starting the writeback as the file
+// is written spreads that work over the writing. A new file is left to the kernel's writeback,
+// which then costs the call nothing.
+ZipWriter::Writeback writeback_for(const OutputPath& output) {
+    return output.replaces ? ZipWriter::Writeback::AsWritten : ZipWriter::Writeback::Kernel;
 }
 
 Result<void> copy_file_data(int from, int to) {
@@ -412,8 +472,9 @@ Result<void> OutputCommit::commit() {
 Result<PackageFacts> write_package(const WriteRequest& request) {
     TempFile temp;
     if (auto created = create_temp_beside(request.output, temp); !created) return std::unexpected(created.error());
-    if (::fchmod(temp.file.fd, output_mode(request.output)) != 0) return io_error(os_error_text(errno));
-    ZipWriter out = ZipWriter::to_file(temp.file.fd);
+    const OutputPath existing = inspect_output(request.output);
+    if (::fchmod(temp.file.fd, existing.mode) != 0) return io_error(os_error_text(errno));
+    ZipWriter out = ZipWriter::to_file(temp.file.fd, writeback_for(existing));
     auto facts = write_entries(out, request);
     if (!facts) return facts;
     if (auto placed = temp.rename_to(request.output); !placed) return std::unexpected(placed.error());

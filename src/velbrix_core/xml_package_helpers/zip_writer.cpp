@@ -18,7 +18,7 @@ constexpr std::size_t direct_write_size = 64 << 10;  // pieces this large skip t
 constexpr std::uint64_t page_size = 4096;
 constexpr std::uint64_t writeback_step = 8 << 20;
 constexpr std::size_t input_window_size = 4096;
-constexpr std::size_t mapping_step = 2 << 20;  // of input mapped at a time
+constexpr std::size_t mapping_window = 4 << 20;  // of input mapped at a time
 
 constexpr std::uint16_t written_flags = zip_flag_utf8 | zip_flags_deflate_level;
 constexpr std::uint8_t made_by_version = zip_version_current;
@@ -180,13 +180,13 @@ bool archive_needs_zip64(std::uint64_t entry_count, std::uint64_t directory_size
     return entry_count >= zip_max16 || directory_size >= zip_max32 || directory_offset >= zip_max32;
 }
 
-ZipWriter::ZipWriter(int fd) : fd_(fd) {
+ZipWriter::ZipWriter(int fd, Writeback writeback) : fd_(fd), writeback_(writeback) {
     if (fd_ >= 0) buffer_.reserve(buffer_capacity);
 }
 
-ZipWriter ZipWriter::to_file(int fd) { return ZipWriter(fd); }
+ZipWriter ZipWriter::to_file(int fd, Writeback writeback) { return ZipWriter(fd, writeback); }
 
-ZipWriter ZipWriter::to_memory() { return ZipWriter(-1); }
+ZipWriter ZipWriter::to_memory() { return ZipWriter(-1, Writeback::Kernel); }
 
 // Writes out the pending stretch, then the buffer.
 Result<void> ZipWriter::flush() {
@@ -197,12 +197,11 @@ Result<void> ZipWriter::flush() {
     return {};
 }
 
-// Starts the writeback of each few megabytes as they are written, so that the disk works while
-// the rest is copied instead of all at once when the finished file is renamed over an old one
-// (where the file system flushes it). Advisory: failures change nothing.
+// Starts the writeback of each few megabytes as they are written (when asked to), so that the
+// disk works while the rest is copied. Advisory: failures change nothing.
 void ZipWriter::start_writeback() {
     const std::uint64_t written = offset_ - buffer_.size() - stretch_.length;
-    if (written - writeback_started_ < writeback_step) return;
+    if (writeback_ != Writeback::AsWritten || written - writeback_started_ < writeback_step) return;
     ::sync_file_range(fd_, static_cast<off_t>(writeback_started_), static_cast<off_t>(written - writeback_started_),
                       SYNC_FILE_RANGE_WRITE);
     writeback_started_ = written;
@@ -215,13 +214,13 @@ void ZipWriter::start_writeback() {
 Result<void> ZipWriter::write_stretch() {
     Stretch& s = stretch_;
     while (s.length > 0) {
-        const std::size_t piece = std::min<std::uint64_t>(s.length, mapping_step);
-        auto mapped = write_mapped(s.fd, s.offset, piece);
-        if (!mapped) return std::unexpected(mapped.error());
-        if (!*mapped) {
-            if (auto copied = copy_through_buffer(std::min<std::uint64_t>(piece, buffer_capacity)); !copied) return copied;
+        const std::string_view mapped = map_input(s);
+        if (mapped.empty()) {
+            if (auto copied = copy_through_buffer(std::min<std::uint64_t>(s.length, buffer_capacity)); !copied) return copied;
             continue;
         }
+        const std::size_t piece = std::min<std::uint64_t>(s.length, mapped.size());
+        if (auto written = write_all(fd_, mapped.substr(0, piece)); !written) return written;
         s.offset += piece;
         s.length -= piece;
         start_writeback();
@@ -229,19 +228,25 @@ Result<void> ZipWriter::write_stretch() {
     return {};
 }
 
-// Writes `length` bytes of the file `from` at `offset` from a mapping of them, populated at
-// once (faulting the pages in one at a time costs more than the copy). Only the kernel reads
-// the mapping: a file cut short meanwhile makes the write fail instead of raising a signal.
-// False, with nothing written, when the file cannot be mapped.
-Result<bool> ZipWriter::write_mapped(int from, std::uint64_t offset, std::size_t length) {
-    const std::uint64_t start = offset / page_size * page_size;
-    const std::size_t span = static_cast<std::size_t>(offset - start) + length;
-    void* map = ::mmap(nullptr, span, PROT_READ, MAP_SHARED | MAP_POPULATE, from, static_cast<off_t>(start));
-    if (map == MAP_FAILED) return false;
-    auto written = write_all(fd_, std::string_view(static_cast<const char*>(map) + (offset - start), length));
-    ::munmap(map, span);
-    if (!written) return std::unexpected(written.error());
-    return true;
+void ZipWriter::Unmap::operator()(const char* address) const { ::munmap(const_cast<char*>(address), length); }
+
+// The input from the stretch's offset to the end of a mapped window: the window mapped last
+// when it holds that offset, else a new one from its page on (populated at once: faulting
+// the pages in one at a time costs more than the copy). Only the kernel reads the mapping,
+// so a file cut short meanwhile makes the write fail instead of raising a signal. Empty when
+// the file cannot be mapped.
+std::string_view ZipWriter::map_input(const Stretch& s) {
+    InputMapping& m = mapping_;
+    if (!m.bytes || m.fd != s.fd || s.offset < m.offset || s.offset >= m.offset + m.length) {
+        m = {};
+        const std::uint64_t start = s.offset / page_size * page_size;
+        const std::size_t span = std::min<std::uint64_t>(mapping_window, std::max(s.file_size, s.offset + s.length) - start);
+        void* address = ::mmap(nullptr, span, PROT_READ, MAP_SHARED | MAP_POPULATE, s.fd, static_cast<off_t>(start));
+        if (address == MAP_FAILED) return {};
+        m = {s.fd, start, span, std::unique_ptr<const char, Unmap>(static_cast<const char*>(address), Unmap{span})};
+    }
+    const std::size_t skip = s.offset - m.offset;
+    return {m.bytes.get() + skip, m.length - skip};
 }
 
 // The next `length` bytes of the pending stretch read and written through the (then empty) buffer.
@@ -301,7 +306,7 @@ Result<bool> ZipWriter::copy_entry_verbatim(ZipEntryHeader header, const Archive
     }
     if (stretch_.length == 0) {
         if (auto flushed = flush(); !flushed) return std::unexpected(flushed.error());
-        stretch_ = {from.fd, local_offset, 0};
+        stretch_ = {from.fd, local_offset, 0, from.size};
     }
     stretch_.length += length;
     names_.insert(header.name);
@@ -361,21 +366,30 @@ Result<void> ZipWriter::end_entry() {
     return {};
 }
 
-Result<void> ZipWriter::add_content(ZipEntryHeader header, std::string_view content) {
-    header.size = content.size();
-    header.crc = crc32_of(content);
-    header.flags &= ~zip_flags_deflate_level;  // level bits 0: normal compression
-    std::string deflated;
-    if (header.method != zip_method_store) {
-        auto compressed = deflater_.deflate(content);
-        if (!compressed) return std::unexpected(compressed.error());
-        deflated = std::move(*compressed);
-        header.method = zip_method_deflate;
+Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, std::string_view content) {
+    EncodedContent encoded{zip_method_store, crc32_of(content), content.size(), {}, content};
+    if (method != zip_method_store) {
+        auto deflated = deflater.deflate(content);
+        if (!deflated) return std::unexpected(deflated.error());
+        encoded = {zip_method_deflate, encoded.crc, encoded.size, std::move(*deflated), {}};
     }
-    const std::string_view data = header.method == zip_method_store ? content : std::string_view(deflated);
-    header.compressed_size = data.size();
+    return encoded;
+}
+
+Result<void> ZipWriter::add_content(ZipEntryHeader header, std::string_view content) {
+    auto encoded = encode_content(deflater_, header.method, content);
+    if (!encoded) return std::unexpected(encoded.error());
+    return add_encoded(std::move(header), *encoded);
+}
+
+Result<void> ZipWriter::add_encoded(ZipEntryHeader header, const EncodedContent& encoded) {
+    header.method = encoded.method;
+    header.crc = encoded.crc;
+    header.size = encoded.size;
+    header.compressed_size = encoded.data().size();
+    header.flags &= ~zip_flags_deflate_level;  // level bits 0: normal compression
     if (auto begun = begin_entry(std::move(header)); !begun) return begun;
-    if (auto written = write_data(data); !written) return written;
+    if (auto written = write_data(encoded.data()); !written) return written;
     return end_entry();
 }
 

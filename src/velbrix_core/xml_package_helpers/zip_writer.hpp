@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -76,10 +77,30 @@ struct Zip64Fields {
 [[nodiscard]] bool archive_needs_zip64(std::uint64_t entry_count, std::uint64_t directory_size,
                                        std::uint64_t directory_offset);
 
+// A new entry's content as it goes into the archive.
+struct EncodedContent {
+    std::uint16_t method = zip_method_store;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;          // of the content
+    std::string deflated;            // the data, when deflated
+    std::string_view stored;         // the data (the content itself), when stored
+    [[nodiscard]] std::string_view data() const { return method == zip_method_store ? stored : deflated; }
+};
+
+// The content stored (for zip_method_store) or deflated by `deflater` (for any other method),
+// with its CRC; `content` must outlive the result when stored.
+[[nodiscard]] Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, std::string_view content);
+
 class ZipWriter {
 public:
+    // Who starts the writeback of what is written to a file.
+    enum class Writeback : std::uint8_t {
+        Kernel,     // the kernel, in its own time
+        AsWritten,  // the writer, every few megabytes
+    };
+
     // Writes to `fd`, which stays the caller's to close.
-    [[nodiscard]] static ZipWriter to_file(int fd);
+    [[nodiscard]] static ZipWriter to_file(int fd, Writeback writeback = Writeback::Kernel);
     [[nodiscard]] static ZipWriter to_memory();
 
     // An entry whose compressed data the caller supplies through write_data, exactly
@@ -103,6 +124,8 @@ public:
     // A new entry from its content, stored or deflated (any other method deflates) at
     // level 6 as raw deflate; CRC, sizes and the deflate-level flags are set here.
     [[nodiscard]] Result<void> add_content(ZipEntryHeader header, std::string_view content);
+    // As add_content, with the content encoded already (by encode_content).
+    [[nodiscard]] Result<void> add_encoded(ZipEntryHeader header, const EncodedContent& encoded);
 
     // The central directory and the end records; flushes everything to the file.
     [[nodiscard]] Result<void> finish();
@@ -114,36 +137,50 @@ private:
         ZipEntryHeader header;
         std::uint64_t local_offset = 0;
     };
-
-    explicit ZipWriter(int fd);
-    [[nodiscard]] Result<void> put(std::string_view bytes);
-    [[nodiscard]] Result<void> flush();
-    [[nodiscard]] Result<void> write_stretch();
-    [[nodiscard]] Result<bool> write_mapped(int from, std::uint64_t offset, std::size_t length);
-    [[nodiscard]] bool input_holds(const ArchiveBytes& from, std::uint64_t offset, std::string_view expected);
-    [[nodiscard]] Result<void> copy_through_buffer(std::uint64_t length);
-    void start_writeback();
-    void add_central_entry(ZipEntryHeader header, std::uint64_t local_offset);
-
-    int fd_;                // -1: in memory
-    std::string buffer_;    // bytes not yet written to the file (all of them in memory)
-    // A stretch of another archive file still to be copied; while there is one, the buffer
-    // is empty, and anything else written goes after it.
+    // A stretch of another archive file still to be copied.
     struct Stretch {
         int fd = -1;
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
+        std::uint64_t file_size = 0;  // of the whole file
     };
-    Stretch stretch_;
-    // The input bytes last read to compare a local header with.
+    struct Unmap {
+        std::size_t length;
+        void operator()(const char* address) const;
+    };
+    // A window of an input file mapped for copying.
+    struct InputMapping {
+        int fd = -1;
+        std::uint64_t offset = 0;  // page-aligned
+        std::size_t length = 0;
+        std::unique_ptr<const char, Unmap> bytes;
+    };
+    // Input bytes read to compare local headers with.
     struct InputWindow {
         int fd = -1;
         std::uint64_t offset = 0;
         std::string bytes;
     };
+
+    ZipWriter(int fd, Writeback writeback);
+    [[nodiscard]] Result<void> put(std::string_view bytes);
+    [[nodiscard]] Result<void> flush();
+    [[nodiscard]] Result<void> write_stretch();
+    [[nodiscard]] std::string_view map_input(const Stretch& s);
+    [[nodiscard]] Result<void> copy_through_buffer(std::uint64_t length);
+    [[nodiscard]] bool input_holds(const ArchiveBytes& from, std::uint64_t offset, std::string_view expected);
+    void start_writeback();
+    void add_central_entry(ZipEntryHeader header, std::uint64_t local_offset);
+
+    int fd_;              // -1: in memory
+    std::string buffer_;  // bytes not yet written to the file (all of them in memory)
+    // While a stretch is pending, the buffer is empty, and anything else written goes after it.
+    Stretch stretch_;
+    InputMapping mapping_;  // the window mapped last, kept for the stretches that follow in it
     InputWindow input_window_;
-    std::uint64_t writeback_started_ = 0;
-    Deflater deflater_;  // bytes of the file whose writeback has been started
+    Writeback writeback_;
+    std::uint64_t writeback_started_ = 0;  // bytes of the file whose writeback has been started
+    Deflater deflater_;
     std::uint64_t offset_ = 0;  // bytes of the archive so far
     std::vector<CentralEntry> entries_;
     std::set<std::string, std::less<>> names_;
