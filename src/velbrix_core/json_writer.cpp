@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "velbrix_core/memory_advice.hpp"
 #include "velbrix_core/utf8_text.hpp"
 
 namespace velbrix {
@@ -60,6 +61,23 @@ void JsonWriter::close(char bracket) {
     levels_.pop_back();
     if (!was_empty) newline_indent();
     out_ += bracket;
+}
+
+JsonWriter JsonWriter::nested(std::size_t depth) {
+    JsonWriter writer;
+    writer.levels_.resize(depth);
+    writer.after_key_ = true;  // the separator and indentation before the value are the outer writer's
+    return writer;
+}
+
+void JsonWriter::reserve(std::size_t size) {
+    out_.reserve(size);
+    advise_huge_pages(out_.data(), out_.capacity());
+}
+
+void JsonWriter::rendered(std::string_view json) {
+    before_value();
+    out_ += json;
 }
 
 void JsonWriter::value(std::string_view text) {

@@ -300,15 +300,42 @@ Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlidePar
     return slide;
 }
 
-// Summaries of the slides, the plain ones read and summarised on up to as many threads as the
-// machine has cores; the others then read through libzip on this thread. The first failure in
-// slide order is the result, as one slide after the other would give.
-Result<std::vector<SlideSummary>> summarize_slides(const PackageReader& reader, const std::vector<std::string>& parts) {
+// A slide's summary rendered as it stands in the presentation's JSON text, two levels deep.
+RenderedJson render_slide(const SlideSummary& slide) {
+    JsonWriter writer = JsonWriter::nested(2);
+    writer.value(slide);
+    return {writer.take()};
+}
+
+// Summaries of the slides, each made final by `finish` (a record or its JSON text), the plain
+// ones read, summarised and finished on up to as many threads as the machine has cores; the
+// others then read through libzip on this thread. The first failure in slide order is the
+// result, as one slide after the other would give.
+template <class Slide, class Finish>
+Result<std::vector<Slide>> summarize_slides(const PackageReader& reader, const std::vector<std::string>& parts,
+                                            const Finish& finish) {
     const DirectPartReader direct(reader);
-    return work_over_inputs_on_cores<SlideSummary>(
+    return work_over_inputs_on_cores<Slide>(
         parts.size(), [&](std::size_t i) { return read_slide_parts_directly(direct, parts[i]); },
         [&](std::size_t i) { return read_slide_parts(reader, parts[i]); },
-        [&](std::size_t i, SlideParts read) { return summarize_slide_parts(parts[i], std::move(read)); });
+        [&](std::size_t i, SlideParts read) -> Result<Slide> {
+            auto slide = summarize_slide_parts(parts[i], std::move(read));
+            if (!slide) return std::unexpected(std::move(slide.error()));
+            return finish(std::move(*slide));
+        });
+}
+
+template <class Slide, class Finish>
+Result<PresentationSummaryOf<Slide>> summarize_presentation_as(std::string_view path, const Finish& finish) {
+    auto reader = PackageReader::open(path);
+    if (!reader) return std::unexpected(std::move(reader.error()));
+    auto parts = slide_parts(*reader);
+    if (!parts) return std::unexpected(std::move(parts.error()));
+    auto vba = package_has_vba(*reader);
+    if (!vba) return std::unexpected(std::move(vba.error()));
+    auto slides = summarize_slides<Slide>(*reader, *parts, finish);
+    if (!slides) return std::unexpected(std::move(slides.error()));
+    return PresentationSummaryOf<Slide>{std::string(path), parts->size(), std::move(*slides), *vba};
 }
 
 }  // namespace
@@ -334,15 +361,11 @@ Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::stri
 }
 
 Result<PresentationSummary> summarize_presentation(std::string_view path) {
-    auto reader = PackageReader::open(path);
-    if (!reader) return std::unexpected(std::move(reader.error()));
-    auto parts = slide_parts(*reader);
-    if (!parts) return std::unexpected(std::move(parts.error()));
-    auto vba = package_has_vba(*reader);
-    if (!vba) return std::unexpected(std::move(vba.error()));
-    auto slides = summarize_slides(*reader, *parts);
-    if (!slides) return std::unexpected(std::move(slides.error()));
-    return PresentationSummary{std::string(path), parts->size(), std::move(*slides), *vba};
+    return summarize_presentation_as<SlideSummary>(path, [](SlideSummary slide) { return slide; });
+}
+
+Result<RenderedPresentationSummary> summarize_presentation_rendered(std::string_view path) {
+    return summarize_presentation_as<RenderedJson>(path, render_slide);
 }
 
 Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index) {

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "velbrix_core/memory_advice.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_builders.hpp"
@@ -236,17 +236,6 @@ struct FileCloser {
     int fd;
     ~FileCloser() { ::close(fd); }
 };
-
-// A buffer of several megabytes is asked to be backed by huge pages where it can: faulting in
-// a picture's or a movie's buffer 4 KiB at a time costs more than reading the file into it.
-// Advisory: failures change nothing.
-void advise_huge_pages(char* data, std::size_t size) {
-    constexpr std::uintptr_t page = 4096;
-    if (size < (4 << 20)) return;
-    const auto start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
-    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
 
 }  // namespace
 

@@ -28,7 +28,7 @@ int register_native_core(PyObject* module) {
     return add_functions(module, {
         &Frame<"build_info_json", &build_info>::def,
         &Frame<"inspect_package_json", &inspect_package, "path">::def,
-        &Frame<"summarize_presentation_json", &summarize_presentation, "path">::def,
+        &Frame<"summarize_presentation_json", &summarize_presentation_rendered, "path">::def,
         &Frame<"summarize_slide_at_index_json", &summarize_slide_at_index, "path", "slide_index">::def,
         &Frame<"roundtrip_package_json", &roundtrip_package, "input", "output">::def,
         &Frame<"add_blank_slide_json", &add_blank_slide_on_first_layout, "input", "output">::def,

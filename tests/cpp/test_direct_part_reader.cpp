@@ -117,6 +117,17 @@ std::string summarized_together(const std::string& path) {
     return out;
 }
 
+// The presentation's JSON text as the summarising threads render it, slide by slide.
+std::string rendered_by_slide(const std::string& path) {
+    auto summary = summarize_presentation_rendered(path);
+    return summary ? render_json(*summary) : summary.error().display();
+}
+
+std::string rendered_whole(const std::string& path) {
+    auto summary = summarize_presentation(path);
+    return summary ? render_json(*summary) : summary.error().display();
+}
+
 TEST(DirectPartReader, SummariesEqualSlideBySlideSummariesWhateverTheEntries) {
     const std::string plain = testing::zip_bytes(deck_entries());
     const std::vector<std::pair<std::string, std::string>> variants = {
@@ -132,6 +143,7 @@ TEST(DirectPartReader, SummariesEqualSlideBySlideSummariesWhateverTheEntries) {
         testing::write_file(dir.path("deck.pptx"), bytes);
         const std::string expected = summarized_one_by_one(dir.path("deck.pptx"));
         EXPECT_EQ(summarized_together(dir.path("deck.pptx")), expected) << what;
+        EXPECT_EQ(rendered_by_slide(dir.path("deck.pptx")), rendered_whole(dir.path("deck.pptx"))) << what;
         EXPECT_EQ(expected.find("zip error: Zip archive"), std::string::npos) << what;  // the package opens
     }
 }

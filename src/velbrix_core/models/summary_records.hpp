@@ -162,18 +162,31 @@ inline constexpr auto record_fields<SlideSummary> = fields(
     field("has_transition", &SlideSummary::has_transition),
     field("has_timing", &SlideSummary::has_timing));
 
-struct PresentationSummary {
+// Every slide of a presentation: as records, or (for the JSON text) each rendered already, by
+// the thread that summarised it.
+template <class Slide>
+struct PresentationSummaryOf {
     std::string path;
     std::uint64_t slide_count = 0;
-    std::vector<SlideSummary> slides;
+    std::vector<Slide> slides;
     bool has_vba = false;
 };
 
-template <>
-inline constexpr auto record_fields<PresentationSummary> = fields(
-    field("path", &PresentationSummary::path),
-    field("slide_count", &PresentationSummary::slide_count),
-    field("slides", &PresentationSummary::slides),
-    field("has_vba", &PresentationSummary::has_vba));
+template <class Slide>
+inline constexpr auto record_fields<PresentationSummaryOf<Slide>> = fields(
+    field("path", &PresentationSummaryOf<Slide>::path),
+    field("slide_count", &PresentationSummaryOf<Slide>::slide_count),
+    field("slides", &PresentationSummaryOf<Slide>::slides),
+    field("has_vba", &PresentationSummaryOf<Slide>::has_vba));
+
+using PresentationSummary = PresentationSummaryOf<SlideSummary>;
+using RenderedPresentationSummary = PresentationSummaryOf<RenderedJson>;
+
+// The rendered slides and room for the rest.
+inline std::size_t json_size_hint(const RenderedPresentationSummary& summary) {
+    std::size_t size = summary.path.size() + 128;
+    for (const RenderedJson& slide : summary.slides) size += slide.text.size() + 8;
+    return size;
+}
 
 }  // namespace velbrix
