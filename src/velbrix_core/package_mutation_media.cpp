@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -298,14 +299,21 @@ Result<PictureFile> read_icon(std::optional<std::string_view> icon_path) {
     return read_picture(*icon_path);
 }
 
+// The input opened on another core while the caller reads its media files on this one (on
+// this one after all when no thread can be started).
+std::future<Result<PackageReader>> open_input_aside(std::string_view input) {
+    return std::async(std::launch::async | std::launch::deferred, [input] { return PackageReader::open(input); });
+}
+
 struct MediaSlide {
     SlideEditor editor;
     OpenSlide slide;
 };
 
 // The editor over the input and the slide that receives the media.
-Result<MediaSlide> open_media_slide(std::string_view input, std::string_view output, std::uint64_t slide_index) {
-    auto editor = SlideEditor::open(input, output);
+Result<MediaSlide> open_media_slide(std::future<Result<PackageReader>>& input, std::string_view output,
+                                    std::uint64_t slide_index) {
+    auto editor = SlideEditor::open(input.get(), output);
     if (!editor) return pass(editor);
     auto slide = editor->open_slide(SlideRef::at(slide_index));
     if (!slide) return pass(slide);
@@ -320,9 +328,10 @@ Result<ImageAddSummary> add_slide_image(std::string_view input, std::string_view
                                         GroupTarget target, std::string_view image_path, std::uint64_t x_emu,
                                         std::uint64_t y_emu, std::uint64_t cx_emu, std::uint64_t cy_emu) {
     if (auto checked = check_frame_values(x_emu, y_emu, cx_emu, cy_emu); !checked) return pass(checked);
+    auto package = open_input_aside(input);
     auto picture = read_picture(image_path);
     if (!picture) return pass(picture);
-    auto opened = open_media_slide(input, output, slide_index);
+    auto opened = open_media_slide(package, output, slide_index);
     if (!opened) return pass(opened);
     SlideEditor* editor = &opened->editor;
     OpenSlide* slide = &opened->slide;
@@ -345,9 +354,10 @@ Result<ImageReplacementSummary> replace_slide_image_inner(std::string_view input
                                                           std::optional<std::uint64_t> slide_index,
                                                           std::string_view relationship_id,
                                                           std::string_view image_path) {
+    auto package = open_input_aside(input);
     auto bytes = read_file_bytes(image_path);
     if (!bytes) return pass(bytes);
-    auto editor = SlideEditor::open(input, output);
+    auto editor = SlideEditor::open(package.get(), output);
     if (!editor) return pass(editor);
     std::vector<std::string> slides;
     if (slide_index) {
@@ -431,12 +441,13 @@ Result<MovieAddSummary> add_slide_movie(std::string_view input, std::string_view
     if (!is_mime_type(mime_type)) return failure(Message::MimeTypeMalformed, {mime_type});
     auto extension = media_extension(movie_path, "movie");
     if (!extension) return pass(extension);
+    auto package = open_input_aside(input);
     auto video = read_file_bytes(movie_path);
     if (!video) return pass(video);
     auto poster = read_picture(poster_frame_path);
     if (!poster) return pass(poster);
 
-    auto opened = open_media_slide(input, output, slide_index);
+    auto opened = open_media_slide(package, output, slide_index);
     if (!opened) return pass(opened);
     SlideEditor* editor = &opened->editor;
     OpenSlide* slide = &opened->slide;
@@ -483,6 +494,7 @@ Result<OleObjectAddSummary> add_slide_ole_object_with_target(
     std::uint64_t icon_cy_emu) {
     if (auto checked = check_frame_values(x_emu, y_emu, cx_emu, cy_emu); !checked) return pass(checked);
     if (auto checked = check_icon_size(icon_cx_emu, icon_cy_emu); !checked) return pass(checked);
+    auto package = open_input_aside(input);
     auto object = read_file_bytes(object_path);
     if (!object) return pass(object);
     auto object_part = object_part_for(object_path, *object);
@@ -490,7 +502,7 @@ Result<OleObjectAddSummary> add_slide_ole_object_with_target(
     auto icon = read_icon(icon_path);
     if (!icon) return pass(icon);
 
-    auto opened = open_media_slide(input, output, slide_index);
+    auto opened = open_media_slide(package, output, slide_index);
     if (!opened) return pass(opened);
     SlideEditor* editor = &opened->editor;
     OpenSlide* slide = &opened->slide;

@@ -21,6 +21,12 @@ Result<SlideEditor> SlideEditor::open(std::string_view input, std::string_view o
     return SlideEditor(std::move(*reader), std::string(output));
 }
 
+Result<SlideEditor> SlideEditor::open(Result<PackageReader> input, std::string_view output) {
+    if (auto prepared = prepare_output(output); !prepared) return std::unexpected(std::move(prepared.error()));
+    if (!input) return std::unexpected(std::move(input.error()));
+    return SlideEditor(std::move(*input), std::string(output));
+}
+
 // ---- slides ------------------------------------------------------------------------------
 
 Result<std::string> locate_slide_in(const std::vector<std::string>& slides, SlideRef ref) {

@@ -62,6 +62,9 @@ class SlideEditor {
 public:
     // Creates the output's parent directories, then opens the input.
     [[nodiscard]] static Result<SlideEditor> open(std::string_view input, std::string_view output);
+    // As open, over an input opened elsewhere (or the failure to open it), whose failure is
+    // reported after the output's directories are made, as above.
+    [[nodiscard]] static Result<SlideEditor> open(Result<PackageReader> input, std::string_view output);
 
     [[nodiscard]] const PackageReader& reader() const { return reader_; }
     [[nodiscard]] const std::string& output() const { return output_; }
