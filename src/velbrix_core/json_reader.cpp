@@ -126,13 +126,16 @@ private:
         ++pos_;  // the opening quote
         std::string out;
         while (pos_ < text_.size()) {
+            // The plain run up to the next quote, escape or control character, in one append.
+            const std::size_t run = pos_;
+            while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\\' &&
+                   static_cast<unsigned char>(text_[pos_]) >= 0x20)
+                ++pos_;
+            out.append(text_.substr(run, pos_ - run));
+            if (pos_ >= text_.size()) break;
             const char c = text_[pos_++];
             if (c == '"') return out;
             if (static_cast<unsigned char>(c) < 0x20) return std::unexpected(fail("control character in string").error());
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
             if (pos_ >= text_.size()) break;
             const char e = text_[pos_++];
             switch (e) {
@@ -187,6 +190,7 @@ private:
         ++pos_;
         Value value;
         value.kind = Kind::Object;
+        value.members.reserve(8);  // most objects here are records of a few fields
         skip_space();
         if (pos_ < text_.size() && text_[pos_] == '}') return ++pos_, finish(std::move(value));
         while (true) {
