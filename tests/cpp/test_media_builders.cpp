@@ -7,6 +7,7 @@
 
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_media_builders.hpp"
+#include "zip_fixture.hpp"
 
 using namespace velbrix;
 
@@ -153,3 +154,17 @@ TEST(MediaBuilders, BuiltInIconIsAnOpaquePng) {
 }
 
 }  // namespace
+
+// A media file comes back byte for byte: empty, small, and large enough for the buffer that is
+// read into in one go to ask for huge pages.
+TEST(MediaBuilders, MediaFilesReadWhole) {
+    velbrix::testing::TempDir dir;
+    for (std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{(5 << 20) + 1}}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+        velbrix::testing::write_file(dir.path("media.bin"), bytes);
+        auto read = read_file_bytes(dir.path("media.bin"));
+        ASSERT_TRUE(read) << size;
+        EXPECT_TRUE(*read == bytes) << size;
+    }
+}

@@ -111,14 +111,14 @@ TEST(ZipDirectory, DamagedArchivesGiveNothing) {
 
 // Entries around a replaced one keep their local headers and data byte for byte, whether the
 // stretch they are copied in stays where it was in the file (before the replaced entry) or
-// shifts (after it); an input whose local headers carry fields of their own has its data copied
-// under headers of ours.
+// shifts (after it, and longer than the writer maps of its input at a time); an input whose
+// local headers carry fields of their own has its data copied under headers of ours.
 TEST(ZipDirectory, RawCopiesAroundAReplacedEntryKeepTheirBytes) {
     const std::vector<testing::FixtureEntry> entries = {
         {"ppt/media/a.bin", pseudo_random(3'000'001, 1), false},
         {"ppt/b.xml", "<b>" + std::string(5000, 'b') + "</b>"},
         {"ppt/slides/slide1.xml", "<old/>"},
-        {"ppt/media/c.bin", pseudo_random(2'000'003, 2), false},
+        {"ppt/media/c.bin", pseudo_random(9'000'003, 2), false},
         {"ppt/d.xml", "<d/>"},
     };
     testing::TempDir dir;

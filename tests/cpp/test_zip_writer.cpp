@@ -274,6 +274,10 @@ TEST(Deflater, LargeContentIsOneStreamSmallContentsReuseTheirs) {
 }  // namespace
 }  // namespace velbrix
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "velbrix_core/parallel_work.hpp"
 
 namespace velbrix {
@@ -288,6 +292,29 @@ TEST(ParallelWork, EachIndexOnceAndExceptionsReachTheCaller) {
                      if (i % 7 == 3) throw std::runtime_error("boom");
                  }),
                  std::runtime_error);
+}
+
+// Results come in order, a call's exception comes with its take, and an object dropped while
+// calls are still to come stops without making them all.
+TEST(ParallelWork, WorkAheadGivesResultsInOrderAndStopsWhenDropped) {
+    WorkAhead<std::size_t> squares(100, [](std::size_t i) { return i * i; });
+    for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(squares.take(i), i * i);
+    WorkAhead<int> failing(3, [](std::size_t i) -> int {
+        if (i == 1) throw std::runtime_error("boom");
+        return 1;
+    });
+    EXPECT_EQ(failing.take(0), 1);
+    EXPECT_THROW((void)failing.take(1), std::runtime_error);
+    EXPECT_EQ(failing.take(2), 1);
+    std::atomic<std::size_t> made{0};
+    {
+        WorkAhead<int> dropped(100'000, [&](std::size_t) {
+            ++made;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            return 0;
+        });
+    }
+    EXPECT_LT(made.load(), 100'000u);
 }
 
 }  // namespace
