@@ -629,29 +629,80 @@ PartSet reachable_without(const RelationshipGraph& graph, const std::map<std::st
     return seen;
 }
 
-// Each slide's edits (edit indices by slide part) applied to its XML, the slides read and
-// edited on the machine's cores (those the package's bytes do not plainly hold read through
-// libzip here). Nothing is pending in the editor yet, so its parts are the input's.
-Result<std::vector<SlideEditsResult>> apply_slide_groups(const SlideEditor& editor,
-                                                         const std::vector<EditOperation>& edits,
-                                                         const std::map<std::string, std::vector<std::size_t>>& groups) {
+// The slides a batch edits, in part-name order, each with its edits.
+struct SlideGroups {
     std::vector<const std::string*> parts;
-    std::vector<std::vector<const EditOperation*>> slide_edits;
-    for (const auto& [part, indices] : groups) {
-        parts.push_back(&part);
-        auto& listed = slide_edits.emplace_back();
+    std::vector<std::vector<std::size_t>> indices;  // into the batch
+    std::vector<std::vector<const EditOperation*>> edits;
+};
+
+SlideGroups slide_groups(const std::vector<EditOperation>& edits,
+                         const std::map<std::string, std::vector<std::size_t>>& by_part) {
+    SlideGroups groups;
+    for (const auto& [part, indices] : by_part) {
+        groups.parts.push_back(&part);
+        groups.indices.push_back(indices);
+        auto& listed = groups.edits.emplace_back();
         for (std::size_t i : indices) listed.push_back(&edits[i]);
     }
+    return groups;
+}
+
+// `work` over each slide's XML, the slides read and worked on on the machine's cores (those the
+// package's bytes do not plainly hold read through libzip here). Nothing is pending in the
+// editor yet, so its parts are the input's.
+template <class T, class Work>
+Result<std::vector<T>> over_slide_xml(const SlideEditor& editor, const SlideGroups& groups, const Work& work) {
     const DirectPartReader direct(editor.reader());
-    return work_over_inputs_on_cores<SlideEditsResult>(
-        parts.size(),
+    return work_over_inputs_on_cores<T>(
+        groups.parts.size(),
         [&](std::size_t i) -> std::optional<std::string> {
-            auto read = direct.read(*parts[i]);
+            auto read = direct.read(*groups.parts[i]);
             if (read.outcome != DirectPartReader::Outcome::Read) return std::nullopt;
             return std::move(read.bytes);
         },
-        [&](std::size_t i) { return editor.read_part(*parts[i]); },
-        [&](std::size_t i, const std::string& xml) { return apply_slide_edit_operations(xml, slide_edits[i]); });
+        [&](std::size_t i) { return editor.read_part(*groups.parts[i]); }, work);
+}
+
+// Each slide's edits applied to its XML, on the machine's cores.
+Result<std::vector<SlideEditsResult>> apply_slide_groups(const SlideEditor& editor, const SlideGroups& groups) {
+    return over_slide_xml<SlideEditsResult>(editor, groups, [&](std::size_t i, const std::string& xml) {
+        return apply_slide_edit_operations(xml, groups.edits[i]);
+    });
+}
+
+// A slide's counts in the batch's summary.
+void count_slide_edits(EditBatchSummary& summary, const std::vector<std::size_t>& indices,
+                       const SlideEditsResult& slide) {
+    for (std::size_t k = 0; k < indices.size(); ++k) summary.edit_replacements[indices[k]] = slide.counts[k];
+    summary.replacements += slide.count;
+}
+
+// The edits of a batch that deletes nothing and reorders nothing (so that no edit decides which
+// parts are written): each slide is read here and edited just before it is deflated, on the
+// writer's encoding thread, while the package is copied. The first failure in slide order is
+// the answer, as editing one slide after the other gives.
+Result<EditBatchSummary> apply_while_writing(SlideEditor& editor, const SlideGroups& groups, EditBatchSummary summary) {
+    auto xml = over_slide_xml<std::string>(editor, groups,
+                                           [](std::size_t, std::string read) -> Result<std::string> { return read; });
+    if (!xml) return std::unexpected(std::move(xml.error()));
+    std::vector<std::optional<Result<SlideEditsResult>>> edited(groups.parts.size());
+    for (std::size_t g = 0; g < groups.parts.size(); ++g) {
+        editor.make_part(*groups.parts[g], [&, g]() -> Result<std::string> {
+            edited[g] = apply_slide_edit_operations((*xml)[g], groups.edits[g]);
+            if (!*edited[g]) return std::unexpected(edited[g]->error());
+            return std::move((*edited[g])->xml);
+        });
+    }
+    auto facts = editor.commit(CopyPolicy::BatchCopy);
+    for (std::size_t g = 0; g < groups.parts.size(); ++g) {
+        if (!edited[g]) edited[g] = apply_slide_edit_operations((*xml)[g], groups.edits[g]);  // after a failure
+        if (!*edited[g]) return std::unexpected(edited[g]->error());
+        count_slide_edits(summary, groups.indices[g], **edited[g]);
+    }
+    if (!facts) return std::unexpected(std::move(facts.error()));
+    summary.facts = *facts;
+    return summary;
 }
 
 }  // namespace
@@ -684,14 +735,19 @@ Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_vi
         groups[(*slides)[slide]].push_back(i);
     }
 
-    auto applied = apply_slide_groups(*editor, edits, groups);
+    const SlideGroups slide_edits = slide_groups(edits, groups);
+    const bool deletes = std::ranges::any_of(edits, [](const EditOperation& e) {
+        return std::holds_alternative<DeleteShapeEdit>(e) || std::holds_alternative<DeleteGroupShapeChildEdit>(e);
+    });
+    if (!deletes && !reorder) return apply_while_writing(*editor, slide_edits, std::move(summary));
+
+    auto applied = apply_slide_groups(*editor, slide_edits);
     if (!applied) return std::unexpected(std::move(applied.error()));
     std::map<std::string, RelationshipIdSet> removals;
-    std::size_t g = 0;
-    for (const auto& [part, indices] : groups) {
-        SlideEditsResult& slide = (*applied)[g++];
-        for (std::size_t k = 0; k < indices.size(); ++k) summary.edit_replacements[indices[k]] = slide.counts[k];
-        summary.replacements += slide.count;
+    for (std::size_t g = 0; g < slide_edits.parts.size(); ++g) {
+        SlideEditsResult& slide = (*applied)[g];
+        const std::string& part = *slide_edits.parts[g];
+        count_slide_edits(summary, slide_edits.indices[g], slide);
         editor->put_part(part, std::move(slide.xml));
         if (!slide.removed_relationships.empty())
             removals[relationship_part_name(part)] = std::move(slide.removed_relationships);

@@ -55,6 +55,7 @@ class WorkAhead {
 public:
     WorkAhead(std::size_t count, std::function<T(std::size_t)> work) : work_(std::move(work)), promises_(count) {
         for (std::promise<T>& promise : promises_) futures_.push_back(promise.get_future());
+        if (count == 0) return;
         try {
             worker_ = std::jthread([this](std::stop_token stop) { run(stop); });
         } catch (const std::system_error&) {

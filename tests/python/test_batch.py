@@ -15,7 +15,7 @@ import pytest
 
 import velbrix_native
 from package_checks import assert_no_new_defects
-from support import corpus_decks, write_deck
+from support import corpus_decks, read_part, write_deck
 
 A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
 P = "{http://schemas.openxmlformats.org/presentationml/2006/main}"
@@ -183,6 +183,40 @@ def test_refused_batches_touch_nothing(tmp_path, deck, edits, message):
     out = tmp_path / "out.pptx"
     with pytest.raises(RuntimeError, match=re.escape(message)):
         apply(deck, out, edits)
+    assert not out.exists()
+
+
+# ---- edits applied while the package is written ------------------------------------------------
+
+def test_edits_applied_while_writing_are_those_applied_first(tmp_path, deck):
+    """A batch that deletes and reorders nothing edits each slide just before it is written; its
+    output and counts are those of editing every slide first, as a batch with a reorder does."""
+    edits = [e for e in EDITS + TABLE_EDITS if not e["type"].startswith(("delete_", "reorder_"))]
+    while_writing = apply(deck, tmp_path / "a.pptx", edits)
+    first = apply(deck, tmp_path / "b.pptx", edits + [{"type": "reorder_slides", "slide_indices": [0, 1, 2]}])
+    assert while_writing["edit_replacements"] == first["edit_replacements"][:-1]
+    assert while_writing["replacements"] == first["replacements"] - first["edit_replacements"][-1]
+    assert [read_part(tmp_path / "a.pptx", p) for p in slide_parts(deck)] == \
+           [read_part(tmp_path / "b.pptx", p) for p in slide_parts(deck)]
+
+
+def test_first_failure_in_slide_order_whatever_the_entry_order(tmp_path, deck):
+    """Slides 0 and 2 are broken, and slide 2's entry comes first in the package: the batch
+    fails with slide 0's error, as editing one slide after the other gives, and writes nothing."""
+    broken = {"ppt/slides/slide1.xml": "<a:x>", "ppt/slides/slide3.xml": "<a:y>"}
+    with zipfile.ZipFile(deck) as z:
+        entries = [(i, z.read(i.filename)) for i in z.infolist()]
+    entries.sort(key=lambda e: e[0].filename != "ppt/slides/slide3.xml")
+    source = tmp_path / "broken.pptx"
+    with zipfile.ZipFile(source, "w") as z:
+        for info, data in entries:
+            if info.filename in broken:
+                data = data.replace(b"</p:sld>", broken[info.filename].encode() + b"</p:sld>")
+            z.writestr(info, data)
+    out = tmp_path / "out.pptx"
+    edits = [{"type": "set_text_run_bold", "slide_index": i, "run_index": 0, "bold": True} for i in (2, 1, 0)]
+    with pytest.raises(RuntimeError, match=re.escape("expected </a:x>")):
+        apply(source, out, edits)
     assert not out.exists()
 
 

@@ -223,12 +223,23 @@ Result<InputEntry> read_input_entry(const Pass& pass, std::uint64_t index) {
     return entry;
 }
 
+// A content the pass writes anew: given, or made while writing; and how it is written.
+struct NewContent {
+    std::string_view bytes;
+    const ContentMaker* make = nullptr;
+    std::uint16_t method = ZIP_CM_STORE;
+};
+
 // The new content of an entry the pass replaces (a directory the policy recreates is not).
-const std::string* replacement_of(const Pass& pass, std::uint64_t index) {
+std::optional<NewContent> replacement_of(const Pass& pass, std::uint64_t index) {
     const PackageReader& input = pass.request.input;
-    if (input.is_directory(index) && pass.row.directory == EntryWrite::RecreateDirectory) return nullptr;
-    const auto replaced = pass.request.replaced.find(input.entry_name(index));
-    return replaced == pass.request.replaced.end() ? nullptr : &replaced->second;
+    if (input.is_directory(index) && pass.row.directory == EntryWrite::RecreateDirectory) return std::nullopt;
+    const std::string& name = input.entry_name(index);
+    if (const auto made = pass.request.made.find(name); made != pass.request.made.end())
+        return NewContent{{}, &made->second};
+    if (const auto replaced = pass.request.replaced.find(name); replaced != pass.request.replaced.end())
+        return NewContent{replaced->second};
+    return std::nullopt;
 }
 
 // Entries carried over keep their stored name bytes (and with them their flags); the
@@ -281,12 +292,6 @@ ZipEntryHeader appended_header(const NamedPart& part) {
     return new_header(part.name, new_name_flags(part.name), method, file_attributes);
 }
 
-// A content the pass writes anew, and how.
-struct NewContent {
-    std::string_view bytes;
-    std::uint16_t method = ZIP_CM_STORE;
-};
-
 // The new contents in the order the pass writes them: the replaced entries in input order,
 // then the appended parts.
 Result<std::vector<NewContent>> new_contents(const Pass& pass) {
@@ -294,14 +299,29 @@ Result<std::vector<NewContent>> new_contents(const Pass& pass) {
     std::vector<NewContent> contents;
     for (std::uint64_t index = 0; index < request.input.entry_count(); ++index) {
         if (request.removed.contains(request.input.entry_name(index))) continue;
-        const std::string* replacement = replacement_of(pass, index);
+        auto replacement = replacement_of(pass, index);
         if (!replacement) continue;
         auto entry = read_input_entry(pass, index);
         if (!entry) return std::unexpected(entry.error());
-        contents.push_back({*replacement, entry->stat.method});
+        replacement->method = entry->stat.method;
+        contents.push_back(*replacement);
     }
-    for (const NamedPart& part : request.appended) contents.push_back({part.bytes, appended_header(part).method});
+    for (const NamedPart& part : request.appended)
+        contents.push_back({part.bytes, nullptr, appended_header(part).method});
     return contents;
+}
+
+// A new content encoded, made first when it is made while writing (and then held by the result).
+Result<EncodedContent> encode_new_content(Deflater& deflater, const NewContent& content) {
+    if (!content.make) return encode_content(deflater, content.method, content.bytes);
+    auto made = (*content.make)();
+    if (!made) return std::unexpected(made.error());
+    auto encoded = encode_content(deflater, content.method, *made);
+    if (encoded && !encoded->holds_data) {
+        encoded->held = std::move(*made);
+        encoded->holds_data = true;
+    }
+    return encoded;
 }
 
 // Every entry in turn, while the new contents are deflated on another thread ahead of the
@@ -311,9 +331,8 @@ Result<PackageFacts> write_entries(ZipWriter& out, const WriteRequest& request) 
     auto contents = new_contents(pass);
     if (!contents) return std::unexpected(contents.error());
     Deflater deflater;  // the encoding thread's
-    WorkAhead<Result<EncodedContent>> encoded(contents->size(), [&](std::size_t i) {
-        return encode_content(deflater, (*contents)[i].method, (*contents)[i].bytes);
-    });
+    WorkAhead<Result<EncodedContent>> encoded(contents->size(),
+                                              [&](std::size_t i) { return encode_new_content(deflater, (*contents)[i]); });
     pass.encoded = &encoded;
     PackageFacts facts;
     for (std::uint64_t index = 0; index < request.input.entry_count(); ++index) {

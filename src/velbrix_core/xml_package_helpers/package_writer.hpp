@@ -8,6 +8,7 @@
 // device, a FIFO) is refused before anything is written.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +37,9 @@ struct NamedPart {
     std::string bytes;
 };
 
+// Makes a replaced entry's content while the package is written.
+using ContentMaker = std::function<Result<std::string>()>;
+
 struct WriteRequest {
     const PackageReader& input;
     std::string output;  // unused by write_package_to_memory
@@ -43,6 +47,11 @@ struct WriteRequest {
     std::set<std::string, std::less<>> removed;
     std::vector<NamedPart> appended;  // written after all input entries, in order
     CopyPolicy policy = CopyPolicy::SinglePartReplacement;
+    // Replaced entries whose content is made on the thread that deflates new contents, in the
+    // order they are written, so that making them overlaps the copying. A maker runs beside
+    // the writer and must not read the package through libzip; the first one that fails
+    // stops the write with its error.
+    std::map<std::string, ContentMaker, std::less<>> made{};
 };
 
 // Creates the output's missing parent directories (0777 before the umask); Io when the

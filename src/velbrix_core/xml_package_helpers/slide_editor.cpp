@@ -124,6 +124,8 @@ void SlideEditor::put_part(std::string name, std::string bytes) {
     changed_.insert_or_assign(std::move(name), std::move(bytes));
 }
 
+void SlideEditor::make_part(std::string name, ContentMaker make) { made_.insert_or_assign(std::move(name), std::move(make)); }
+
 void SlideEditor::add_part(std::string name, std::string bytes, std::string_view content_type) {
     wanted_types_[name] = std::string(content_type);
     put_part(std::move(name), std::move(bytes));
@@ -211,6 +213,7 @@ Result<PackageFacts> SlideEditor::commit(CopyPolicy policy) {
         if (std::ranges::find(added_, name) == added_.end()) request.replaced.insert_or_assign(name, std::move(bytes));
     }
     for (const std::string& name : added_) request.appended.push_back({name, std::move(changed_.at(name))});
+    request.made = std::move(made_);
     return write_package(request);
 }
 

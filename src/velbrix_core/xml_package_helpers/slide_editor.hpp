@@ -90,6 +90,10 @@ public:
     // Replaces an existing part, or adds a relationship part or a part whose content type
     // the package already gives.
     void put_part(std::string name, std::string bytes);
+    // Replaces an existing part with content made while the output is written (see
+    // WriteRequest::made): the making overlaps the copying. Until then the part reads as the
+    // input has it.
+    void make_part(std::string name, ContentMaker make);
     // Adds a new part with the content type it must have.
     void add_part(std::string name, std::string bytes, std::string_view content_type);
     // Drops a part, its relationship part and its content-type Override.
@@ -125,6 +129,7 @@ private:
     PartNameSet names_;  // every name the output will or may hold, reservations included
     std::optional<std::vector<std::string>> slides_;
     std::map<std::string, std::string, std::less<>> changed_;  // replaced or added parts
+    std::map<std::string, ContentMaker, std::less<>> made_;     // replaced while writing
     std::vector<std::string> added_;                             // new names, in order
     std::map<std::string, std::string, std::less<>> wanted_types_;  // new part -> content type
     PartNameSet removed_;

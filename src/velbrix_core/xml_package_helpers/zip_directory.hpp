@@ -1,7 +1,7 @@
 #pragma once
 // Where each entry's compressed data lies in an archive: its central directory read once,
-// so that raw copies can move the data without passing it through libzip (in the kernel,
-// when both ends are files).
+// so that raw copies can move the data without passing it through libzip (from a mapping of
+// the input, when both ends are files).
 //
 // libzip stays the reader of record: a directory that disagrees with what libzip lists (entry
 // count, names, compressed sizes), or a local header that does not check out, yields no

@@ -367,11 +367,11 @@ Result<void> ZipWriter::end_entry() {
 }
 
 Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, std::string_view content) {
-    EncodedContent encoded{zip_method_store, crc32_of(content), content.size(), {}, content};
+    EncodedContent encoded{zip_method_store, crc32_of(content), content.size(), {}, content, false};
     if (method != zip_method_store) {
         auto deflated = deflater.deflate(content);
         if (!deflated) return std::unexpected(deflated.error());
-        encoded = {zip_method_deflate, encoded.crc, encoded.size, std::move(*deflated), {}};
+        encoded = {zip_method_deflate, encoded.crc, encoded.size, std::move(*deflated), {}, true};
     }
     return encoded;
 }

@@ -81,10 +81,11 @@ struct Zip64Fields {
 struct EncodedContent {
     std::uint16_t method = zip_method_store;
     std::uint32_t crc = 0;
-    std::uint64_t size = 0;          // of the content
-    std::string deflated;            // the data, when deflated
-    std::string_view stored;         // the data (the content itself), when stored
-    [[nodiscard]] std::string_view data() const { return method == zip_method_store ? stored : deflated; }
+    std::uint64_t size = 0;    // of the content
+    std::string held;          // the data, when held here (deflated, or a stored content handed over)
+    std::string_view stored;   // the data otherwise: the caller's content, stored
+    bool holds_data = false;
+    [[nodiscard]] std::string_view data() const { return holds_data ? std::string_view(held) : stored; }
 };
 
 // The content stored (for zip_method_store) or deflated by `deflater` (for any other method),
