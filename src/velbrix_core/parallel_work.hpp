@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -46,18 +47,25 @@ void for_each_index_on_cores(std::size_t count, const Work& work) {
     if (failure) std::rethrow_exception(failure);
 }
 
-// Calls `work(i)` for each i in [0, count) in turn on another thread, ahead of the caller, who
-// takes the results in the same order, each as soon as it is ready (an exception thrown by a
-// call is thrown again by its take). Where no thread can be started, take makes the call
-// itself. Calls still to come when the object goes are dropped.
+// Calls `work(i, slot)` for each i in [0, count), in order, on another thread (slot 0) ahead of
+// the caller, who takes the results in the same order, each as soon as it is ready (an
+// exception thrown by a call is thrown again by its take). A caller that would wait makes the
+// next call not yet started itself (slot 1), so that both threads work when the caller has
+// nothing else to do; state that calls share goes by slot. Where no thread can be started,
+// take makes its call itself. Calls not yet started when the object goes are dropped.
 template <class T>
 class WorkAhead {
 public:
-    WorkAhead(std::size_t count, std::function<T(std::size_t)> work) : work_(std::move(work)), promises_(count) {
+    using Work = std::function<T(std::size_t index, std::size_t slot)>;
+    static constexpr std::size_t slots = 2;
+
+    WorkAhead(std::size_t count, Work work) : work_(std::move(work)), promises_(count) {
         for (std::promise<T>& promise : promises_) futures_.push_back(promise.get_future());
         if (count == 0) return;
         try {
-            worker_ = std::jthread([this](std::stop_token stop) { run(stop); });
+            worker_ = std::jthread([this](std::stop_token stop) {
+                for (std::size_t i = next_++; i < promises_.size() && !stop.stop_requested(); i = next_++) run(i, 0);
+            });
         } catch (const std::system_error&) {
             inline_ = true;
         }
@@ -65,22 +73,29 @@ public:
     WorkAhead(const WorkAhead&) = delete;
     WorkAhead& operator=(const WorkAhead&) = delete;
 
-    [[nodiscard]] T take(std::size_t i) { return inline_ ? work_(i) : futures_[i].get(); }
+    [[nodiscard]] T take(std::size_t i) {
+        if (inline_) return work_(i, 1);
+        while (futures_[i].wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            const std::size_t next = next_++;
+            if (next >= promises_.size()) break;
+            run(next, 1);
+        }
+        return futures_[i].get();
+    }
 
 private:
-    void run(const std::stop_token& stop) {
-        for (std::size_t i = 0; i < promises_.size() && !stop.stop_requested(); ++i) {
-            try {
-                promises_[i].set_value(work_(i));
-            } catch (...) {
-                promises_[i].set_exception(std::current_exception());
-            }
+    void run(std::size_t i, std::size_t slot) {
+        try {
+            promises_[i].set_value(work_(i, slot));
+        } catch (...) {
+            promises_[i].set_exception(std::current_exception());
         }
     }
 
-    std::function<T(std::size_t)> work_;
+    Work work_;
     std::vector<std::promise<T>> promises_;
     std::vector<std::future<T>> futures_;
+    std::atomic<std::size_t> next_{0};  // the next call to start
     bool inline_ = false;
     std::jthread worker_;  // declared last: stopped and joined before the rest goes
 };

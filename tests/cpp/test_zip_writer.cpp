@@ -297,9 +297,9 @@ TEST(ParallelWork, EachIndexOnceAndExceptionsReachTheCaller) {
 // Results come in order, a call's exception comes with its take, and an object dropped while
 // calls are still to come stops without making them all.
 TEST(ParallelWork, WorkAheadGivesResultsInOrderAndStopsWhenDropped) {
-    WorkAhead<std::size_t> squares(100, [](std::size_t i) { return i * i; });
+    WorkAhead<std::size_t> squares(100, [](std::size_t i, std::size_t) { return i * i; });
     for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(squares.take(i), i * i);
-    WorkAhead<int> failing(3, [](std::size_t i) -> int {
+    WorkAhead<int> failing(3, [](std::size_t i, std::size_t) -> int {
         if (i == 1) throw std::runtime_error("boom");
         return 1;
     });
@@ -308,7 +308,7 @@ TEST(ParallelWork, WorkAheadGivesResultsInOrderAndStopsWhenDropped) {
     EXPECT_EQ(failing.take(2), 1);
     std::atomic<std::size_t> made{0};
     {
-        WorkAhead<int> dropped(100'000, [&](std::size_t) {
+        WorkAhead<int> dropped(100'000, [&](std::size_t, std::size_t) {
             ++made;
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             return 0;

@@ -324,15 +324,16 @@ Result<EncodedContent> encode_new_content(Deflater& deflater, const NewContent& 
     return encoded;
 }
 
-// Every entry in turn, while the new contents are deflated on another thread ahead of the
-// copying, so that the two overlap.
+// Every entry in turn, while the new contents are made and deflated on another thread ahead of
+// the copying, so that the two overlap (and on this one too when it would wait for them).
 Result<PackageFacts> write_entries(ZipWriter& out, const WriteRequest& request) {
     Pass pass{request, policy_row(request.policy), out};
     auto contents = new_contents(pass);
     if (!contents) return std::unexpected(contents.error());
-    Deflater deflater;  // the encoding thread's
-    WorkAhead<Result<EncodedContent>> encoded(contents->size(),
-                                              [&](std::size_t i) { return encode_new_content(deflater, (*contents)[i]); });
+    std::array<Deflater, WorkAhead<Result<EncodedContent>>::slots> deflaters;  // one per thread
+    WorkAhead<Result<EncodedContent>> encoded(contents->size(), [&](std::size_t i, std::size_t slot) {
+        return encode_new_content(deflaters[slot], (*contents)[i]);
+    });
     pass.encoded = &encoded;
     PackageFacts facts;
     for (std::uint64_t index = 0; index < request.input.entry_count(); ++index) {
