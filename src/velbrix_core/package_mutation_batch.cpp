@@ -685,7 +685,10 @@ void count_slide_edits(EditBatchSummary& summary, const std::vector<std::size_t>
 Result<EditBatchSummary> apply_while_writing(SlideEditor& editor, const SlideGroups& groups, EditBatchSummary summary) {
     auto xml = over_slide_xml<std::string>(editor, groups,
                                            [](std::size_t, std::string read) -> Result<std::string> { return read; });
-    if (!xml) return std::unexpected(std::move(xml.error()));
+    if (!xml) {  // an earlier slide's edit may fail first
+        auto applied = apply_slide_groups(editor, groups);
+        return std::unexpected(applied ? std::move(xml.error()) : std::move(applied.error()));
+    }
     std::vector<std::optional<Result<SlideEditsResult>>> edited(groups.parts.size());
     for (std::size_t g = 0; g < groups.parts.size(); ++g) {
         editor.make_part(*groups.parts[g], [&, g]() -> Result<std::string> {

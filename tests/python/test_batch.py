@@ -200,19 +200,27 @@ def test_edits_applied_while_writing_are_those_applied_first(tmp_path, deck):
            [read_part(tmp_path / "b.pptx", p) for p in slide_parts(deck)]
 
 
-def test_first_failure_in_slide_order_whatever_the_entry_order(tmp_path, deck):
-    """Slides 0 and 2 are broken, and slide 2's entry comes first in the package: the batch
-    fails with slide 0's error, as editing one slide after the other gives, and writes nothing."""
-    broken = {"ppt/slides/slide1.xml": "<a:x>", "ppt/slides/slide3.xml": "<a:y>"}
+@pytest.mark.parametrize("slide3", ["broken", "unreadable"])
+def test_first_failure_in_slide_order_whatever_the_entry_order(tmp_path, deck, slide3):
+    """Slide 0 is broken and slide 2 broken or unreadable (a stored entry whose bytes no longer
+    match its CRC), with slide 2's entry first in the package: the batch fails with slide 0's
+    error, as editing one slide after the other gives, and writes nothing."""
     with zipfile.ZipFile(deck) as z:
         entries = [(i, z.read(i.filename)) for i in z.infolist()]
     entries.sort(key=lambda e: e[0].filename != "ppt/slides/slide3.xml")
     source = tmp_path / "broken.pptx"
     with zipfile.ZipFile(source, "w") as z:
         for info, data in entries:
-            if info.filename in broken:
-                data = data.replace(b"</p:sld>", broken[info.filename].encode() + b"</p:sld>")
+            if info.filename == "ppt/slides/slide1.xml":
+                data = data.replace(b"</p:sld>", b"<a:x></p:sld>")
+            elif info.filename == "ppt/slides/slide3.xml":
+                data = data.replace(b"</p:sld>", b"<a:y></p:sld>")
+                info.compress_type = zipfile.ZIP_STORED
             z.writestr(info, data)
+    if slide3 == "unreadable":
+        raw = source.read_bytes()
+        at = raw.index(b"<a:y>")
+        source.write_bytes(raw[:at] + b"<a:z>" + raw[at + 5:])
     out = tmp_path / "out.pptx"
     edits = [{"type": "set_text_run_bold", "slide_index": i, "run_index": 0, "bold": True} for i in (2, 1, 0)]
     with pytest.raises(RuntimeError, match=re.escape("expected </a:x>")):
