@@ -49,9 +49,9 @@ void for_each_index_on_cores(std::size_t count, const Work& work) {
 
 // Calls `work(i, slot)` for each i in [0, count), in order, on another thread (slot 0) ahead of
 // the caller, who takes the results in the same order, each as soon as it is ready (an
-// exception thrown by a call is thrown again by its take). A caller that would wait makes the
-// next call not yet started itself (slot 1), so that both threads work when the caller has
-// nothing else to do; state that calls share goes by slot. Where no thread can be started,
+// exception thrown by a call is thrown again by its take). A caller that would wait longer than
+// a moment makes the next call not yet started itself (slot 1), so that both threads work when
+// the caller has nothing else to do; state that calls share goes by slot. Where no thread can be started,
 // take makes its call itself. Calls not yet started when the object goes are dropped.
 template <class T>
 class WorkAhead {
@@ -75,10 +75,14 @@ public:
 
     [[nodiscard]] T take(std::size_t i) {
         if (inline_) return work_(i, 1);
-        while (futures_[i].wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        // A moment's wait first: the call under way is most often short, and the next one may
+        // be long (a picture's CRC), better left to the other thread while this one copies.
+        auto status = futures_[i].wait_for(std::chrono::microseconds(200));
+        while (status != std::future_status::ready) {
             const std::size_t next = next_++;
             if (next >= promises_.size()) break;
             run(next, 1);
+            status = futures_[i].wait_for(std::chrono::seconds(0));
         }
         return futures_[i].get();
     }
