@@ -70,6 +70,41 @@ JsonWriter JsonWriter::nested(std::size_t depth) {
     return writer;
 }
 
+JsonWriter JsonWriter::placing_rendered() {
+    JsonWriter writer;
+    writer.placing_ = true;
+    return writer;
+}
+
+void JsonWriter::rendered(const RenderedJson& value) {
+    if (!placing_) return rendered(value.text);
+    before_value();
+    placed_.emplace_back(out_.size(), &value);
+}
+
+JsonPieces JsonWriter::take_pieces() {
+    return JsonPieces{std::move(out_), std::move(placed_)};
+}
+
+std::size_t JsonPieces::size() const {
+    std::size_t size = own.size();
+    for (const auto& [offset, value] : placed) size += value->text.size();
+    return size;
+}
+
+bool JsonPieces::ascii() const {
+    return is_ascii(own) &&
+           std::all_of(placed.begin(), placed.end(), [](const auto& p) { return p.second->ascii; });
+}
+
+std::string JsonPieces::joined() const {
+    std::string text;
+    text.reserve(size());
+    advise_huge_pages(text.data(), text.capacity());
+    for_each_piece([&](std::string_view piece) { text += piece; });
+    return text;
+}
+
 void JsonWriter::reserve(std::size_t size) {
     out_.reserve(size);
     advise_huge_pages(out_.data(), out_.capacity());

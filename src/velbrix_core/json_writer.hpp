@@ -9,9 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "velbrix_core/utf8_text.hpp"
+
 namespace velbrix {
+
+struct RenderedJson;
+struct JsonPieces;
 
 class JsonWriter {
 public:
@@ -20,6 +26,9 @@ public:
     // rendered() then writes it: the texts are those one writer would give. Values rendered
     // side by side on several threads join this way.
     [[nodiscard]] static JsonWriter nested(std::size_t depth);
+    // A writer that leaves values rendered already where they are and notes their places, for
+    // take_pieces(): a large text is then put together once, where it is finally kept.
+    [[nodiscard]] static JsonWriter placing_rendered();
 
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
@@ -41,6 +50,7 @@ public:
     void null();
     // Writes a value rendered by a writer nested at the current depth.
     void rendered(std::string_view json);
+    void rendered(const RenderedJson& value);
 
     template <class T>
     void value(const std::optional<T>& maybe) {
@@ -70,6 +80,7 @@ public:
 
     [[nodiscard]] std::string take() { return std::move(out_); }
     [[nodiscard]] const std::string& text() const { return out_; }
+    [[nodiscard]] JsonPieces take_pieces();
 
 private:
     void open(char bracket);
@@ -83,14 +94,49 @@ private:
     std::string out_;
     std::vector<Level> levels_;
     bool after_key_ = false;
+    bool placing_ = false;
+    std::vector<std::pair<std::size_t, const RenderedJson*>> placed_;  // offsets in out_
 };
 
 // A value rendered already, by a writer nested at the depth it is written at.
 struct RenderedJson {
     std::string text;
+    bool ascii = false;  // the text is plain ASCII (then a Python str of it is a plain copy)
 };
 
-inline void write_json(JsonWriter& w, const RenderedJson& value) { w.rendered(value.text); }
+// A value rendered by a writer nested `depth` levels deep.
+template <class T>
+[[nodiscard]] RenderedJson render_nested_json(const T& value, std::size_t depth) {
+    JsonWriter writer = JsonWriter::nested(depth);
+    writer.value(value);
+    RenderedJson rendered{writer.take()};
+    rendered.ascii = is_ascii(rendered.text);
+    return rendered;
+}
+
+inline void write_json(JsonWriter& w, const RenderedJson& value) { w.rendered(value); }
+
+// A JSON text as the writer's own text with values rendered elsewhere placed at offsets in it
+// (the values belong to the record that was written, and must outlive this).
+struct JsonPieces {
+    std::string own;
+    std::vector<std::pair<std::size_t, const RenderedJson*>> placed;  // by offset
+
+    [[nodiscard]] std::size_t size() const;
+    [[nodiscard]] bool ascii() const;
+    // Calls `copy(text)` for each piece of the text in order.
+    template <class F>
+    void for_each_piece(F&& copy) const {
+        std::size_t at = 0;
+        for (const auto& [offset, value] : placed) {
+            copy(std::string_view(own).substr(at, offset - at));
+            copy(std::string_view(value->text));
+            at = offset;
+        }
+        copy(std::string_view(own).substr(at));
+    }
+    [[nodiscard]] std::string joined() const;
+};
 
 // Writes `text` as a JSON string (quotes included) onto `out`; invalid UTF-8 sequences
 // become U+FFFD, so the result is always valid UTF-8.
@@ -105,6 +151,14 @@ template <class T>
     if constexpr (requires { json_size_hint(record); }) writer.reserve(json_size_hint(record));
     writer.value(record);
     return writer.take();
+}
+
+// The same text in pieces, the rendered values left in the record.
+template <class T>
+[[nodiscard]] JsonPieces render_json_pieces(const T& record) {
+    JsonWriter writer = JsonWriter::placing_rendered();
+    writer.value(record);
+    return writer.take_pieces();
 }
 
 }  // namespace velbrix

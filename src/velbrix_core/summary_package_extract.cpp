@@ -301,11 +301,7 @@ Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlidePar
 }
 
 // A slide's summary rendered as it stands in the presentation's JSON text, two levels deep.
-RenderedJson render_slide(const SlideSummary& slide) {
-    JsonWriter writer = JsonWriter::nested(2);
-    writer.value(slide);
-    return {writer.take()};
-}
+RenderedJson render_slide(const SlideSummary& slide) { return render_nested_json(slide, 2); }
 
 // Summaries of the slides, each made final by `finish` (a record or its JSON text), the plain
 // ones read, summarised and finished on up to as many threads as the machine has cores; the

@@ -17,6 +17,8 @@ inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 // Offset of the first byte at or after `i` that is not ASCII (eight bytes at a time).
 [[nodiscard]] std::size_t ascii_run_end(std::string_view s, std::size_t i);
 
+[[nodiscard]] inline bool is_ascii(std::string_view s) { return ascii_run_end(s, 0) == s.size(); }
+
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid there.
 [[nodiscard]] std::size_t utf8_sequence_length(std::string_view s, std::size_t i);
 

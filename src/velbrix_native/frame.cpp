@@ -236,6 +236,25 @@ PyObject* text_result(const std::string& json) {
     return nullptr;
 }
 
+// A text holding values rendered elsewhere is put together once. When it is ASCII, it is
+// copied straight into a new str (CPython), with no joined copy and no decoding.
+PyObject* text_result(const JsonPieces& json) {
+    if (json.placed.empty()) return text_result(json.own);
+#ifndef PYPY_VERSION
+    if (json.ascii()) {
+        PyObject* text = PyUnicode_New(static_cast<Py_ssize_t>(json.size()), 127);
+        if (text == nullptr) return nullptr;
+        auto* at = static_cast<char*>(PyUnicode_DATA(text));
+        json.for_each_piece([&](std::string_view piece) {
+            std::memcpy(at, piece.data(), piece.size());
+            at += piece.size();
+        });
+        return text;
+    }
+#endif
+    return text_result(json.joined());
+}
+
 PyObject* commit_rendered(OutputCommit& commit, PyObject* rendered) {
     if (rendered == nullptr) return nullptr;  // the outputs are dropped with the commit
     if (auto placed = commit.commit(); !placed) {

@@ -211,6 +211,7 @@ struct ParamList {
 void raise_argument_error(std::string_view param, const ArgError& error);
 [[nodiscard]] PyObject* raise_core_error(const VelbrixError& error);
 [[nodiscard]] PyObject* text_result(const std::string& json);
+[[nodiscard]] PyObject* text_result(const JsonPieces& json);
 [[nodiscard]] PyObject* bytes_result(const ByteBuffer& buffer);
 [[nodiscard]] PyObject* raise_internal_fault(const char* what);
 
@@ -235,7 +236,7 @@ template <class R>
 [[nodiscard]] PyObject* render_result(const Result<R>& result) {
     if (!result) return raise_core_error(result.error());
     if constexpr (std::is_same_v<R, ByteBuffer>) return bytes_result(*result);
-    else return text_result(render_json(*result));
+    else return text_result(render_json_pieces(*result));
 }
 
 // Puts the call's outputs in place once its result is rendered; on any failure before,
