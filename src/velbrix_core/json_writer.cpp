@@ -10,140 +10,6 @@
 
 namespace velbrix {
 
-void JsonWriter::newline_indent() {
-    // A line break and the indentation of up to 64 levels in one append.
-    static constexpr std::string_view line =
-        "\n                                                                "
-        "                                                                ";
-    std::size_t left = 2 * levels_.size();
-    const std::size_t first = std::min(left, line.size() - 1);
-    out_.append(line.data(), first + 1);
-    for (left -= first; left > 0;) {
-        const std::size_t n = std::min(left, line.size() - 1);
-        out_.append(line.data() + 1, n);
-        left -= n;
-    }
-}
-
-// Separates array elements; object members are separated by key().
-void JsonWriter::before_value() {
-    if (after_key_) {
-        after_key_ = false;
-        return;
-    }
-    if (levels_.empty()) return;
-    Level& level = levels_.back();
-    if (!level.empty) out_ += ',';
-    level.empty = false;
-    newline_indent();
-}
-
-void JsonWriter::key(std::string_view name) {
-    Level& level = levels_.back();
-    if (!level.empty) out_ += ',';
-    level.empty = false;
-    newline_indent();
-    // Keys are the records' own field names: plain identifiers that need no escaping.
-    out_ += '"';
-    out_ += name;
-    out_ += "\": ";
-    after_key_ = true;
-}
-
-void JsonWriter::open(char bracket) {
-    before_value();
-    out_ += bracket;
-    levels_.push_back(Level{});
-}
-
-void JsonWriter::close(char bracket) {
-    const bool was_empty = levels_.back().empty;
-    levels_.pop_back();
-    if (!was_empty) newline_indent();
-    out_ += bracket;
-}
-
-JsonWriter JsonWriter::nested(std::size_t depth) {
-    JsonWriter writer;
-    writer.levels_.resize(depth);
-    writer.after_key_ = true;  // the separator and indentation before the value are the outer writer's
-    return writer;
-}
-
-JsonWriter JsonWriter::placing_rendered() {
-    JsonWriter writer;
-    writer.placing_ = true;
-    return writer;
-}
-
-void JsonWriter::rendered(const RenderedJson& value) {
-    if (!placing_) return rendered(value.text);
-    before_value();
-    placed_.emplace_back(out_.size(), &value);
-}
-
-JsonPieces JsonWriter::take_pieces() {
-    return JsonPieces{std::move(out_), std::move(placed_)};
-}
-
-std::size_t JsonPieces::size() const {
-    std::size_t size = own.size();
-    for (const auto& [offset, value] : placed) size += value->text.size();
-    return size;
-}
-
-bool JsonPieces::ascii() const {
-    return is_ascii(own) &&
-           std::all_of(placed.begin(), placed.end(), [](const auto& p) { return p.second->ascii; });
-}
-
-std::string JsonPieces::joined() const {
-    std::string text;
-    text.reserve(size());
-    advise_huge_pages(text.data(), text.capacity());
-    for_each_piece([&](std::string_view piece) { text += piece; });
-    return text;
-}
-
-void JsonWriter::reserve(std::size_t size) {
-    out_.reserve(size);
-    advise_huge_pages(out_.data(), out_.capacity());
-}
-
-void JsonWriter::rendered(std::string_view json) {
-    before_value();
-    out_ += json;
-}
-
-void JsonWriter::value(std::string_view text) {
-    before_value();
-    append_json_string(out_, text);
-}
-
-void JsonWriter::value(bool flag) {
-    before_value();
-    out_ += flag ? "true" : "false";
-}
-
-void JsonWriter::value(std::uint64_t number) {
-    before_value();
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, number);
-    out_.append(buf, res.ptr);
-}
-
-void JsonWriter::value(std::int64_t number) {
-    before_value();
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, number);
-    out_.append(buf, res.ptr);
-}
-
-void JsonWriter::null() {
-    before_value();
-    out_ += "null";
-}
-
 namespace {
 
 // What append_json_string does with a byte: copy it, escape it, or check the UTF-8
@@ -194,6 +60,166 @@ std::size_t plain_run_end(std::string_view text, std::size_t i) {
 }
 
 }  // namespace
+
+char* JsonWriter::grow(std::size_t n) {
+    std::size_t size = out_.capacity();  // after an escaped text, the string's own room
+    if (size < used_ + n) size = std::max(used_ + n, 2 * size);
+    // The bytes beyond used_ are written before they are read.
+    out_.resize_and_overwrite(size, [](char*, std::size_t all) { return all; });
+    return out_.data() + used_;
+}
+
+void JsonWriter::put(std::string_view bytes) {
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+std::string JsonWriter::take() {
+    out_.resize(used_);
+    used_ = 0;
+    return std::move(out_);
+}
+
+void JsonWriter::newline_indent() {
+    const std::size_t size = 1 + 2 * levels_.size();
+    char* at = room(size);
+    at[0] = '\n';
+    std::memset(at + 1, ' ', size - 1);
+    used_ += size;
+}
+
+// Separates array elements; object members are separated by key().
+void JsonWriter::before_value() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    if (levels_.empty()) return;
+    Level& level = levels_.back();
+    if (!level.empty) put(',');
+    level.empty = false;
+    newline_indent();
+}
+
+void JsonWriter::key(std::string_view name) {
+    Level& level = levels_.back();
+    if (!level.empty) put(',');
+    level.empty = false;
+    newline_indent();
+    // Keys are the records' own field names: plain identifiers that need no escaping.
+    char* at = room(name.size() + 4);
+    at[0] = '"';
+    std::memcpy(at + 1, name.data(), name.size());
+    std::memcpy(at + 1 + name.size(), "\": ", 3);
+    used_ += name.size() + 4;
+    after_key_ = true;
+}
+
+void JsonWriter::open(char bracket) {
+    before_value();
+    put(bracket);
+    levels_.push_back(Level{});
+}
+
+void JsonWriter::close(char bracket) {
+    const bool was_empty = levels_.back().empty;
+    levels_.pop_back();
+    if (!was_empty) newline_indent();
+    put(bracket);
+}
+
+JsonWriter JsonWriter::nested(std::size_t depth) {
+    JsonWriter writer;
+    writer.levels_.resize(depth);
+    writer.after_key_ = true;  // the separator and indentation before the value are the outer writer's
+    return writer;
+}
+
+JsonWriter JsonWriter::placing_rendered() {
+    JsonWriter writer;
+    writer.placing_ = true;
+    return writer;
+}
+
+void JsonWriter::rendered(const RenderedJson& value) {
+    if (!placing_) return rendered(value.text);
+    before_value();
+    placed_.emplace_back(used_, &value);
+}
+
+JsonPieces JsonWriter::take_pieces() {
+    std::string own = take();
+    return JsonPieces{std::move(own), std::move(placed_)};
+}
+
+std::size_t JsonPieces::size() const {
+    std::size_t size = own.size();
+    for (const auto& [offset, value] : placed) size += value->text.size();
+    return size;
+}
+
+bool JsonPieces::ascii() const {
+    return is_ascii(own) &&
+           std::all_of(placed.begin(), placed.end(), [](const auto& p) { return p.second->ascii; });
+}
+
+std::string JsonPieces::joined() const {
+    std::string text;
+    text.reserve(size());
+    advise_huge_pages(text.data(), text.capacity());
+    for_each_piece([&](std::string_view piece) { text += piece; });
+    return text;
+}
+
+void JsonWriter::reserve(std::size_t size) {
+    if (size <= out_.size()) return;
+    out_.resize_and_overwrite(size, [](char*, std::size_t all) { return all; });
+    advise_huge_pages(out_.data(), out_.size());
+}
+
+void JsonWriter::rendered(std::string_view json) {
+    before_value();
+    put(json);
+}
+
+void JsonWriter::value(std::string_view text) {
+    before_value();
+    // Most texts need no escaping and are copied whole.
+    if (plain_run_end(text, 0) == text.size()) {
+        char* at = room(text.size() + 2);
+        at[0] = '"';
+        std::memcpy(at + 1, text.data(), text.size());
+        at[text.size() + 1] = '"';
+        used_ += text.size() + 2;
+        return;
+    }
+    out_.resize(used_);
+    append_json_string(out_, text);
+    used_ = out_.size();
+}
+
+void JsonWriter::value(bool flag) {
+    before_value();
+    put(flag ? std::string_view("true") : std::string_view("false"));
+}
+
+void JsonWriter::value(std::uint64_t number) {
+    before_value();
+    char* at = room(24);
+    used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, number).ptr - out_.data());
+}
+
+void JsonWriter::value(std::int64_t number) {
+    before_value();
+    char* at = room(24);
+    used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, number).ptr - out_.data());
+}
+
+void JsonWriter::null() {
+    before_value();
+    put("null");
+}
+
 
 // Runs of plain bytes and of valid UTF-8 sequences are copied in one append; control
 // characters, the quote and the backslash are escaped; an invalid UTF-8 sequence becomes

@@ -78,8 +78,7 @@ public:
     // Room for a text of about `size` bytes, so that it is written without growing step by step.
     void reserve(std::size_t size);
 
-    [[nodiscard]] std::string take() { return std::move(out_); }
-    [[nodiscard]] const std::string& text() const { return out_; }
+    [[nodiscard]] std::string take();
     [[nodiscard]] JsonPieces take_pieces();
 
 private:
@@ -87,11 +86,18 @@ private:
     void close(char bracket);
     void before_value();
     void newline_indent();
+    // Where the next `n` bytes go; put_done(n) then counts them as written.
+    char* room(std::size_t n) { return out_.size() - used_ >= n ? out_.data() + used_ : grow(n); }
+    char* grow(std::size_t n);
+    void put(std::string_view bytes);
+    void put(char c) { *room(1) = c, ++used_; }
 
     struct Level {
         bool empty = true;
     };
+    // The text is the first used_ bytes of out_; the rest is room for more, grown in steps.
     std::string out_;
+    std::size_t used_ = 0;
     std::vector<Level> levels_;
     bool after_key_ = false;
     bool placing_ = false;
