@@ -2,9 +2,17 @@
 
 #include <openssl/evp.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <stop_token>
+#include <thread>
+#include <unordered_map>
 
 #include "velbrix_core/parallel_work.hpp"
 #include "velbrix_core/summary_shape_extract.hpp"
@@ -321,15 +329,136 @@ Result<std::vector<Slide>> summarize_slides(const PackageReader& reader, const s
         });
 }
 
+// The slides of a package summarised by a thread that starts before libzip has opened the
+// package (that takes about 3 ms on a large deck) and by this thread once it has. The
+// starting thread reads the central directory itself and takes the slide parts among its
+// names: whatever order the presentation gives them, they are the same parts. Its summaries
+// count only if libzip then lists the same entries under the same names, so that every part
+// it read is the one libzip would give; otherwise they are dropped and the slides summarised
+// as usual. Slides it cannot read plainly are read through libzip here, afterwards.
+template <class Slide, class Finish>
+class SlideHeadStart {
+public:
+    SlideHeadStart(std::string_view path, const Finish& finish) : path_(path), finish_(finish) {
+        try {
+            thread_ = std::jthread([this](std::stop_token stop) { start(stop); });
+        } catch (const std::system_error&) {
+            ready_ = true;  // no head start
+        }
+    }
+    SlideHeadStart(const SlideHeadStart&) = delete;
+    SlideHeadStart& operator=(const SlideHeadStart&) = delete;
+    ~SlideHeadStart() {
+        stop();
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // The summaries in the order of `parts` (the slide list read through libzip), or the first
+    // failure in that order.
+    Result<std::vector<Slide>> finish(const PackageReader& reader, const std::vector<std::string>& parts) {
+        ready_.wait(false);
+        if (!direct_ || !direct_->lists_same_entries(reader)) {
+            stop();
+            return summarize_slides<Slide>(reader, parts, finish_);
+        }
+        work(std::stop_token{});
+        stop();
+        if (failure_) std::rethrow_exception(failure_);
+        std::unordered_map<std::string_view, std::size_t> slot_of;
+        for (std::size_t i = 0; i < discovered_.size(); ++i) slot_of.emplace(discovered_[i], i);
+        std::vector<Slide> slides;
+        slides.reserve(parts.size());
+        for (const std::string& part : parts) {
+            const auto found = slot_of.find(part);
+            auto slide = found != slot_of.end() && slots_[found->second] ? std::move(*slots_[found->second])
+                                                                          : summarize_here(reader, part);
+            if (!slide) return std::unexpected(std::move(slide.error()));
+            slides.push_back(std::move(*slide));
+        }
+        return slides;
+    }
+
+private:
+    // An exception here is kept for finish() to throw again.
+    void start(const std::stop_token& stop) {
+        try {
+            prepare();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        ready_ = true;
+        ready_.notify_one();
+        if (!direct_ || failure_) return;
+        try {
+            work(stop);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    void prepare() {
+        auto fd = open_regular_file(path_);
+        if (!fd) return;
+        fd_ = *fd;
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return;
+        const ArchiveBytes bytes{fd_, {}, static_cast<std::uint64_t>(st.st_size)};
+        auto records = read_central_directory(bytes);
+        if (!records) return;
+        std::vector<std::string> names;
+        names.reserve(records->size());
+        for (const CentralRecord& record : *records) names.push_back(record.raw_name);
+        discovered_ = slide_parts_among(std::move(names));
+        slots_.resize(discovered_.size());
+        direct_.emplace(bytes, std::move(*records));
+    }
+
+    // Summarises the slides that neither thread has taken yet.
+    void work(const std::stop_token& stop) {
+        for (std::size_t i = next_++; i < discovered_.size() && !stop.stop_requested(); i = next_++) {
+            auto read = read_slide_parts_directly(*direct_, discovered_[i]);
+            if (!read) continue;  // read through libzip afterwards
+            auto slide = summarize_slide_parts(discovered_[i], std::move(*read));
+            slots_[i] = slide ? Result<Slide>(finish_(std::move(*slide))) : std::unexpected(std::move(slide.error()));
+        }
+    }
+
+    Result<Slide> summarize_here(const PackageReader& reader, std::string_view part) {
+        auto read = read_slide_parts(reader, part);
+        if (!read) return std::unexpected(std::move(read.error()));
+        auto slide = summarize_slide_parts(part, std::move(*read));
+        if (!slide) return std::unexpected(std::move(slide.error()));
+        return finish_(std::move(*slide));
+    }
+
+    void stop() {
+        if (!thread_.joinable()) return;
+        thread_.request_stop();
+        thread_.join();
+    }
+
+    std::string path_;
+    const Finish& finish_;
+    int fd_ = -1;
+    std::optional<DirectPartReader> direct_;
+    std::vector<std::string> discovered_;
+    std::vector<std::optional<Result<Slide>>> slots_;  // each written by the thread that took it
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> ready_{false};  // the starting thread has read the directory, or given up
+    std::exception_ptr failure_;      // the starting thread's
+    std::jthread thread_;  // declared last: stopped and joined before the rest goes
+};
+
 template <class Slide, class Finish>
 Result<PresentationSummaryOf<Slide>> summarize_presentation_as(std::string_view path, const Finish& finish) {
+    SlideHeadStart<Slide, Finish> head_start(path, finish);
     auto reader = PackageReader::open(path);
     if (!reader) return std::unexpected(std::move(reader.error()));
     auto parts = slide_parts(*reader);
     if (!parts) return std::unexpected(std::move(parts.error()));
     auto vba = package_has_vba(*reader);
     if (!vba) return std::unexpected(std::move(vba.error()));
-    auto slides = summarize_slides<Slide>(*reader, *parts, finish);
+    auto slides = head_start.finish(*reader, *parts);
     if (!slides) return std::unexpected(std::move(slides.error()));
     return PresentationSummaryOf<Slide>{std::string(path), parts->size(), std::move(*slides), *vba};
 }

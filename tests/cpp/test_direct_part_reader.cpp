@@ -128,8 +128,25 @@ std::string rendered_whole(const std::string& path) {
     return summary ? render_json(*summary) : summary.error().display();
 }
 
+// The same deck with the presentation listing its slides last to first.
+std::vector<FixtureEntry> reversed_deck_entries() {
+    std::string ids, relationships;
+    for (int i = 12; i >= 1; --i) {
+        const std::string n = std::to_string(i);
+        ids += "<p:sldId id=\"" + std::to_string(255 + i) + "\" r:id=\"rId" + n + "\"/>";
+        relationships += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel_root + "slide\" Target=\"slides/slide" + n +
+                         ".xml\"/>";
+    }
+    std::vector<FixtureEntry> entries = deck_entries();
+    entries[0].bytes = "<p:presentation xmlns:p=\"p\" xmlns:r=\"r\"><p:sldIdLst>" + ids + "</p:sldIdLst></p:presentation>";
+    entries.push_back({"ppt/_rels/presentation.xml.rels", "<Relationships>" + relationships + "</Relationships>"});
+    return entries;
+}
+
 TEST(DirectPartReader, SummariesEqualSlideBySlideSummariesWhateverTheEntries) {
     const std::string plain = testing::zip_bytes(deck_entries());
+    std::vector<FixtureEntry> with_media = deck_entries();
+    with_media.push_back({"ppt/media/image-A.bin", "named below in bytes that are not UTF-8: libzip decodes them"});
     const std::vector<std::pair<std::string, std::string>> variants = {
         {"plain", plain},
         {"corrupt stored notes", testing::with_bytes_replaced(plain, "notes 7<", "NOTES 7<")},
@@ -137,6 +154,9 @@ TEST(DirectPartReader, SummariesEqualSlideBySlideSummariesWhateverTheEntries) {
         {"notes of another method", with_method(plain, "ppt/notesSlides/notesSlide9.xml", 17)},
         {"slide of another method", with_method(plain, "ppt/slides/slide10.xml", 17)},
         {"encrypted rels", with_flags(plain, "ppt/slides/_rels/slide2.xml.rels", 1)},
+        {"slides listed last to first", testing::zip_bytes(reversed_deck_entries())},
+        {"an entry name libzip decodes",
+         testing::with_bytes_replaced(testing::zip_bytes(with_media), "image-A.bin", "image-\x81.bin")},
     };
     testing::TempDir dir;
     for (const auto& [what, bytes] : variants) {
@@ -145,6 +165,20 @@ TEST(DirectPartReader, SummariesEqualSlideBySlideSummariesWhateverTheEntries) {
         EXPECT_EQ(summarized_together(dir.path("deck.pptx")), expected) << what;
         EXPECT_EQ(rendered_by_slide(dir.path("deck.pptx")), rendered_whole(dir.path("deck.pptx"))) << what;
         EXPECT_EQ(expected.find("zip error: Zip archive"), std::string::npos) << what;  // the package opens
+    }
+}
+
+TEST(DirectPartReader, APackageLibzipCannotOpenGivesLibzipsError) {
+    const std::string plain = testing::zip_bytes(deck_entries());
+    testing::TempDir dir;
+    for (const std::string& bytes : {plain.substr(0, plain.size() - 10), plain.substr(0, plain.size() / 2),
+                                     std::string("not a zip")}) {
+        testing::write_file(dir.path("deck.pptx"), bytes);
+        auto one = summarize_slide_at_index(dir.path("deck.pptx"), 0);
+        auto all = summarize_presentation(dir.path("deck.pptx"));
+        ASSERT_FALSE(one);
+        ASSERT_FALSE(all);
+        EXPECT_EQ(all.error().display(), one.error().display());
     }
 }
 

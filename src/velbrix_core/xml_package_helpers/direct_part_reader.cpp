@@ -43,10 +43,32 @@ std::optional<std::string> inflate_exactly(std::string_view compressed, std::uin
 }  // namespace
 
 DirectPartReader::DirectPartReader(const PackageReader& reader)
-    : reader_(reader), bytes_(reader.archive_bytes()), directory_(matching_central_directory(reader)) {}
+    : reader_(&reader), bytes_(reader.archive_bytes()), directory_(matching_central_directory(reader)) {}
+
+DirectPartReader::DirectPartReader(ArchiveBytes bytes, std::vector<CentralRecord> directory)
+    : bytes_(bytes), directory_(std::move(directory)) {
+    names_.reserve(directory_.size());
+    for (std::uint64_t i = 0; i < directory_.size(); ++i) names_.emplace(directory_[i].raw_name, i);
+}
+
+bool DirectPartReader::lists_same_entries(const PackageReader& reader) const {
+    if (directory_.size() != reader.entry_count()) return false;
+    for (std::uint64_t i = 0; i < directory_.size(); ++i) {
+        const std::string& raw = directory_[i].raw_name;
+        if (raw != reader.entry_raw_name(i) || raw != reader.entry_name(i)) return false;
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> DirectPartReader::find_entry(std::string_view name) const {
+    if (reader_) return reader_->find_entry(name);
+    const auto found = names_.find(name);
+    if (found == names_.end()) return std::nullopt;
+    return found->second;
+}
 
 DirectPartReader::Part DirectPartReader::read(std::string_view name) const {
-    const auto index = reader_.find_entry(name);
+    const auto index = find_entry(name);
     if (!index) return {Outcome::Absent, {}};
     if (*index >= directory_.size()) return {};
     const CentralRecord& record = directory_[*index];

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
@@ -19,6 +20,10 @@ namespace velbrix {
 class DirectPartReader {
 public:
     explicit DirectPartReader(const PackageReader& reader);
+    // Before libzip has opened the package: entries looked up by their raw names in a directory
+    // read here. What it reads counts once libzip lists the same entries under the same names
+    // (lists_same_entries).
+    DirectPartReader(ArchiveBytes bytes, std::vector<CentralRecord> directory);
 
     enum class Outcome : std::uint8_t { Read, Absent, Elsewhere };
     struct Part {
@@ -29,10 +34,18 @@ public:
     // The part's bytes, or Absent when the package has no entry of that exact name.
     [[nodiscard]] Part read(std::string_view name) const;
 
+    // Whether libzip lists exactly this directory's entries, in its order, each under its raw
+    // name (so that looking a name up gives the same entry either way).
+    [[nodiscard]] bool lists_same_entries(const PackageReader& reader) const;
+    [[nodiscard]] const std::vector<CentralRecord>& directory() const { return directory_; }
+
 private:
-    const PackageReader& reader_;
+    [[nodiscard]] std::optional<std::uint64_t> find_entry(std::string_view name) const;
+
+    const PackageReader* reader_ = nullptr;  // or else names_
     ArchiveBytes bytes_;
     std::vector<CentralRecord> directory_;  // empty when it does not match libzip's listing
+    std::unordered_map<std::string_view, std::uint64_t> names_;  // raw name: first entry
 };
 
 }  // namespace velbrix

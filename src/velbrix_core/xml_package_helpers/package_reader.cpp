@@ -472,16 +472,9 @@ std::uint64_t digits_value(std::string_view digits) {
 
 std::vector<std::string> discovered_slides(const PackageReader& reader) {
     std::vector<std::string> names;
-    for (std::uint64_t i = 0; i < reader.entry_count(); ++i) {
+    for (std::uint64_t i = 0; i < reader.entry_count(); ++i)
         if (is_slide_part(reader.entry_name(i))) names.push_back(reader.entry_name(i));
-    }
-    std::vector<std::pair<NaturalKey, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (auto& name : names) keyed.emplace_back(natural_key(name), std::move(name));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    names.clear();
-    for (auto& entry : keyed) names.push_back(std::move(entry.second));
-    return names;
+    return slide_parts_among(std::move(names));
 }
 
 // The slide-id list mapped through the presentation's slide relationships.
@@ -515,6 +508,17 @@ bool names_same_slides(const std::vector<std::string>& ordered, const std::vecto
 }  // namespace
 
 bool is_slide_part(std::string_view name) { return is_numbered_name(name, slide_prefix, ".xml"); }
+
+std::vector<std::string> slide_parts_among(std::vector<std::string> names) {
+    std::erase_if(names, [](const std::string& name) { return !is_slide_part(name); });
+    std::vector<std::pair<NaturalKey, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (auto& name : names) keyed.emplace_back(natural_key(name), std::move(name));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    names.clear();
+    for (auto& entry : keyed) names.push_back(std::move(entry.second));
+    return names;
+}
 
 bool is_slide_layout_part(std::string_view name) {
     return is_numbered_name(name, "ppt/slideLayouts/slideLayout", ".xml");

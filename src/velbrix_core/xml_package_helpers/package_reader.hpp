@@ -131,6 +131,8 @@ private:
 
 // "ppt/slides/slide{digits}.xml"
 [[nodiscard]] bool is_slide_part(std::string_view name);
+// The slide parts among entry names, in the natural order of their names.
+[[nodiscard]] std::vector<std::string> slide_parts_among(std::vector<std::string> names);
 // "ppt/slideLayouts/slideLayout{digits}.xml"
 [[nodiscard]] bool is_slide_layout_part(std::string_view name);
 // The number between "ppt/slides/slide" and ".xml" (an optional "+" accepted).
