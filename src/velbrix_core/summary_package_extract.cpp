@@ -294,12 +294,13 @@ Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlidePar
     // each table once.
     std::string storage;
     const std::string_view text = lossy_utf8_view(parts.slide, storage);
-    TableMemo tables;
     ParagraphPass paragraphs(text);
+    TableMemo tables(&paragraphs);
     auto shapes = summarize_shape_tree(text, tables, &paragraphs);
     if (!shapes) return std::unexpected(std::move(shapes.error()));
     SlideTextScan scan = scan_slide_text(text, &paragraphs);
     paragraphs.finish();
+    tables.complete();
     slide.texts = std::move(scan.texts);
     slide.shapes = std::move(*shapes);
     slide.tables = extract_tables(text, tables);

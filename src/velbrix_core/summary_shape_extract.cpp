@@ -590,11 +590,17 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-TableSummary summarize_table(std::string_view table) {
+// With a pass, the cells' texts are left to it (a row's cells stay where they are when the
+// row moves into the table).
+TableSummary summarize_table(std::string_view table, ParagraphPass* pass) {
     TableSummary summary;
     for (std::string_view row : elements_named(table, "a:tr")) {
-        std::vector<std::string> cells;
-        for (std::string_view cell : elements_named(row, "a:tc")) cells.push_back(join_lines(extract_paragraph_texts(cell)));
+        const std::vector<std::string_view> blocks = elements_named(row, "a:tc");
+        std::vector<std::string> cells(blocks.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (pass) pass->request_text(blocks[i], cells[i]);
+            else cells[i] = join_lines(extract_paragraph_texts(blocks[i]));
+        }
         summary.col_count = std::max<std::uint64_t>(summary.col_count, cells.size());
         summary.rows.push_back(std::move(cells));
     }
@@ -656,12 +662,6 @@ private:
     bool in_row_ = false;
 };
 
-// The summaries of the successive "a:tbl" elements of the text from an offset on.
-std::vector<TableSummary> tables_from(std::string_view text, std::size_t from, TableMemo& memo) {
-    std::vector<TableSummary> tables;
-    for (std::string_view table : elements_named(text, "a:tbl", from)) tables.push_back(memo.summary_of(table));
-    return tables;
-}
 
 // ---- group walk ------------------------------------------------------------------------
 
@@ -715,7 +715,7 @@ std::optional<GroupChildren> summarize_own_facts(std::string_view block, const s
     s.kind = shape_kind(block, markers);
     if (pass) pass->request(block, s);
     else fill_paragraphs(block, s);
-    if (markers.table) s.tables = tables_from(block, *markers.table, tables);  // blocks are slices of decoded text
+    if (markers.table) tables.tables_into(s.tables, block, *markers.table);  // blocks are slices of decoded text
     s.relationship_ids = std::move(markers.relationship_ids);
     s.has_chart = markers.chart;  // ":chart" is in "<c:chart" as well
     s.has_picture = s.kind == "picture";
@@ -755,8 +755,25 @@ std::vector<std::string_view> extract_shape_blocks(std::string_view text) {
 
 const TableSummary& TableMemo::summary_of(std::string_view table_element) {
     auto [at, added] = by_start_.try_emplace(table_element.data());
-    if (added) at->second = summarize_table(table_element);
+    if (added) at->second = summarize_table(table_element, pass_);
     return at->second;
+}
+
+void TableMemo::tables_into(std::vector<TableSummary>& tables, std::string_view text, std::size_t from) {
+    std::vector<const TableSummary*> found;
+    for (std::string_view table : elements_named(text, "a:tbl", from)) found.push_back(&summary_of(table));
+    if (pass_) {
+        waiting_.emplace_back(&tables, std::move(found));
+        return;
+    }
+    for (const TableSummary* table : found) tables.push_back(*table);
+}
+
+void TableMemo::complete() {
+    for (auto& [tables, found] : waiting_)
+        for (const TableSummary* table : found) tables->push_back(*table);
+    waiting_.clear();
+    pass_ = nullptr;
 }
 
 Result<ShapeSummary> summarize_shape_block(std::string_view block, const std::optional<GroupMapping>& mapping) {
@@ -797,7 +814,12 @@ Result<void> summarize_shape_into(std::string_view block, const std::optional<Gr
 
 void ParagraphPass::request(std::string_view block, ShapeSummary& summary) {
     const auto begin = static_cast<std::size_t>(block.data() - text_.data());
-    requests_.push_back(Request{begin, begin + block.size(), &summary, {}, false});
+    requests_.push_back(Request{begin, begin + block.size(), &summary, nullptr, {}, false});
+}
+
+void ParagraphPass::request_text(std::string_view block, std::string& text) {
+    const auto begin = static_cast<std::size_t>(block.data() - text_.data());
+    requests_.push_back(Request{begin, begin + block.size(), nullptr, &text, {}, false});
 }
 
 void ParagraphPass::on(const xml::Event& event) {
@@ -808,7 +830,8 @@ void ParagraphPass::on(const xml::Event& event) {
     for (; next_ < requests_.size() && requests_[next_].begin < end; ++next_) {
         Request& r = requests_[next_];
         if (r.begin != begin) continue;  // not on an event boundary: scanned alone at the end
-        r.scanner = std::make_unique<ParagraphScanner>(shape_run_properties);
+        r.scanner = r.summary ? std::make_unique<ParagraphScanner>(shape_run_properties)
+                              : std::make_unique<ParagraphScanner>(std::span<const RunPropertySpec>{});
         active_.push_back(next_);
     }
     // Markup that a text scan may read into (comments, CDATA, instructions) leaves the
@@ -824,7 +847,8 @@ void ParagraphPass::on(const xml::Event& event) {
             continue;
         }
         if (!opaque && r.end == end) {
-            apply_paragraphs(r.scanner->take(), *r.summary);
+            if (r.summary) apply_paragraphs(r.scanner->take(), *r.summary);
+            else *r.text = join_lines(r.scanner->take().texts);
             r.done = true;
         }
         r.scanner.reset();
@@ -833,10 +857,16 @@ void ParagraphPass::on(const xml::Event& event) {
 }
 
 void ParagraphPass::finish() {
-    for (Request& r : requests_)
-        if (!r.done) fill_paragraphs(text_.substr(r.begin, r.end - r.begin), *r.summary);
+    for (const Request& r : requests_)
+        if (!r.done) fill_alone(r);
     requests_.clear();
     active_.clear();
+}
+
+void ParagraphPass::fill_alone(const Request& r) const {
+    const std::string_view block = text_.substr(r.begin, r.end - r.begin);
+    if (r.summary) fill_paragraphs(block, *r.summary);
+    else *r.text = join_lines(extract_paragraph_texts(block));
 }
 
 void ParagraphPass::start() {
@@ -892,7 +922,9 @@ std::vector<TableSummary> extract_tables(std::string_view bytes) {
 }
 
 std::vector<TableSummary> extract_tables(std::string_view text, TableMemo& memo) {
-    return tables_from(text, 0, memo);
+    std::vector<TableSummary> tables;
+    memo.tables_into(tables, text, 0);
+    return tables;
 }
 
 Result<TableInspection> inspect_slide_table(std::string_view slide_xml, std::uint64_t table_index) {

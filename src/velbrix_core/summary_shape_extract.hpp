@@ -34,12 +34,25 @@ struct GroupMapping {
 // Table summaries by the table element they were read from. The readers below that take a
 // memo summarise each table element of one text once, however many readers meet it (the
 // slide's table list and the tables of its shapes). Use one memo per text.
+//
+// With a paragraph pass over that text, the cells' texts come from the pass, and the tables of
+// shapes are put in place by complete(), once the pass has finished.
+class ParagraphPass;
 class TableMemo {
 public:
+    explicit TableMemo(ParagraphPass* pass = nullptr) : pass_(pass) {}
+
     [[nodiscard]] const TableSummary& summary_of(std::string_view table_element);
+    // Puts the summaries of the successive "a:tbl" elements of `text` from `from` on into
+    // `tables` (which must stay in place until complete()).
+    void tables_into(std::vector<TableSummary>& tables, std::string_view text, std::size_t from);
+    // After the pass has finished: the tables of shapes put in place; the memo no longer uses it.
+    void complete();
 
 private:
     std::unordered_map<const char*, TableSummary> by_start_;  // in one text, a start fixes the element
+    ParagraphPass* pass_;
+    std::vector<std::pair<std::vector<TableSummary>*, std::vector<const TableSummary*>>> waiting_;
 };
 
 // The top-level shape elements of a shape tree's content, in document order. Shapes inside
@@ -73,6 +86,8 @@ public:
 
     // The paragraphs of `block` go into `summary` (which must stay in place until finish()).
     void request(std::string_view block, ShapeSummary& summary);
+    // The texts of the paragraphs of `block`, joined with line feeds, go into `text`.
+    void request_text(std::string_view block, std::string& text);
     // Every event of the text, in order, from the start (the pass may stop early).
     void on(const xml::Event& event);
     // Fills every request not completed by the pass.
@@ -82,11 +97,13 @@ private:
     struct Request {
         std::size_t begin;
         std::size_t end;
-        ShapeSummary* summary;
+        ShapeSummary* summary;  // or else
+        std::string* text;
         std::unique_ptr<ParagraphScanner> scanner;
         bool done;
     };
     void start();
+    void fill_alone(const Request& r) const;
 
     std::string_view text_;
     std::vector<Request> requests_;

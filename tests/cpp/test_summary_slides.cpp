@@ -100,10 +100,20 @@ TEST(SlideShapes, ShapeTreeContentOnly) {
     }
 }
 
-// The paragraphs a slide's event pass gives its shapes are those of each shape scanned
-// alone, also where the pass cannot serve a block (comments, CDATA, XML errors, blocks that
-// a text scan finds inside markup).
+// A graphic frame holding a table whose cells hold these paragraphs.
+std::string table_frame(int id, const std::vector<std::string>& cells) {
+    std::string row;
+    for (const std::string& cell : cells) row += "<a:tc><a:txBody>" + cell + "</a:txBody></a:tc>";
+    return "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"" + std::to_string(id) +
+           "\" name=\"F\"/></p:nvGraphicFramePr><a:graphic><a:graphicData><a:tbl><a:tblGrid/><a:tr>" + row +
+           "</a:tr><a:tr>" + row + "</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+}
+
+// The paragraphs a slide's event pass gives its shapes and table cells are those of each
+// block scanned alone, also where the pass cannot serve a block (comments, CDATA, XML errors,
+// blocks that a text scan finds inside markup).
 TEST(SlideShapes, OnePassParagraphsEqualScansOfEachBlock) {
+    const std::string cell = "<a:p><a:r><a:t>one</a:t></a:r></a:p><a:p><a:r><a:t>two</a:t></a:r></a:p>";
     const std::string group =
         "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"5\" name=\"G\"/></p:nvGrpSpPr><p:grpSpPr/>" + text_shape(6, "in") +
         "<p:grpSp><p:grpSpPr/>" + text_shape(7, "deeper") + "</p:grpSp></p:grpSp>";
@@ -114,18 +124,23 @@ TEST(SlideShapes, OnePassParagraphsEqualScansOfEachBlock) {
         text_shape(2, "a") + "<p:sp><a:p><a:r><a:t>x</a:r></a:p></p:sp>" + text_shape(4, "after"),
         text_shape(2, "a") + "</x>" + text_shape(3, "after an error"),
         "<p:sp><a:p><a:r><a:t>open" + text_shape(3, "inner"),
+        text_shape(2, "a") + table_frame(3, {cell, "", "<a:p/>", cell}) + table_frame(4, {cell}),
+        table_frame(3, {cell, "<a:p><a:r><a:t>x<!-- c --></a:t></a:r></a:p>", "<a:p><a:t><![CDATA[d]]></a:t></a:p>"}),
+        table_frame(3, {cell, "<a:p><a:r><a:t>x</a:r></a:p>", cell}) + text_shape(4, "after"),
+        "<p:grpSp><p:grpSpPr/>" + table_frame(3, {cell}) + "</p:grpSp>" + table_frame(4, {cell, "</x>", cell}),
     };
     for (const std::string& tree : trees) {
         const std::string slide = slide_xml("<p:spTree>" + tree + "</p:spTree>");
         TableMemo alone_tables;
         auto alone = summarize_shape_tree(slide, alone_tables);
-        TableMemo pass_tables;
         ParagraphPass pass(slide);
+        TableMemo pass_tables(&pass);
         auto shared = summarize_shape_tree(slide, pass_tables, &pass);
         xml::Tokenizer tokenizer(slide);
         for (auto event = tokenizer.next(); event && event->kind != xml::EventKind::Eof; event = tokenizer.next())
             pass.on(*event);
         pass.finish();
+        pass_tables.complete();
         ASSERT_TRUE(alone && shared) << tree;
         EXPECT_EQ(render_json(*shared), render_json(*alone)) << tree;
     }
