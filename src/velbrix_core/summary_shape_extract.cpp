@@ -337,12 +337,92 @@ struct RunPropertySpec {
     std::string_view attribute;
 };
 
+namespace {
+
+// The run properties of a shape summary, in the order of its fields.
+constexpr RunPropertySpec shape_run_properties[] = {
+    {"rPr", "b"}, {"rPr", "i"}, {"rPr", "u"}, {"rPr", "sz"}, {"latin", "typeface"},
+};
+
+struct SwitchValue {
+    std::string_view text;
+    bool value;
+};
+constexpr SwitchValue switch_values[] = {
+    {"1", true}, {"on", true}, {"true", true}, {"0", false}, {"off", false}, {"false", false},
+};
+
+std::optional<bool> to_switch(const std::optional<std::string>& raw) {
+    if (!raw) return std::nullopt;
+    for (const SwitchValue& s : switch_values)
+        if (*raw == s.text) return s.value;
+    return std::nullopt;
+}
+
+std::optional<bool> to_underline(const std::optional<std::string>& raw) {
+    if (!raw) return std::nullopt;
+    return *raw != "none";
+}
+
+std::optional<std::int64_t> to_font_size(const std::optional<std::string>& raw) {
+    if (!raw) return std::nullopt;
+    return parse_i64(*raw);
+}
+
+// The run properties of a shape summary, converted paragraph by paragraph.
+struct ShapeRuns {
+    std::vector<std::vector<std::optional<bool>>> bold;
+    std::vector<std::vector<std::optional<bool>>> italic;
+    std::vector<std::vector<std::optional<bool>>> underline;
+    std::vector<std::vector<std::optional<std::int64_t>>> font_size;
+    RunPropertyValues font_name;
+};
+
+template <class F>
+auto converted_row(const std::vector<std::optional<std::string>>& raw, F convert) {
+    std::vector<decltype(convert(raw.front()))> row;
+    row.reserve(raw.size());
+    for (const auto& value : raw) row.push_back(convert(value));
+    return row;
+}
+
+// One paragraph's raw values of shape_run_properties, converted onto `runs`.
+void append_shape_runs(std::vector<std::vector<std::optional<std::string>>>& raw, ShapeRuns& runs) {
+    runs.bold.push_back(converted_row(raw[0], to_switch));
+    runs.italic.push_back(converted_row(raw[1], to_switch));
+    runs.underline.push_back(converted_row(raw[2], to_underline));
+    runs.font_size.push_back(converted_row(raw[3], to_font_size));
+    runs.font_name.push_back(std::move(raw[4]));
+}
+
+// The local names a paragraph scan acts on, told apart once per event.
+enum class ParagraphElement : std::uint8_t { Other, P, R, T, Br, Fld };
+
+ParagraphElement paragraph_element(std::string_view local) {
+    struct Name {
+        std::string_view local;
+        ParagraphElement element;
+    };
+    static constexpr Name names[] = {{"p", ParagraphElement::P},
+                                     {"r", ParagraphElement::R},
+                                     {"t", ParagraphElement::T},
+                                     {"br", ParagraphElement::Br},
+                                     {"fld", ParagraphElement::Fld}};
+    if (local.size() > 3) return ParagraphElement::Other;
+    for (const Name& name : names)
+        if (local == name.local) return name.element;
+    return ParagraphElement::Other;
+}
+
+}  // namespace
+
 struct ParagraphScan {
     std::vector<std::string> texts;
     std::vector<std::vector<std::string>> runs;
     std::vector<std::vector<std::uint64_t>> line_breaks;
     std::vector<std::vector<ParagraphFieldSummary>> fields;
     std::vector<RunPropertyValues> properties;  // one per requested run property
+    ShapeRuns shape_runs;                       // instead, for a shape summary
 };
 
 // All paragraph facts of a block in one pass over its events: per paragraph ("p") its
@@ -350,19 +430,27 @@ struct ParagraphScan {
 // properties. Text counts only inside a "t".
 class ParagraphScanner {
 public:
-    // At most 32 properties (one bit each while an element is read).
+    // At most 32 properties (one bit each while an element is read). For a shape summary the
+    // specs are shape_run_properties, and their values are converted onto shape_runs.
     explicit ParagraphScanner(std::span<const RunPropertySpec> specs)
         : specs_(specs.first(std::min<std::size_t>(specs.size(), 32))),
+          shape_runs_(specs_.data() == std::data(shape_run_properties)),
           paragraph_values_(specs_.size()),
           run_values_(specs_.size()) {
-        result_.properties.resize(specs_.size());
+        if (!shape_runs_) result_.properties.resize(specs_.size());
     }
 
     void on(const Event& e) {
+        const std::string_view local = e.is_tag_open() || e.kind == EventKind::End ? xml::local_name(e.name) : "";
+        on(e, local, paragraph_element(local));
+    }
+
+    // The same, with the tag's local name and what it is to a paragraph scan told apart already.
+    void on(const Event& e, std::string_view local, ParagraphElement element) {
         switch (e.kind) {
-            case EventKind::Start: on_open(e, false); break;
-            case EventKind::Empty: on_open(e, true); break;
-            case EventKind::End: on_close(xml::local_name(e.name)); break;
+            case EventKind::Start: on_open(e, local, element, false); break;
+            case EventKind::Empty: on_open(e, local, element, true); break;
+            case EventKind::End: on_close(element); break;
             case EventKind::Text:
             case EventKind::CData:
                 if (in_paragraph_ && in_text_) append_text(normalized_text(e, scratch_));
@@ -377,27 +465,26 @@ public:
     [[nodiscard]] ParagraphScan take() { return std::move(result_); }
 
 private:
-    void on_open(const Event& e, bool empty) {
-        const std::string_view local = xml::local_name(e.name);
-        if (local == "p") {
+    void on_open(const Event& e, std::string_view local, ParagraphElement element, bool empty) {
+        if (element == ParagraphElement::P) {
             begin_paragraph();
             if (empty) end_paragraph();
             return;
         }
         if (!in_paragraph_) return;
-        if (local == "r") {
+        if (element == ParagraphElement::R) {
             ++run_count_;
             begin_run();
             if (empty) end_run();
-        } else if (local == "br") {
+        } else if (element == ParagraphElement::Br) {
             text_ += '\v';
             line_breaks_.push_back(run_count_);
             ++break_count_;
-        } else if (local == "fld") {
+        } else if (element == ParagraphElement::Fld) {
             field_text_.clear();
             in_field_ = true;
             if (empty) end_field();
-        } else if (local == "t") {
+        } else if (element == ParagraphElement::T) {
             in_text_ = !empty;
         }
         if (in_run_) read_run_properties(e, local);
@@ -426,11 +513,11 @@ private:
         }
     }
 
-    void on_close(std::string_view local) {
-        if (local == "p" && in_paragraph_) end_paragraph();
-        else if (local == "r" && in_run_) end_run();
-        else if (local == "fld" && in_field_) end_field();
-        else if (local == "t") in_text_ = false;
+    void on_close(ParagraphElement element) {
+        if (element == ParagraphElement::P && in_paragraph_) end_paragraph();
+        else if (element == ParagraphElement::R && in_run_) end_run();
+        else if (element == ParagraphElement::Fld && in_field_) end_field();
+        else if (element == ParagraphElement::T) in_text_ = false;
     }
 
     void append_text(std::string_view text) {
@@ -457,7 +544,11 @@ private:
         result_.runs.push_back(std::move(runs_));
         result_.line_breaks.push_back(std::move(line_breaks_));
         result_.fields.push_back(std::move(fields_));
-        for (std::size_t i = 0; i < specs_.size(); ++i) result_.properties[i].push_back(std::move(paragraph_values_[i]));
+        if (shape_runs_) {
+            append_shape_runs(paragraph_values_, result_.shape_runs);
+        } else {
+            for (std::size_t i = 0; i < specs_.size(); ++i) result_.properties[i].push_back(std::move(paragraph_values_[i]));
+        }
         text_.clear();
         runs_.clear();
         line_breaks_.clear();
@@ -486,6 +577,7 @@ private:
     }
 
     std::span<const RunPropertySpec> specs_;
+    bool shape_runs_;
     ParagraphScan result_;
 
     bool in_paragraph_ = false;
@@ -519,48 +611,6 @@ ParagraphScan scan_paragraphs(std::string_view block, std::span<const RunPropert
     return scanner.take();
 }
 
-// The run properties of a shape summary, in the order of its fields.
-constexpr RunPropertySpec shape_run_properties[] = {
-    {"rPr", "b"}, {"rPr", "i"}, {"rPr", "u"}, {"rPr", "sz"}, {"latin", "typeface"},
-};
-
-struct SwitchValue {
-    std::string_view text;
-    bool value;
-};
-constexpr SwitchValue switch_values[] = {
-    {"1", true}, {"on", true}, {"true", true}, {"0", false}, {"off", false}, {"false", false},
-};
-
-std::optional<bool> to_switch(const std::optional<std::string>& raw) {
-    if (!raw) return std::nullopt;
-    for (const SwitchValue& s : switch_values)
-        if (*raw == s.text) return s.value;
-    return std::nullopt;
-}
-
-std::optional<bool> to_underline(const std::optional<std::string>& raw) {
-    if (!raw) return std::nullopt;
-    return *raw != "none";
-}
-
-std::optional<std::int64_t> to_font_size(const std::optional<std::string>& raw) {
-    if (!raw) return std::nullopt;
-    return parse_i64(*raw);
-}
-
-template <class F>
-auto convert_runs(RunPropertyValues& values, F convert) {
-    std::vector<std::vector<decltype(convert(values[0][0]))>> out;
-    out.reserve(values.size());
-    for (auto& paragraph : values) {
-        auto& row = out.emplace_back();
-        row.reserve(paragraph.size());
-        for (auto& value : paragraph) row.push_back(convert(value));
-    }
-    return out;
-}
-
 void apply_paragraphs(ParagraphScan scan, ShapeSummary& s) {
     for (std::size_t i = 0; i < scan.texts.size(); ++i) {
         if (i) s.text += '\n';
@@ -570,11 +620,11 @@ void apply_paragraphs(ParagraphScan scan, ShapeSummary& s) {
     s.paragraph_runs = std::move(scan.runs);
     s.paragraph_line_breaks = std::move(scan.line_breaks);
     s.paragraph_fields = std::move(scan.fields);
-    s.paragraph_run_bold = convert_runs(scan.properties[0], to_switch);
-    s.paragraph_run_italic = convert_runs(scan.properties[1], to_switch);
-    s.paragraph_run_underline = convert_runs(scan.properties[2], to_underline);
-    s.paragraph_run_font_size = convert_runs(scan.properties[3], to_font_size);
-    s.paragraph_run_font_name = std::move(scan.properties[4]);
+    s.paragraph_run_bold = std::move(scan.shape_runs.bold);
+    s.paragraph_run_italic = std::move(scan.shape_runs.italic);
+    s.paragraph_run_underline = std::move(scan.shape_runs.underline);
+    s.paragraph_run_font_size = std::move(scan.shape_runs.font_size);
+    s.paragraph_run_font_name = std::move(scan.shape_runs.font_name);
 }
 
 void fill_paragraphs(std::string_view block, ShapeSummary& s) {
@@ -839,9 +889,12 @@ void ParagraphPass::on(const xml::Event& event) {
     const bool opaque = event.kind != EventKind::Start && event.kind != EventKind::End &&
                         event.kind != EventKind::Empty && event.kind != EventKind::Text &&
                         event.kind != EventKind::Reference;
+    const std::string_view local =
+        event.is_tag_open() || event.kind == EventKind::End ? xml::local_name(event.name) : std::string_view();
+    const ParagraphElement element = paragraph_element(local);
     for (std::size_t i = 0; i < active_.size();) {
         Request& r = requests_[active_[i]];
-        if (!opaque) r.scanner->on(event);
+        if (!opaque) r.scanner->on(event, local, element);
         if (!opaque && r.end > end) {
             ++i;
             continue;
