@@ -265,16 +265,17 @@ Result<SlideParts> read_slide_parts(const PackageReader& reader, std::string_vie
 
 // The same parts read straight from the package's bytes (any thread); nothing when one of them
 // is not the plain case, to be read through the PackageReader instead.
-std::optional<SlideParts> read_slide_parts_directly(const DirectPartReader& direct, std::string_view slide_part) {
+std::optional<SlideParts> read_slide_parts_directly(const DirectPartReader& direct, std::string_view slide_part,
+                                                    PartInflater& inflater) {
     using Outcome = DirectPartReader::Outcome;
-    auto slide = direct.read(slide_part);
+    auto slide = direct.read(slide_part, inflater);
     if (slide.outcome != Outcome::Read) return std::nullopt;
-    auto rels = direct.read(relationship_part_name(slide_part));
+    auto rels = direct.read(relationship_part_name(slide_part), inflater);
     if (rels.outcome == Outcome::Elsewhere) return std::nullopt;
     SlideParts parts{std::move(slide.bytes), {}, {}};
     if (rels.outcome == Outcome::Read) parts.relationships = parse_relationships(rels.bytes);
     if (const auto notes_part = notes_part_of(slide_part, parts.relationships)) {
-        auto notes = direct.read(*notes_part);
+        auto notes = direct.read(*notes_part, inflater);
         if (notes.outcome == Outcome::Elsewhere) return std::nullopt;
         if (notes.outcome == Outcome::Read) parts.notes = std::move(notes.bytes);
     }
@@ -321,7 +322,11 @@ Result<std::vector<Slide>> summarize_slides(const PackageReader& reader, const s
                                             const Finish& finish) {
     const DirectPartReader direct(reader);
     return work_over_inputs_on_cores<Slide>(
-        parts.size(), [&](std::size_t i) { return read_slide_parts_directly(direct, parts[i]); },
+        parts.size(),
+        [&](std::size_t i) {
+            PartInflater inflater;
+            return read_slide_parts_directly(direct, parts[i], inflater);
+        },
         [&](std::size_t i) { return read_slide_parts(reader, parts[i]); },
         [&](std::size_t i, SlideParts read) -> Result<Slide> {
             auto slide = summarize_slide_parts(parts[i], std::move(read));
@@ -416,8 +421,9 @@ private:
 
     // Summarises the slides that neither thread has taken yet.
     void work(const std::stop_token& stop) {
+        PartInflater inflater;
         for (std::size_t i = next_++; i < discovered_.size() && !stop.stop_requested(); i = next_++) {
-            auto read = read_slide_parts_directly(*direct_, discovered_[i]);
+            auto read = read_slide_parts_directly(*direct_, discovered_[i], inflater);
             if (!read) continue;  // read through libzip afterwards
             auto slide = summarize_slide_parts(discovered_[i], std::move(*read));
             slots_[i] = slide ? Result<Slide>(finish_(std::move(*slide))) : std::unexpected(std::move(slide.error()));

@@ -12,35 +12,31 @@ namespace {
 
 constexpr std::uint16_t encrypted_flag = 1;
 
-struct Inflater {
-    z_stream z{};
-    bool ready = false;
-    ~Inflater() {
-        if (ready) inflateEnd(&z);
-    }
-};
+}  // namespace
 
-// The raw deflate stream `compressed` inflated to exactly `size` bytes, or nothing.
-std::optional<std::string> inflate_exactly(std::string_view compressed, std::uint64_t size) {
-    constexpr std::uint64_t step = std::numeric_limits<uInt>::max();
-    if (compressed.size() > step || size > step) return std::nullopt;
-    Inflater inflater;
-    if (inflateInit2(&inflater.z, -MAX_WBITS) != Z_OK) return std::nullopt;
-    inflater.ready = true;
-    std::string out(size, '\0');
-    inflater.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-    inflater.z.avail_in = static_cast<uInt>(compressed.size());
-    inflater.z.next_out = reinterpret_cast<Bytef*>(out.data());
-    inflater.z.avail_out = static_cast<uInt>(out.size());
-    // A stream longer than `size`, or data left after its end, is not the plain case.
-    if (inflate(&inflater.z, Z_FINISH) != Z_STREAM_END || inflater.z.total_out != size ||
-        inflater.z.avail_in != 0) {
-        return std::nullopt;
-    }
-    return out;
+PartInflater::~PartInflater() {
+    if (ready_) inflateEnd(&z_);
 }
 
-}  // namespace
+std::optional<std::string> PartInflater::inflate_exactly(std::string_view compressed, std::uint64_t size) {
+    constexpr std::uint64_t step = std::numeric_limits<uInt>::max();
+    if (compressed.size() > step || size > step) return std::nullopt;
+    if (!ready_) {
+        if (inflateInit2(&z_, -MAX_WBITS) != Z_OK) return std::nullopt;
+        ready_ = true;
+    } else if (inflateReset(&z_) != Z_OK) {
+        return std::nullopt;
+    }
+    std::string out;
+    out.resize_and_overwrite(size, [](char*, std::size_t n) { return n; });  // all of it inflated below
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    z_.avail_in = static_cast<uInt>(compressed.size());
+    z_.next_out = reinterpret_cast<Bytef*>(out.data());
+    z_.avail_out = static_cast<uInt>(out.size());
+    // A stream longer than `size`, or data left after its end, is not the plain case.
+    if (inflate(&z_, Z_FINISH) != Z_STREAM_END || z_.total_out != size || z_.avail_in != 0) return std::nullopt;
+    return out;
+}
 
 DirectPartReader::DirectPartReader(const PackageReader& reader)
     : reader_(&reader), bytes_(reader.archive_bytes()), directory_(matching_central_directory(reader)) {}
@@ -68,6 +64,11 @@ std::optional<std::uint64_t> DirectPartReader::find_entry(std::string_view name)
 }
 
 DirectPartReader::Part DirectPartReader::read(std::string_view name) const {
+    PartInflater inflater;
+    return read(name, inflater);
+}
+
+DirectPartReader::Part DirectPartReader::read(std::string_view name, PartInflater& inflater) const {
     const auto index = find_entry(name);
     if (!index) return {Outcome::Absent, {}};
     if (*index >= directory_.size()) return {};
@@ -76,13 +77,14 @@ DirectPartReader::Part DirectPartReader::read(std::string_view name) const {
     if (record.method != zip_method_store && record.method != zip_method_deflate) return {};
     const auto data = entry_data_offset(bytes_, record);
     if (!data) return {};
-    std::string compressed(record.compressed_size, '\0');
+    std::string compressed;
+    compressed.resize_and_overwrite(record.compressed_size, [](char*, std::size_t n) { return n; });  // read below
     if (!bytes_.read_at(*data, compressed.data(), compressed.size())) return {};
     std::optional<std::string> content;
     if (record.method == zip_method_store) {
         if (record.size == record.compressed_size) content = std::move(compressed);
     } else {
-        content = inflate_exactly(compressed, record.size);
+        content = inflater.inflate_exactly(compressed, record.size);
     }
     if (!content) return {};
     const auto crc = crc32_z(0, reinterpret_cast<const Bytef*>(content->data()), content->size());

@@ -8,6 +8,9 @@
 // else is answered "elsewhere", and the caller reads it through the PackageReader, which
 // gives the same bytes or libzip's error for them.
 
+#include <zlib.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +19,23 @@
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
 
 namespace velbrix {
+
+// A raw-deflate decompressor kept for reading many parts on one thread: its state and window
+// are made once instead of once per part.
+class PartInflater {
+public:
+    PartInflater() = default;
+    ~PartInflater();
+    PartInflater(const PartInflater&) = delete;
+    PartInflater& operator=(const PartInflater&) = delete;
+
+    // The raw deflate stream `compressed` inflated to exactly `size` bytes, or nothing.
+    [[nodiscard]] std::optional<std::string> inflate_exactly(std::string_view compressed, std::uint64_t size);
+
+private:
+    z_stream z_{};
+    bool ready_ = false;
+};
 
 class DirectPartReader {
 public:
@@ -33,6 +53,7 @@ public:
 
     // The part's bytes, or Absent when the package has no entry of that exact name.
     [[nodiscard]] Part read(std::string_view name) const;
+    [[nodiscard]] Part read(std::string_view name, PartInflater& inflater) const;
 
     // Whether libzip lists exactly this directory's entries, in its order, each under its raw
     // name (so that looking a name up gives the same entry either way).
