@@ -169,8 +169,7 @@ struct SlideTextScan {
     bool has_timing = false;
 };
 
-void note_slide_flags(const xml::Event& tag, SlideTextScan& scan) {
-    const std::string_view local = xml::local_name(tag.name);
+void note_slide_flags(std::string_view local, SlideTextScan& scan) {
     scan.has_transition = scan.has_transition || local == "transition";
     scan.has_timing = scan.has_timing || local == "timing";
 }
@@ -185,15 +184,17 @@ SlideTextScan scan_slide_text(std::string_view bytes, ParagraphPass* paragraphs 
     while (true) {
         auto event = tokenizer.next();
         if (!event || event->kind == xml::EventKind::Eof) break;
-        if (paragraphs) paragraphs->on(*event);
+        const bool tag = event->is_tag_open() || event->kind == xml::EventKind::End;
+        const std::string_view local = tag ? xml::local_name(event->name) : std::string_view();
+        if (paragraphs) paragraphs->on(*event, local);
         switch (event->kind) {
             case xml::EventKind::Start:
-                note_slide_flags(*event, scan);
+                note_slide_flags(local, scan);
                 in_text = is_text_element_name(event->name);
                 buffer.clear();
                 break;
             case xml::EventKind::Empty:
-                note_slide_flags(*event, scan);
+                note_slide_flags(local, scan);
                 break;
             case xml::EventKind::Text:
             case xml::EventKind::CData:

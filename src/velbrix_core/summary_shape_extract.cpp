@@ -873,6 +873,10 @@ void ParagraphPass::request_text(std::string_view block, std::string& text) {
 }
 
 void ParagraphPass::on(const xml::Event& event) {
+    on(event, event.is_tag_open() || event.kind == EventKind::End ? xml::local_name(event.name) : std::string_view());
+}
+
+void ParagraphPass::on(const xml::Event& event, std::string_view local) {
     if (!started_) start();
     const auto begin = static_cast<std::size_t>(event.raw.data() - text_.data());
     const std::size_t end = begin + event.raw.size();
@@ -884,13 +888,12 @@ void ParagraphPass::on(const xml::Event& event) {
                               : std::make_unique<ParagraphScanner>(std::span<const RunPropertySpec>{});
         active_.push_back(next_);
     }
+    if (active_.empty()) return;
     // Markup that a text scan may read into (comments, CDATA, instructions) leaves the
     // blocks around it to be scanned alone.
     const bool opaque = event.kind != EventKind::Start && event.kind != EventKind::End &&
                         event.kind != EventKind::Empty && event.kind != EventKind::Text &&
                         event.kind != EventKind::Reference;
-    const std::string_view local =
-        event.is_tag_open() || event.kind == EventKind::End ? xml::local_name(event.name) : std::string_view();
     const ParagraphElement element = paragraph_element(local);
     for (std::size_t i = 0; i < active_.size();) {
         Request& r = requests_[active_[i]];

@@ -90,6 +90,8 @@ public:
     void request_text(std::string_view block, std::string& text);
     // Every event of the text, in order, from the start (the pass may stop early).
     void on(const xml::Event& event);
+    // The same, with the local name of a tag's element ("" for other events) read already.
+    void on(const xml::Event& event, std::string_view local);
     // Fills every request not completed by the pass.
     void finish();
 

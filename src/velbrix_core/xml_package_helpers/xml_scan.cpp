@@ -116,6 +116,29 @@ std::optional<ShapeStart> find_next_shape_start(std::string_view text, std::size
 
 namespace {
 
+// A short search text spelled from three pieces without allocating (longer ones go to the heap).
+class Needle {
+public:
+    Needle(std::string_view a, std::string_view b, std::string_view c) {
+        const std::size_t size = a.size() + b.size() + c.size();
+        if (size > room_.size()) spill_.resize(size);
+        char* const out = size > room_.size() ? spill_.data() : room_.data();
+        std::memcpy(out, a.data(), a.size());
+        std::memcpy(out + a.size(), b.data(), b.size());
+        std::memcpy(out + a.size() + b.size(), c.data(), c.size());
+        view_ = std::string_view(out, size);
+    }
+    Needle(const Needle&) = delete;
+    Needle& operator=(const Needle&) = delete;
+
+    [[nodiscard]] std::string_view view() const { return view_; }
+
+private:
+    std::array<char, 64> room_;
+    std::string spill_;
+    std::string_view view_;
+};
+
 // The next occurrence of one needle at or after a moving offset, searched again only once
 // the walk has passed the occurrence it remembers: a walk that asks with growing offsets
 // reads the text once.
@@ -141,8 +164,8 @@ private:
 }  // namespace
 
 std::optional<std::size_t> find_element_end(std::string_view text, std::size_t start, std::string_view name) {
-    const std::string end_tag = fill("</{}>", {name});
-    NextOccurrence closes(text, end_tag);
+    const Needle end_tag("</", name, ">");
+    NextOccurrence closes(text, end_tag.view());
     NextOccurrence tag_closes(text, ">");
     // An empty-element tag is complete in itself.
     if (const std::size_t tag_close = tag_closes.at_or_after(start);
@@ -165,7 +188,7 @@ std::optional<std::size_t> find_element_end(std::string_view text, std::size_t s
             }
             continue;
         }
-        at = close + end_tag.size();
+        at = close + end_tag.view().size();
         if (--depth == 0) return at;
     }
 }
@@ -179,10 +202,10 @@ std::optional<std::string_view> element_start_tag(std::string_view text, std::st
 }
 
 std::optional<std::string_view> attribute_value(std::string_view tag, std::string_view name) {
-    const std::string needle = fill("{}=\"", {name});
-    const auto at = tag.find(needle);
+    const Needle needle("", name, "=\"");
+    const auto at = tag.find(needle.view());
     if (at == std::string_view::npos) return std::nullopt;
-    const std::size_t value_start = at + needle.size();
+    const std::size_t value_start = at + needle.view().size();
     const auto close = tag.find('"', value_start);
     if (close == std::string_view::npos) return std::nullopt;
     return tag.substr(value_start, close - value_start);
