@@ -464,6 +464,11 @@ public:
 
     [[nodiscard]] ParagraphScan take() { return std::move(result_); }
 
+    // Whether the scan is outside every paragraph: the state it starts in.
+    [[nodiscard]] bool between_paragraphs() const { return !in_paragraph_; }
+    [[nodiscard]] std::size_t paragraph_count() const { return result_.texts.size(); }
+    [[nodiscard]] const std::vector<std::string>& paragraph_texts() const { return result_.texts; }
+
 private:
     void on_open(const Event& e, std::string_view local, ParagraphElement element, bool empty) {
         if (element == ParagraphElement::P) {
@@ -631,7 +636,7 @@ void fill_paragraphs(std::string_view block, ShapeSummary& s) {
     apply_paragraphs(scan_paragraphs(block, shape_run_properties), s);
 }
 
-std::string join_lines(const std::vector<std::string>& lines) {
+std::string join_lines(std::span<const std::string> lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) out += '\n';
@@ -864,12 +869,12 @@ Result<void> summarize_shape_into(std::string_view block, const std::optional<Gr
 
 void ParagraphPass::request(std::string_view block, ShapeSummary& summary) {
     const auto begin = static_cast<std::size_t>(block.data() - text_.data());
-    requests_.push_back(Request{begin, begin + block.size(), &summary, nullptr, {}, false});
+    requests_.push_back(Request{begin, begin + block.size(), &summary, nullptr, {}});
 }
 
 void ParagraphPass::request_text(std::string_view block, std::string& text) {
     const auto begin = static_cast<std::size_t>(block.data() - text_.data());
-    requests_.push_back(Request{begin, begin + block.size(), nullptr, &text, {}, false});
+    requests_.push_back(Request{begin, begin + block.size(), nullptr, &text, {}});
 }
 
 void ParagraphPass::on(const xml::Event& event) {
@@ -881,13 +886,8 @@ void ParagraphPass::on(const xml::Event& event, std::string_view local) {
     const auto begin = static_cast<std::size_t>(event.raw.data() - text_.data());
     const std::size_t end = begin + event.raw.size();
     // Blocks that start within this event: scanned from here when they start with it.
-    for (; next_ < requests_.size() && requests_[next_].begin < end; ++next_) {
-        Request& r = requests_[next_];
-        if (r.begin != begin) continue;  // not on an event boundary: scanned alone at the end
-        r.scanner = r.summary ? std::make_unique<ParagraphScanner>(shape_run_properties)
-                              : std::make_unique<ParagraphScanner>(std::span<const RunPropertySpec>{});
-        active_.push_back(next_);
-    }
+    for (; next_ < requests_.size() && requests_[next_].begin < end; ++next_)
+        if (requests_[next_].begin == begin) begin_request(next_);  // else scanned alone at the end
     if (active_.empty()) return;
     // Markup that a text scan may read into (comments, CDATA, instructions) leaves the
     // blocks around it to be scanned alone.
@@ -895,21 +895,53 @@ void ParagraphPass::on(const xml::Event& event, std::string_view local) {
                         event.kind != EventKind::Empty && event.kind != EventKind::Text &&
                         event.kind != EventKind::Reference;
     const ParagraphElement element = paragraph_element(local);
+    // In order of their starts, so a scan that serves a text has read the event before it.
     for (std::size_t i = 0; i < active_.size();) {
         Request& r = requests_[active_[i]];
-        if (!opaque) r.scanner->on(event, local, element);
+        if (!opaque && r.scanner) r.scanner->on(event, local, element);
         if (!opaque && r.end > end) {
             ++i;
             continue;
         }
-        if (!opaque && r.end == end) {
-            if (r.summary) apply_paragraphs(r.scanner->take(), *r.summary);
-            else *r.text = join_lines(r.scanner->take().texts);
-            r.done = true;
-        }
+        if (!opaque && r.end == end) complete(r);
         r.scanner.reset();
         active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+void ParagraphPass::begin_request(std::size_t index) {
+    Request& r = requests_[index];
+    if (r.text) {
+        for (auto at = active_.rbegin(); at != active_.rend(); ++at) {
+            const Request& shape = requests_[*at];
+            if (!shape.summary) continue;
+            if (shape.scanner->between_paragraphs()) {
+                r.read_off = *at;
+                r.first_paragraph = shape.scanner->paragraph_count();
+            }
+            break;
+        }
+    }
+    if (r.read_off == no_request)
+        r.scanner = r.summary ? std::make_unique<ParagraphScanner>(shape_run_properties)
+                              : std::make_unique<ParagraphScanner>(std::span<const RunPropertySpec>{});
+    active_.push_back(index);
+}
+
+// A scan's results go where they were asked for; a text read off a shape's scan takes that
+// scan's paragraphs since the text's block began, while that scan still runs.
+void ParagraphPass::complete(Request& r) {
+    if (r.scanner) {
+        if (r.summary) apply_paragraphs(r.scanner->take(), *r.summary);
+        else *r.text = join_lines(r.scanner->take().texts);
+        r.done = true;
+        return;
+    }
+    const ParagraphScanner* shape = requests_[r.read_off].scanner.get();
+    if (!shape) return;  // that block ended first: scanned alone at the end
+    const std::vector<std::string>& texts = shape->paragraph_texts();
+    *r.text = join_lines(std::span(texts).subspan(r.first_paragraph));
+    r.done = true;
 }
 
 void ParagraphPass::finish() {

@@ -96,14 +96,21 @@ public:
     void finish();
 
 private:
+    // A text request inside a shape's block, whose scan is between paragraphs where the text's
+    // block starts, reads its paragraphs off that scan instead of scanning them again.
+    static constexpr std::size_t no_request = static_cast<std::size_t>(-1);
     struct Request {
         std::size_t begin;
         std::size_t end;
         ShapeSummary* summary;  // or else
         std::string* text;
         std::unique_ptr<ParagraphScanner> scanner;
-        bool done;
+        bool done = false;
+        std::size_t read_off = no_request;  // the shape request whose scan serves this text
+        std::size_t first_paragraph = 0;    // in that scan
     };
+    void begin_request(std::size_t index);
+    void complete(Request& r);
     void start();
     void fill_alone(const Request& r) const;
 

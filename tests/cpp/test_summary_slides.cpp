@@ -128,6 +128,8 @@ TEST(SlideShapes, OnePassParagraphsEqualScansOfEachBlock) {
         table_frame(3, {cell, "<a:p><a:r><a:t>x<!-- c --></a:t></a:r></a:p>", "<a:p><a:t><![CDATA[d]]></a:t></a:p>"}),
         table_frame(3, {cell, "<a:p><a:r><a:t>x</a:r></a:p>", cell}) + text_shape(4, "after"),
         "<p:grpSp><p:grpSpPr/>" + table_frame(3, {cell}) + "</p:grpSp>" + table_frame(4, {cell, "</x>", cell}),
+        // A table inside a paragraph: its cells' paragraphs are not the shape's own.
+        "<p:sp><p:txBody><a:p><a:r><a:t>x</a:t></a:r>" + table_frame(3, {cell, cell}) + "</a:p></p:txBody></p:sp>",
     };
     for (const std::string& tree : trees) {
         const std::string slide = slide_xml("<p:spTree>" + tree + "</p:spTree>");
