@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "velbrix_core/memory_advice.hpp"
+#include "velbrix_core/parallel_work.hpp"
 #include "velbrix_core/utf8_text.hpp"
 
 namespace velbrix {
@@ -82,6 +83,13 @@ std::string JsonWriter::take() {
 
 void JsonWriter::newline_indent() {
     const std::size_t size = 1 + 2 * levels_.size();
+    // Up to 31 levels: a fixed-size copy of a line break and spaces, of which `size` count.
+    static constexpr char line[64] = "\n                                                              ";
+    if (size <= sizeof line) {
+        std::memcpy(room(sizeof line), line, sizeof line);
+        used_ += size;
+        return;
+    }
     char* at = room(size);
     at[0] = '\n';
     std::memset(at + 1, ' ', size - 1);
@@ -163,11 +171,36 @@ bool JsonPieces::ascii() const {
            std::all_of(placed.begin(), placed.end(), [](const auto& p) { return p.second->ascii; });
 }
 
+void JsonPieces::copy_to(char* out) const {
+    struct Piece {
+        std::string_view text;
+        std::size_t at;  // in the whole text
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(2 * placed.size() + 1);
+    std::size_t size = 0;
+    for_each_piece([&](std::string_view text) {
+        pieces.push_back({text, size});
+        size += text.size();
+    });
+    // A few runs of pieces of about equal length, copied side by side: the copy is mostly the
+    // first touch of the new text's pages.
+    constexpr std::size_t copied_alone = std::size_t{1} << 20;
+    const std::size_t runs = size < copied_alone ? 1 : 4;
+    for_each_index_on_cores(runs, [&](std::size_t run) {
+        const std::size_t from = size * run / runs, to = size * (run + 1) / runs;
+        for (const Piece& piece : pieces)
+            if (piece.at >= from && piece.at < to) std::memcpy(out + piece.at, piece.text.data(), piece.text.size());
+    });
+}
+
 std::string JsonPieces::joined() const {
     std::string text;
-    text.reserve(size());
-    advise_huge_pages(text.data(), text.capacity());
-    for_each_piece([&](std::string_view piece) { text += piece; });
+    text.resize_and_overwrite(size(), [&](char* out, std::size_t n) {
+        advise_huge_pages(out, n);
+        copy_to(out);
+        return n;
+    });
     return text;
 }
 

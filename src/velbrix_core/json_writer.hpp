@@ -141,6 +141,8 @@ struct JsonPieces {
         }
         copy(std::string_view(own).substr(at));
     }
+    // Copies the text to `out` (room for size() bytes); a large text on several cores.
+    void copy_to(char* out) const;
     [[nodiscard]] std::string joined() const;
 };
 

@@ -244,11 +244,7 @@ PyObject* text_result(const JsonPieces& json) {
     if (json.ascii()) {
         PyObject* text = PyUnicode_New(static_cast<Py_ssize_t>(json.size()), 127);
         if (text == nullptr) return nullptr;
-        auto* at = static_cast<char*>(PyUnicode_DATA(text));
-        json.for_each_piece([&](std::string_view piece) {
-            std::memcpy(at, piece.data(), piece.size());
-            at += piece.size();
-        });
+        json.copy_to(static_cast<char*>(PyUnicode_DATA(text)));
         return text;
     }
 #endif
