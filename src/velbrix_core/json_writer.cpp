@@ -150,9 +150,10 @@ JsonWriter JsonWriter::placing_rendered() {
 }
 
 void JsonWriter::rendered(const RenderedJson& value) {
-    if (!placing_) return rendered(value.text);
     before_value();
-    placed_.emplace_back(used_, &value);
+    ascii_ = ascii_ && value.ascii;
+    if (placing_) placed_.emplace_back(used_, &value);
+    else put(value.text);
 }
 
 JsonPieces JsonWriter::take_pieces() {
@@ -213,6 +214,7 @@ void JsonWriter::reserve(std::size_t size) {
 void JsonWriter::rendered(std::string_view json) {
     before_value();
     put(json);
+    ascii_ = ascii_ && is_ascii(json);
 }
 
 void JsonWriter::value(std::string_view text) {
@@ -229,6 +231,7 @@ void JsonWriter::value(std::string_view text) {
     out_.resize(used_);
     append_json_string(out_, text);
     used_ = out_.size();
+    ascii_ = ascii_ && is_ascii(text);
 }
 
 void JsonWriter::value(bool flag) {

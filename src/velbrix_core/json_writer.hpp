@@ -80,6 +80,8 @@ public:
 
     [[nodiscard]] std::string take();
     [[nodiscard]] JsonPieces take_pieces();
+    // Whether the text written so far is plain ASCII.
+    [[nodiscard]] bool ascii() const { return ascii_; }
 
 private:
     void open(char bracket);
@@ -101,6 +103,7 @@ private:
     std::vector<Level> levels_;
     bool after_key_ = false;
     bool placing_ = false;
+    bool ascii_ = true;
     std::vector<std::pair<std::size_t, const RenderedJson*>> placed_;  // offsets in out_
 };
 
@@ -115,9 +118,8 @@ template <class T>
 [[nodiscard]] RenderedJson render_nested_json(const T& value, std::size_t depth) {
     JsonWriter writer = JsonWriter::nested(depth);
     writer.value(value);
-    RenderedJson rendered{writer.take()};
-    rendered.ascii = is_ascii(rendered.text);
-    return rendered;
+    const bool ascii = writer.ascii();
+    return RenderedJson{writer.take(), ascii};
 }
 
 inline void write_json(JsonWriter& w, const RenderedJson& value) { w.rendered(value); }

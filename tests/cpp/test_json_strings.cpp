@@ -45,3 +45,35 @@ TEST(JsonStrings, RecordsRenderValidUtf8) {
     writer.end_object();
     EXPECT_EQ(writer.take(), "{\n  \"target\": \"../media/\xEF\xBF\xBD.png\"\n}");
 }
+
+// Values rendered apart and placed into a text: the same text as one writer gives, told
+// ASCII or not by what was written, whichever path a string took.
+TEST(JsonStrings, PlacedValuesJoinIntoTheOneWriterText) {
+    const std::vector<std::vector<std::string>> values = {
+        {"plain", "also plain"}, {"caf\xC3\xA9"}, {"quote \" and caf\xC3\xA9"}, {"tab\t"}, {}};
+    std::vector<RenderedJson> rendered;
+    for (const auto& v : values) rendered.push_back(render_nested_json(v, 1));
+    JsonWriter placing = JsonWriter::placing_rendered();
+    placing.value(rendered);
+    const JsonPieces pieces = placing.take_pieces();
+    JsonWriter whole;
+    whole.value(values);
+    const std::string expected = whole.take();
+    EXPECT_EQ(pieces.joined(), expected);
+    EXPECT_EQ(pieces.size(), expected.size());
+    const std::vector<bool> ascii = {true, false, false, true, true};
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(rendered[i].ascii, ascii[i]) << i;
+    EXPECT_FALSE(pieces.ascii());
+}
+
+TEST(JsonStrings, LargePlacedTextsAreCopiedWhole) {
+    std::vector<std::vector<std::string>> values;
+    for (int i = 0; i < 40; ++i) values.push_back({std::string(100'000 + i, static_cast<char>('a' + i % 26))});
+    std::vector<RenderedJson> rendered;
+    for (const auto& v : values) rendered.push_back(render_nested_json(v, 1));
+    JsonWriter placing = JsonWriter::placing_rendered();
+    placing.value(rendered);
+    JsonWriter whole;
+    whole.value(values);
+    EXPECT_TRUE(placing.take_pieces().joined() == whole.take());
+}
