@@ -62,6 +62,15 @@ std::size_t plain_run_end(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+void JsonWriter::indent_deep(bool comma) {
+    const std::size_t size = comma + 1 + 2 * levels_.size();
+    char* at = room(size);
+    if (comma) *at++ = ',';
+    at[0] = '\n';
+    std::memset(at + 1, ' ', size - 1 - comma);
+    used_ += size;
+}
+
 char* JsonWriter::grow(std::size_t n) {
     std::size_t size = out_.capacity();  // after an escaped text, the string's own room
     if (size < used_ + n) size = std::max(used_ + n, 2 * size);
@@ -70,70 +79,10 @@ char* JsonWriter::grow(std::size_t n) {
     return out_.data() + used_;
 }
 
-void JsonWriter::put(std::string_view bytes) {
-    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-    used_ += bytes.size();
-}
-
 std::string JsonWriter::take() {
     out_.resize(used_);
     used_ = 0;
     return std::move(out_);
-}
-
-void JsonWriter::newline_indent() {
-    const std::size_t size = 1 + 2 * levels_.size();
-    // Up to 31 levels: a fixed-size copy of a line break and spaces, of which `size` count.
-    static constexpr char line[64] = "\n                                                              ";
-    if (size <= sizeof line) {
-        std::memcpy(room(sizeof line), line, sizeof line);
-        used_ += size;
-        return;
-    }
-    char* at = room(size);
-    at[0] = '\n';
-    std::memset(at + 1, ' ', size - 1);
-    used_ += size;
-}
-
-// Separates array elements; object members are separated by key().
-void JsonWriter::before_value() {
-    if (after_key_) {
-        after_key_ = false;
-        return;
-    }
-    if (levels_.empty()) return;
-    Level& level = levels_.back();
-    if (!level.empty) put(',');
-    level.empty = false;
-    newline_indent();
-}
-
-void JsonWriter::key(std::string_view name) {
-    Level& level = levels_.back();
-    if (!level.empty) put(',');
-    level.empty = false;
-    newline_indent();
-    // Keys are the records' own field names: plain identifiers that need no escaping.
-    char* at = room(name.size() + 4);
-    at[0] = '"';
-    std::memcpy(at + 1, name.data(), name.size());
-    std::memcpy(at + 1 + name.size(), "\": ", 3);
-    used_ += name.size() + 4;
-    after_key_ = true;
-}
-
-void JsonWriter::open(char bracket) {
-    before_value();
-    put(bracket);
-    levels_.push_back(Level{});
-}
-
-void JsonWriter::close(char bracket) {
-    const bool was_empty = levels_.back().empty;
-    levels_.pop_back();
-    if (!was_empty) newline_indent();
-    put(bracket);
 }
 
 JsonWriter JsonWriter::nested(std::size_t depth) {

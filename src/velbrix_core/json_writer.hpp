@@ -5,6 +5,7 @@
 // by argument-dependent lookup, so nested records, lists and optionals compose.
 
 #include <concepts>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +38,15 @@ public:
 
     // Starts a member of the current object: the key (a plain field name, written unescaped),
     // then its value must follow.
-    void key(std::string_view name);
+    void key(std::string_view name) {
+        start_item();
+        char* at = room(name.size() + 4);
+        at[0] = '"';
+        std::memcpy(at + 1, name.data(), name.size());
+        std::memcpy(at + 1 + name.size(), "\": ", 3);
+        used_ += name.size() + 4;
+        after_key_ = true;
+    }
 
     void value(std::string_view text);
     void value(const std::string& text) { value(std::string_view(text)); }
@@ -84,14 +93,51 @@ public:
     [[nodiscard]] bool ascii() const { return ascii_; }
 
 private:
-    void open(char bracket);
-    void close(char bracket);
-    void before_value();
-    void newline_indent();
-    // Where the next `n` bytes go; put_done(n) then counts them as written.
+    // The small steps below are written here so that they inline into the record writers.
+    void open(char bracket) {
+        before_value();
+        put(bracket);
+        levels_.push_back(Level{});
+    }
+    void close(char bracket) {
+        const bool was_empty = levels_.back().empty;
+        levels_.pop_back();
+        if (!was_empty) next_line(false);
+        put(bracket);
+    }
+    // Separates array elements; object members are separated by key().
+    void before_value() {
+        if (after_key_) {
+            after_key_ = false;
+            return;
+        }
+        if (levels_.empty()) return;
+        start_item();
+    }
+    void start_item() {
+        Level& level = levels_.back();
+        next_line(!level.empty);
+        level.empty = false;
+    }
+    // A comma before a later item, then a line break and the current level's indentation: up
+    // to 30 levels by one fixed-size copy, of which only `size` bytes count.
+    void next_line(bool comma) {
+        static constexpr char line[] = ",\n                                                                ";
+        constexpr std::size_t copied = 64;
+        static_assert(sizeof line >= copied + 1);
+        const std::size_t size = comma + 1 + 2 * levels_.size();
+        if (size > copied) return indent_deep(comma);
+        std::memcpy(room(copied), line + !comma, copied);
+        used_ += size;
+    }
+    void indent_deep(bool comma);
+    // Where the next `n` bytes go; the caller then counts those it wrote into used_.
     char* room(std::size_t n) { return out_.size() - used_ >= n ? out_.data() + used_ : grow(n); }
     char* grow(std::size_t n);
-    void put(std::string_view bytes);
+    void put(std::string_view bytes) {
+        std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
     void put(char c) { *room(1) = c, ++used_; }
 
     struct Level {
