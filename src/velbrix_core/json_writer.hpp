@@ -159,10 +159,11 @@ struct RenderedJson {
     bool ascii = false;  // the text is plain ASCII (then a Python str of it is a plain copy)
 };
 
-// A value rendered by a writer nested `depth` levels deep.
+// A value rendered by a writer nested `depth` levels deep, in room for about `size_hint` bytes.
 template <class T>
-[[nodiscard]] RenderedJson render_nested_json(const T& value, std::size_t depth) {
+[[nodiscard]] RenderedJson render_nested_json(const T& value, std::size_t depth, std::size_t size_hint = 0) {
     JsonWriter writer = JsonWriter::nested(depth);
+    writer.reserve(size_hint);
     writer.value(value);
     const bool ascii = writer.ascii();
     return RenderedJson{writer.take(), ascii};

@@ -312,7 +312,19 @@ Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlidePar
 }
 
 // A slide's summary rendered as it stands in the presentation's JSON text, two levels deep.
-RenderedJson render_slide(const SlideSummary& slide) { return render_nested_json(slide, 2); }
+// Room for twice the slide's XML is most often enough for its JSON text.
+RenderedJson render_slide(const SlideSummary& slide, std::size_t xml_size) {
+    return render_nested_json(slide, 2, 2 * xml_size + 512);
+}
+
+// A slide's summary made final by `finish`, which is told the size of the slide's XML.
+template <class Slide, class Finish>
+Result<Slide> summarize_finished(std::string_view part, SlideParts read, const Finish& finish) {
+    const std::size_t xml_size = read.slide.size();
+    auto slide = summarize_slide_parts(part, std::move(read));
+    if (!slide) return std::unexpected(std::move(slide.error()));
+    return finish(std::move(*slide), xml_size);
+}
 
 // Summaries of the slides, each made final by `finish` (a record or its JSON text), the plain
 // ones read, summarised and finished on up to as many threads as the machine has cores; the
@@ -329,11 +341,7 @@ Result<std::vector<Slide>> summarize_slides(const PackageReader& reader, const s
             return read_slide_parts_directly(direct, parts[i], inflater);
         },
         [&](std::size_t i) { return read_slide_parts(reader, parts[i]); },
-        [&](std::size_t i, SlideParts read) -> Result<Slide> {
-            auto slide = summarize_slide_parts(parts[i], std::move(read));
-            if (!slide) return std::unexpected(std::move(slide.error()));
-            return finish(std::move(*slide));
-        });
+        [&](std::size_t i, SlideParts read) { return summarize_finished<Slide>(parts[i], std::move(read), finish); });
 }
 
 // The slides of a package summarised by a thread that starts before libzip has opened the
@@ -426,17 +434,14 @@ private:
         for (std::size_t i = next_++; i < discovered_.size() && !stop.stop_requested(); i = next_++) {
             auto read = read_slide_parts_directly(*direct_, discovered_[i], inflater);
             if (!read) continue;  // read through libzip afterwards
-            auto slide = summarize_slide_parts(discovered_[i], std::move(*read));
-            slots_[i] = slide ? Result<Slide>(finish_(std::move(*slide))) : std::unexpected(std::move(slide.error()));
+            slots_[i] = summarize_finished<Slide>(discovered_[i], std::move(*read), finish_);
         }
     }
 
     Result<Slide> summarize_here(const PackageReader& reader, std::string_view part) {
         auto read = read_slide_parts(reader, part);
         if (!read) return std::unexpected(std::move(read.error()));
-        auto slide = summarize_slide_parts(part, std::move(*read));
-        if (!slide) return std::unexpected(std::move(slide.error()));
-        return finish_(std::move(*slide));
+        return summarize_finished<Slide>(part, std::move(*read), finish_);
     }
 
     void stop() {
@@ -494,7 +499,7 @@ Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::stri
 }
 
 Result<PresentationSummary> summarize_presentation(std::string_view path) {
-    return summarize_presentation_as<SlideSummary>(path, [](SlideSummary slide) { return slide; });
+    return summarize_presentation_as<SlideSummary>(path, [](SlideSummary slide, std::size_t) { return slide; });
 }
 
 Result<RenderedPresentationSummary> summarize_presentation_rendered(std::string_view path) {

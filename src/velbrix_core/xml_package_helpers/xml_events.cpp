@@ -51,11 +51,6 @@ std::optional<std::uint32_t> parse_char_reference(std::string_view body) {
 
 }  // namespace
 
-std::string_view local_name(std::string_view qualified) {
-    const auto colon = qualified.rfind(':');
-    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
-}
-
 std::string_view element_prefix(std::string_view qualified) {
     const auto colon = qualified.rfind(':');
     return colon == std::string_view::npos ? std::string_view{} : qualified.substr(0, colon);

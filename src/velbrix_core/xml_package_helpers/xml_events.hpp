@@ -41,8 +41,13 @@ struct Event {
     [[nodiscard]] bool is_tag_open() const { return kind == EventKind::Start || kind == EventKind::Empty; }
 };
 
-// The part of a qualified name after its last ":" (or the whole name).
-[[nodiscard]] std::string_view local_name(std::string_view qualified);
+// The part of a qualified name after its last ":" (or the whole name). Read for every tag,
+// so written here to inline: names are short, and the walk back is a few bytes.
+[[nodiscard]] inline std::string_view local_name(std::string_view qualified) {
+    for (std::size_t i = qualified.size(); i-- > 0;)
+        if (qualified[i] == ':') return qualified.substr(i + 1);
+    return qualified;
+}
 // The part before the last ":", or "".
 [[nodiscard]] std::string_view element_prefix(std::string_view qualified);
 
