@@ -421,8 +421,8 @@ private:
         auto records = read_central_directory(bytes);
         if (!records) return;
         std::vector<std::string> names;
-        names.reserve(records->size());
-        for (const CentralRecord& record : *records) names.push_back(record.raw_name);
+        for (const CentralRecord& record : *records)
+            if (is_slide_part(record.raw_name)) names.push_back(record.raw_name);
         discovered_ = slide_parts_among(std::move(names));
         slots_.resize(discovered_.size());
         direct_.emplace(bytes, std::move(*records));
