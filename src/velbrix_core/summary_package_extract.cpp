@@ -344,13 +344,22 @@ Result<std::vector<Slide>> summarize_slides(const PackageReader& reader, const s
         [&](std::size_t i, SlideParts read) { return summarize_finished<Slide>(parts[i], std::move(read), finish); });
 }
 
+// Whether two descriptors are open on the same file, unchanged between the two opens as far as
+// its size and modification time tell.
+bool same_file(int one, int other) {
+    struct stat a {}, b {};
+    if (::fstat(one, &a) != 0 || ::fstat(other, &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 // The slides of a package summarised by a thread that starts before libzip has opened the
 // package (that takes about 3 ms on a large deck) and by this thread once it has. The
 // starting thread reads the central directory itself and takes the slide parts among its
 // names: whatever order the presentation gives them, they are the same parts. Its summaries
-// count only if libzip then lists the same entries under the same names, so that every part
-// it read is the one libzip would give; otherwise they are dropped and the slides summarised
-// as usual. Slides it cannot read plainly are read through libzip here, afterwards.
+// count only if libzip then opened the same file and lists the same entries under the same
+// names, so that every part it read is the one libzip would give; otherwise they are dropped
+// and the slides summarised as usual. Slides it cannot read plainly are read through libzip here, afterwards.
 template <class Slide, class Finish>
 class SlideHeadStart {
 public:
@@ -372,7 +381,7 @@ public:
     // failure in that order.
     Result<std::vector<Slide>> finish(const PackageReader& reader, const std::vector<std::string>& parts) {
         ready_.wait(false);
-        if (!direct_ || !direct_->lists_same_entries(reader)) {
+        if (!direct_ || !same_file(fd_, reader.archive_bytes().fd) || !direct_->lists_same_entries(reader)) {
             stop();
             return summarize_slides<Slide>(reader, parts, finish_);
         }
