@@ -1,5 +1,7 @@
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "velbrix_core/text_template.hpp"
@@ -9,10 +11,34 @@ namespace velbrix::xml {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Bytes that end a tag or attribute name.
-bool ends_name(char c) { return is_space(c) || c == '/' || c == '>' || c == '=' || c == '<'; }
+constexpr bool ends_name(char c) { return is_space(c) || c == '/' || c == '>' || c == '=' || c == '<'; }
+
+// What a byte is to the scan of a tag, looked up once per byte: the scan reads every byte of
+// every tag.
+enum class TagByte : std::uint8_t { Plain, Quote, Close, Open };
+
+struct TagByteClass {
+    bool ends_name;
+    TagByte kind;
+};
+
+constexpr std::array<TagByteClass, 256> tag_bytes = [] {
+    std::array<TagByteClass, 256> classes{};
+    for (std::size_t b = 0; b < classes.size(); ++b) {
+        const char c = static_cast<char>(b);
+        classes[b].ends_name = ends_name(c);
+        classes[b].kind = c == '"' || c == '\'' ? TagByte::Quote
+                          : c == '>'             ? TagByte::Close
+                          : c == '<'             ? TagByte::Open
+                                                 : TagByte::Plain;
+    }
+    return classes;
+}();
+
+const TagByteClass& tag_byte(char c) { return tag_bytes[static_cast<unsigned char>(c)]; }
 
 std::string_view skip_spaces(std::string_view s) {
     std::size_t i = 0;
@@ -180,23 +206,20 @@ Result<Event> Tokenizer::read_markup() {
 Result<Event> Tokenizer::read_tag() {
     const std::size_t start = pos_;
     std::size_t i = start + 1;
-    while (i < text_.size() && !ends_name(text_[i])) ++i;
+    while (i < text_.size() && !tag_byte(text_[i]).ends_name) ++i;
     const std::string_view name = text_.substr(start + 1, i - start - 1);
     if (name.empty()) return error_at("expected an element name after '<'", start);
     const std::size_t attrs_start = i;
     // Find the closing '>' outside quoted attribute values.
-    char quote = 0;
     for (; i < text_.size(); ++i) {
         const char c = text_[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            break;
-        } else if (c == '<') {
-            return error_at("unexpected '<' inside a tag", i);
+        const TagByte kind = tag_byte(c).kind;
+        if (kind == TagByte::Plain) continue;
+        if (kind == TagByte::Close) break;
+        if (kind == TagByte::Open) return error_at("unexpected '<' inside a tag", i);
+        while (++i < text_.size() && text_[i] != c) {
         }
+        if (i >= text_.size()) break;
     }
     if (i >= text_.size()) return error_at("unexpected end of input inside a tag", start);
     const bool empty = text_[i - 1] == '/' && i - 1 >= attrs_start;
