@@ -160,12 +160,6 @@ void JsonWriter::reserve(std::size_t size) {
     advise_huge_pages(out_.data(), out_.size());
 }
 
-void JsonWriter::rendered(std::string_view json) {
-    before_value();
-    put(json);
-    ascii_ = ascii_ && is_ascii(json);
-}
-
 void JsonWriter::value(std::string_view text) {
     before_value();
     // Most texts need no escaping and are copied whole.

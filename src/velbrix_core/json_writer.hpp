@@ -58,7 +58,6 @@ public:
     void value(std::int32_t number) { value(static_cast<std::int64_t>(number)); }
     void null();
     // Writes a value rendered by a writer nested at the current depth.
-    void rendered(std::string_view json);
     void rendered(const RenderedJson& value);
 
     template <class T>

@@ -466,7 +466,6 @@ public:
 
     // Whether the scan is outside every paragraph: the state it starts in.
     [[nodiscard]] bool between_paragraphs() const { return !in_paragraph_; }
-    [[nodiscard]] std::size_t paragraph_count() const { return result_.texts.size(); }
     [[nodiscard]] const std::vector<std::string>& paragraph_texts() const { return result_.texts; }
 
 private:
@@ -917,7 +916,7 @@ void ParagraphPass::begin_request(std::size_t index) {
             if (!shape.summary) continue;
             if (shape.scanner->between_paragraphs()) {
                 r.read_off = *at;
-                r.first_paragraph = shape.scanner->paragraph_count();
+                r.first_paragraph = shape.scanner->paragraph_texts().size();
             }
             break;
         }
