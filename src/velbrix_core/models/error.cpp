@@ -15,4 +15,11 @@ std::string os_error_text(int errno_value) {
     return std::string(std::strerror(errno_value)) + " (os error " + std::to_string(errno_value) + ")";
 }
 
+std::string os_error_text(int errno_value, std::string_view path) {
+    std::string text = os_error_text(errno_value);
+    text += ": ";
+    text += path;
+    return text;
+}
+
 }  // namespace velbrix

@@ -42,5 +42,8 @@ using Result = std::expected<T, VelbrixError>;
 
 // An operating-system error as "<strerror text> (os error N)".
 [[nodiscard]] std::string os_error_text(int errno_value);
+// The same error naming the path it concerns: "<strerror text> (os error N): PATH", so that a
+// missing movie and a missing poster (or an input and an output) can be told apart.
+[[nodiscard]] std::string os_error_text(int errno_value, std::string_view path);
 
 }  // namespace velbrix
