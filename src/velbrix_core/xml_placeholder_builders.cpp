@@ -102,6 +102,45 @@ std::set<std::string> shape_names(std::string_view slide_xml) {
     return names;
 }
 
+// Ids for the new shapes of one edit, as next_shape_id gives them one at a time: one more
+// than the largest while it fits the schema's 32-bit ids, else the smallest unused one.
+class ShapeIdAllocator {
+public:
+    explicit ShapeIdAllocator(std::set<std::uint64_t> used) : used_(std::move(used)) {}
+
+    std::uint64_t take() {
+        constexpr std::uint64_t largest_id = 4294967295;
+        const std::uint64_t after_largest = used_.empty() ? 1 : *used_.rbegin() + 1;
+        if (after_largest >= 1 && after_largest <= largest_id) return *used_.insert(after_largest).first;
+        // Smallest unused id: every id below the cursor is taken, so the search resumes there.
+        for (auto taken = used_.lower_bound(gap_); taken != used_.end() && *taken == gap_; ++taken) ++gap_;
+        used_.insert(gap_);
+        return gap_++;
+    }
+
+private:
+    std::set<std::uint64_t> used_;
+    std::uint64_t gap_ = 1;
+};
+
+// The placeholder shape with id `id`, named after its type and a number none of `names`
+// holds; its name joins `names`.
+std::string named_placeholder_xml(std::set<std::string>& names, std::uint64_t id, const PlaceholderShapeSpec& spec) {
+    std::string base(base_name_of(given(spec.placeholder_type)));
+    if (given(spec.placeholder_orient) == "vert") base = fill("Vertical {}", {base});
+    std::uint64_t number = id == 0 ? 0 : id - 1;
+    while (names.contains(fill("{} {}", {base, dec(number)}))) ++number;
+    std::string attributes;
+    for (const PlaceholderAttribute& a : placeholder_attributes) {
+        const auto value = given(spec.*a.field);
+        if (value && *value != a.default_value) attributes += fill(" {}=\"{}\"", {a.attribute, xml_attr(*value)});
+    }
+    const std::string name = fill("{} {}", {base, dec(number)});
+    std::string xml = fill(placeholder_template, {dec(id), xml_attr(name), attributes});
+    names.insert(name);
+    return xml;
+}
+
 // A placeholder's identity: its type and index with the schema's defaults filled in.
 using PlaceholderKey = std::pair<std::string, std::string>;
 
@@ -140,25 +179,31 @@ struct PlaceholderAddition {
     PackageFacts facts;
 };
 
-// Adds the placeholders to the slide, one after the other (each sees the names of those
-// before it), and writes the package.
+// Adds the placeholders to the slide as its last top-level shapes, in order (each sees the
+// names and ids of those before it), and writes the package. The slide is read once and
+// written once, whatever the number of placeholders.
 Result<PlaceholderAddition> add_placeholders(SlideEditor& editor, std::uint64_t slide_index,
                                              const std::vector<PlaceholderShapeSpec>& specs, bool skip_present) {
     auto slide = editor.open_slide(SlideRef::at(slide_index));
     if (!slide) return std::unexpected(std::move(slide.error()));
+    std::string& xml = slide->xml;
     std::set<PlaceholderKey> present;
     if (skip_present)
-        for (const PlaceholderShapeSpec& spec : placeholder_tags(slide->xml)) present.insert(key_of(spec));
-    std::string xml = std::move(slide->xml);
+        for (const PlaceholderShapeSpec& spec : placeholder_tags(xml)) present.insert(key_of(spec));
+    ShapeIdAllocator ids_from(used_shape_ids(xml));
+    std::set<std::string> names = shape_names(xml);
+    std::string shapes;
     std::vector<std::uint64_t> ids;
     for (const PlaceholderShapeSpec& spec : specs) {
         if (skip_present && !present.insert(key_of(spec)).second) continue;
-        auto inserted = insert_new_shape(xml, GroupTarget::top_level(), [&](std::uint64_t id) -> Result<std::string> {
-            return placeholder_shape_xml(xml, id, spec);
-        });
-        if (!inserted) return std::unexpected(std::move(inserted.error()));
-        xml = std::move(inserted->xml);
-        ids.push_back(inserted->shape_id);
+        const std::uint64_t id = ids_from.take();
+        shapes.append(named_placeholder_xml(names, id, spec));
+        ids.push_back(id);
+    }
+    if (!shapes.empty()) {
+        auto tree = locate_shape_tree(xml);
+        if (!tree) return std::unexpected(std::move(tree.error()));
+        xml.insert(tree->insert_at, shapes);
     }
     editor.put_part(slide->part, std::move(xml));
     auto facts = editor.commit(CopyPolicy::ReEncodingCopy);
@@ -196,17 +241,8 @@ std::vector<PlaceholderShapeSpec> placeholder_specs_from_layout_xml(std::string_
 }
 
 std::string placeholder_shape_xml(std::string_view slide_xml, std::uint64_t id, const PlaceholderShapeSpec& spec) {
-    std::string base(base_name_of(given(spec.placeholder_type)));
-    if (given(spec.placeholder_orient) == "vert") base = fill("Vertical {}", {base});
-    const std::set<std::string> names = shape_names(slide_xml);
-    std::uint64_t number = id == 0 ? 0 : id - 1;
-    while (names.contains(fill("{} {}", {base, dec(number)}))) ++number;
-    std::string attributes;
-    for (const PlaceholderAttribute& a : placeholder_attributes) {
-        const auto value = given(spec.*a.field);
-        if (value && *value != a.default_value) attributes += fill(" {}=\"{}\"", {a.attribute, xml_attr(*value)});
-    }
-    return fill(placeholder_template, {dec(id), xml_attr(fill("{} {}", {base, dec(number)})), attributes});
+    std::set<std::string> names = shape_names(slide_xml);
+    return named_placeholder_xml(names, id, spec);
 }
 
 Result<PlaceholderShapeAddSummary> add_slide_placeholder_shape(std::string_view input, std::string_view output,
