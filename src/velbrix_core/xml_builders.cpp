@@ -40,6 +40,11 @@ Result<void> check_unsigned_range(std::initializer_list<std::pair<std::string_vi
     return {};
 }
 
+Result<void> check_frame_emu(std::uint64_t x, std::uint64_t y, std::uint64_t cx, std::uint64_t cy) {
+    return check_unsigned_range({{"x_emu", x}, {"y_emu", y}, {"cx_emu", cx}, {"cy_emu", cy}},
+                                static_cast<std::uint64_t>(max_coordinate));
+}
+
 std::string empty_group_xml(std::uint64_t id) { return fill(empty_group_template, {dec(id), dec(id - 1)}); }
 
 std::string group_shape_with_child_xml(std::uint64_t group_id, std::string_view child_xml) {

@@ -55,6 +55,9 @@ struct NamedValue {
 // The same for unsigned values (offsets and extents passed as unsigned integers).
 [[nodiscard]] Result<void> check_unsigned_range(std::initializer_list<std::pair<std::string_view, std::uint64_t>> values,
                                                 std::uint64_t high);
+// A frame passed as the unsigned x_emu, y_emu, cx_emu and cy_emu: each within the schema's
+// coordinates (0 to max_coordinate), the message naming the first that is not.
+[[nodiscard]] Result<void> check_frame_emu(std::uint64_t x, std::uint64_t y, std::uint64_t cx, std::uint64_t cy);
 
 // The empty group: id, id - 1.
 [[nodiscard]] std::string empty_group_xml(std::uint64_t id);

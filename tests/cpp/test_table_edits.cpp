@@ -320,6 +320,34 @@ TEST(TableCreate, BuildsTheFrameGridAndCells) {
     EXPECT_NE(tiny->xml.find("<a:gridCol w=\"0\"/>"), std::string::npos);
 }
 
+TEST(TableCreate, RefusesAFrameOutsideTheSchemaCoordinates) {
+    const std::string slide = "<p:sld><p:cSld><p:spTree><p:nvGrpSpPr/></p:spTree></p:cSld></p:sld>";
+    constexpr std::uint64_t largest = 27273042316900;
+    constexpr std::uint64_t all_ones = ~std::uint64_t(0);
+    struct Frame {
+        std::uint64_t x, y, cx, cy;
+        std::string message;  // empty: accepted
+    };
+    const std::vector<Frame> frames = {
+        {largest, largest, largest, largest, ""},
+        {largest + 1, 0, 10, 10, "invalid input: x_emu 27273042316901 is out of range (0 to 27273042316900)"},
+        {0, all_ones, 10, 10, "invalid input: y_emu 18446744073709551615 is out of range (0 to 27273042316900)"},
+        {0, 0, all_ones, 10, "invalid input: cx_emu 18446744073709551615 is out of range (0 to 27273042316900)"},
+        {0, 0, 10, std::uint64_t(1) << 63,
+         "invalid input: cy_emu 9223372036854775808 is out of range (0 to 27273042316900)"},
+    };
+    for (const Frame& f : frames) {
+        auto added = add_table_to_slide_xml(slide, 2, 2, f.x, f.y, f.cx, f.cy, {{0, 0, "t"}});
+        if (f.message.empty()) {
+            ASSERT_TRUE(added.has_value()) << added.error().display();
+            EXPECT_NE(added->xml.find("<a:gridCol w=\"13636521158450\"/>"), std::string::npos);
+        } else {
+            ASSERT_FALSE(added.has_value()) << f.message;
+            EXPECT_EQ(added.error().display(), f.message);
+        }
+    }
+}
+
 TEST(TableSizeLimit, RefusesGrowingPastTheLimit) {
     EXPECT_TRUE(check_table_size(100, 1000).has_value());
     EXPECT_FALSE(check_table_size(101, 1000).has_value());

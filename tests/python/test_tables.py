@@ -89,6 +89,40 @@ def test_add_table_refusals_come_before_the_input_is_opened(tmp_path, rows, cols
     assert not (tmp_path / "out.pptx").exists()
 
 
+LARGEST = 27273042316900
+
+
+@pytest.mark.parametrize("with_texts", [False, True])
+@pytest.mark.parametrize("frame, message", [
+    ([LARGEST + 1, 0, 10, 10], "x_emu 27273042316901"),
+    ([0, 2**64 - 1, 10, 10], "y_emu 18446744073709551615"),
+    ([0, 0, 2**64 - 1, 10], "cx_emu 18446744073709551615"),
+    ([0, 0, 10, 2**63], "cy_emu 9223372036854775808"),
+])
+def test_add_table_refuses_a_frame_the_shape_functions_refuse(tmp_path, deck, frame, message, with_texts):
+    out = tmp_path / "out.pptx"
+    expected = f"^invalid input: {message} is out of range \\(0 to {LARGEST}\\)$"
+    shape_args = (str(deck), str(out), 0, "rect", *frame)
+    with pytest.raises(RuntimeError, match=expected):
+        velbrix_native.add_slide_auto_shape_json(*shape_args)
+    table_args = (str(deck), str(out), 0, 2, 2, *frame)
+    with pytest.raises(RuntimeError, match=expected):
+        if with_texts:
+            velbrix_native.add_slide_table_with_cell_texts_json(*table_args, "[]")
+        else:
+            velbrix_native.add_slide_table_json(*table_args)
+    assert not out.exists()
+
+
+def test_add_table_takes_the_largest_frame(deck, tmp_path):
+    out = tmp_path / "out.pptx"
+    velbrix_native.add_slide_table_json(str(deck), str(out), 0, 2, 2, LARGEST, LARGEST, LARGEST, LARGEST)
+    assert_no_new_defects(deck, out)
+    with zipfile.ZipFile(out) as z:
+        root = ET.fromstring(z.read("ppt/slides/slide1.xml"))
+    assert {c.get("w") for c in root.iter(A + "gridCol")} >= {str(LARGEST // 2)}
+
+
 @pytest.mark.parametrize("texts", ["[[0, 0]]", "[[0, -1, \"x\"]]", "[[0, 0, \"x\", 1]]", "[[0, 0.5, \"x\"]]",
                                    "[[0, 0, 7]]", "{}", "not json"])
 def test_add_table_refuses_malformed_cell_texts(deck, tmp_path, texts):

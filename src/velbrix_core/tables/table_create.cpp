@@ -22,7 +22,11 @@ constexpr std::string_view table_template =
     "<a:tblPr firstRow=\"1\" bandRow=\"1\"><a:tableStyleId>{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}</a:tableStyleId>"
     "</a:tblPr><a:tblGrid>{}</a:tblGrid>{}</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
 
-Result<void> check_cell_texts(std::uint64_t rows, std::uint64_t cols, const std::vector<CellText>& cell_texts) {
+// The frame within the schema's coordinates (so every column width and row height is too),
+// then the grid and the cells it is given.
+Result<void> check_table_request(std::uint64_t rows, std::uint64_t cols, std::uint64_t x, std::uint64_t y,
+                                 std::uint64_t cx, std::uint64_t cy, const std::vector<CellText>& cell_texts) {
+    if (auto frame = check_frame_emu(x, y, cx, cy); !frame) return frame;
     if (rows == 0 || cols == 0) return invalid_input("table rows and columns must be greater than zero");
     for (const CellText& cell : cell_texts)
         if (cell.row >= rows || cell.col >= cols)
@@ -84,7 +88,7 @@ std::string table_shape_xml(std::uint64_t shape_id, std::uint64_t x, std::uint64
 Result<ShapeInsertion> add_table_to_slide_xml(std::string_view slide_xml, std::uint64_t rows, std::uint64_t cols,
                                               std::uint64_t x, std::uint64_t y, std::uint64_t cx, std::uint64_t cy,
                                               const std::vector<CellText>& cell_texts) {
-    if (auto checked = check_cell_texts(rows, cols, cell_texts); !checked)
+    if (auto checked = check_table_request(rows, cols, x, y, cx, cy, cell_texts); !checked)
         return std::unexpected(std::move(checked.error()));
     return insert_new_shape(slide_xml, GroupTarget::top_level(), [&](std::uint64_t id) -> Result<std::string> {
         return table_xml(id, rows, cols, x, y, cx, cy, cell_texts);
@@ -96,7 +100,7 @@ Result<TableAddSummary> add_slide_table_impl(std::string_view input, std::string
                                              std::uint64_t x, std::uint64_t y, std::uint64_t cx, std::uint64_t cy,
                                              const std::vector<CellText>& cell_texts) {
     // The request is checked before any file is touched.
-    if (auto checked = check_cell_texts(rows, cols, cell_texts); !checked)
+    if (auto checked = check_table_request(rows, cols, x, y, cx, cy, cell_texts); !checked)
         return std::unexpected(std::move(checked.error()));
     auto editor = SlideEditor::open(input, output);
     if (!editor) return std::unexpected(std::move(editor.error()));
