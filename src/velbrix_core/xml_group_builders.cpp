@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <numbers>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/summary_shape_extract.hpp"
@@ -32,7 +35,15 @@ struct GroupTransform {
     std::string_view prefix;     // of the transform's element names
     Axis x;
     Axis y;
+    std::int64_t rotation = 0;  // 60000ths of a degree, clockwise, about the centre of the place
+    bool flip_x = false;        // mirrored about the centre of the place
+    bool flip_y = false;
 };
+
+bool flag(const xml::Event& tag, std::string_view name) {
+    const std::string text = tag_attribute(tag, name);
+    return text == "1" || text == "true";
+}
 
 std::int64_t coordinate(const xml::Event& tag, std::string_view name) {
     const std::string text = tag_attribute(tag, name);
@@ -76,6 +87,9 @@ Result<std::optional<GroupTransform>> read_group_transform(std::string_view slid
             t.begin = at;
             t.start_tag = e.raw;
             t.prefix = xml::element_prefix(e.name);
+            t.rotation = coordinate(e, "rot");
+            t.flip_x = flag(e, "flipH");
+            t.flip_y = flag(e, "flipV");
         } else if (state == State::InTransform && depth == 3) {
             if (local == "off") t.x.off = coordinate(e, "x"), t.y.off = coordinate(e, "y");
             else if (local == "ext") t.x.ext = coordinate(e, "cx"), t.y.ext = coordinate(e, "cy");
@@ -106,6 +120,49 @@ Axis grown(const Axis& a, bool was_empty, std::int64_t from, std::int64_t length
     return g;
 }
 
+// `grown` for an axis the group mirrors: the child span is mirrored, grown and mirrored back,
+// so the child at either end stays at the same mirrored place. A group that had no extent
+// holds nothing to keep and takes the new frame as an unmirrored one does.
+Axis grown_on_axis(const Axis& a, bool mirrored, bool was_empty, std::int64_t from, std::int64_t length) {
+    if (!mirrored || was_empty) return grown(a, was_empty, from, length);
+    Axis mirror = a;
+    mirror.ch_off = -(a.ch_off + a.ch_ext);
+    Axis g = grown(mirror, was_empty, -(from + length), length);
+    g.ch_off = -(g.ch_off + g.ch_ext);
+    return g;
+}
+
+// Cosine and sine of a clockwise rotation in 60000ths of a degree; quarter turns exact.
+std::pair<long double, long double> turn(std::int64_t rotation) {
+    constexpr std::int64_t full = 21600000;
+    constexpr std::int64_t quarter = full / 4;
+    const std::int64_t r = ((rotation % full) + full) % full;
+    constexpr std::pair<long double, long double> quarters[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    if (r % quarter == 0) return quarters[r / quarter];
+    const long double radians = static_cast<long double>(r) * std::numbers::pi_v<long double> / (full / 2);
+    return {std::cos(radians), std::sin(radians)};
+}
+
+// The nearest whole EMU, held to the range of the offsets (reached only by transforms far
+// outside the schema's coordinates).
+std::int64_t whole(long double value) {
+    constexpr long double limit = 9.2e18L;
+    return static_cast<std::int64_t>(std::llroundl(std::clamp(value, -limit, limit)));
+}
+
+// A rotated group grown to `x`, `y` (its unrotated mapping kept) would turn about its new
+// centre c' instead of the old c: its offset moves by (I - R)(c - c'), so every child is
+// drawn where it was. Centres are taken twice over, in whole EMU, until the last step.
+void keep_rotation_centre(const GroupTransform& before, Axis& x, Axis& y) {
+    if (before.rotation % 21600000 == 0) return;
+    const auto [c, s] = turn(before.rotation);
+    const auto twice_centre = [](const Axis& a) { return 2.0L * a.off + a.ext; };
+    const long double dx = twice_centre(before.x) - twice_centre(x);
+    const long double dy = twice_centre(before.y) - twice_centre(y);
+    x.off = whole(x.off + (dx - (dx * c - dy * s)) / 2);
+    y.off = whole(y.off + (dy - (dx * s + dy * c)) / 2);
+}
+
 std::string transform_xml(const GroupTransform& t, const Axis& x, const Axis& y) {
     const std::string p = t.prefix.empty() ? std::string() : std::string(t.prefix) + ":";
     return fill("{0}<{1}off x=\"{2}\" y=\"{3}\"/><{1}ext cx=\"{4}\" cy=\"{5}\"/><{1}chOff x=\"{6}\" y=\"{7}\"/>"
@@ -126,8 +183,9 @@ Result<std::string> fit_group_extents(std::string slide_xml, std::span<const std
         if (!*transform) break;
         const GroupTransform& t = **transform;
         const bool was_empty = t.x.ch_ext == 0 && t.y.ch_ext == 0;
-        const Axis x = grown(t.x, was_empty, child.x, child.cx);
-        const Axis y = grown(t.y, was_empty, child.y, child.cy);
+        Axis x = grown_on_axis(t.x, t.flip_x, was_empty, child.x, child.cx);
+        Axis y = grown_on_axis(t.y, t.flip_y, was_empty, child.y, child.cy);
+        if (!was_empty) keep_rotation_centre(t, x, y);
         if (x.ch_off == t.x.ch_off && x.ch_ext == t.x.ch_ext && y.ch_off == t.y.ch_off && y.ch_ext == t.y.ch_ext &&
             x.off == t.x.off && x.ext == t.x.ext && y.off == t.y.off && y.ext == t.y.ext)
             break;

@@ -20,9 +20,10 @@ namespace velbrix {
 // The slide text with the groups starting at `group_begins` (outermost first, each inside
 // the one before) grown so that the innermost bounds `frame`, given in its child
 // coordinates, and each outer one bounds the one inside it. A group keeps the mapping of
-// its child coordinates onto its place, so every child stays where it is drawn; a group
-// whose child extents are zero takes the frame as it is. The walk stops at a group that
-// needs no change or has no transform of its own.
+// its child coordinates onto the slide, its flips and rotation included, so every child
+// stays where it is drawn (to the rounding of offsets to whole EMU); a group whose child
+// extents are zero takes the frame as it is. The walk stops at a group that needs no
+// change or has no transform of its own.
 [[nodiscard]] Result<std::string> fit_group_extents(std::string slide_xml, std::span<const std::size_t> group_begins,
                                                     const TransformSummary& frame);
 

@@ -3,7 +3,11 @@
 // tiny input and the exact text expected (or the error's display form).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <numbers>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -196,6 +200,119 @@ TEST(ShapeInsertion, GroupsGrowAroundNewShapes) {
     EXPECT_EQ(wrapped->xml, tree(grp(2, group_xfrm(5, 6, 7, 8, 5, 6, 7, 8),
                                      group_shape_around_xml(3, {5, 6, 7, 8}, mark(4)))));
     EXPECT_EQ(wrapped->shape_id, 4u);
+}
+
+// A transform as drawn: a child point p goes to (p - chOff) * ext / chExt + off, is mirrored
+// about the centre (off + ext / 2) on a flipped axis, then turned clockwise by rot about it.
+struct Drawn {
+    std::array<long double, 2> off{}, ext{}, ch_off{}, ch_ext{};
+    long double rot = 0;
+    std::array<bool, 2> flip{};
+};
+using Point = std::array<long double, 2>;
+
+Point drawn_point(const Drawn& t, Point p) {
+    Point q;
+    for (int a = 0; a < 2; ++a) {
+        const long double scale = t.ch_ext[a] == 0 ? 1 : t.ext[a] / t.ch_ext[a];
+        q[a] = (p[a] - t.ch_off[a]) * scale + t.off[a];
+        if (t.flip[a]) q[a] = 2 * t.off[a] + t.ext[a] - q[a];
+    }
+    const long double angle = t.rot / 60000 * std::numbers::pi_v<long double> / 180;
+    const long double cx = t.off[0] + t.ext[0] / 2, cy = t.off[1] + t.ext[1] / 2;
+    const long double dx = q[0] - cx, dy = q[1] - cy;
+    return {cx + dx * std::cos(angle) - dy * std::sin(angle), cy + dx * std::sin(angle) + dy * std::cos(angle)};
+}
+
+// Every a:xfrm of the slide in document order.
+std::vector<Drawn> transforms_of(const std::string& xml) {
+    static const std::regex element(R"re(<a:xfrm([^>]*)>(.*?)</a:xfrm>)re");
+    static const std::regex pair(R"re(<a:(off|ext|chOff|chExt) (?:x|cx)="(-?\d+)" (?:y|cy)="(-?\d+)"/>)re");
+    static const std::regex rot(R"re(rot="(-?\d+)")re");
+    std::vector<Drawn> found;
+    for (auto e = std::sregex_iterator(xml.begin(), xml.end(), element); e != std::sregex_iterator(); ++e) {
+        Drawn t;
+        const std::string head = (*e)[1], body = (*e)[2];
+        std::smatch m;
+        if (std::regex_search(head, m, rot)) t.rot = std::stold(m[1]);
+        t.flip = {head.find("flipH=\"1\"") != std::string::npos, head.find("flipV=\"1\"") != std::string::npos};
+        for (auto v = std::sregex_iterator(body.begin(), body.end(), pair); v != std::sregex_iterator(); ++v) {
+            const std::string name = (*v)[1];
+            auto& field = name == "off" ? t.off : name == "ext" ? t.ext : name == "chOff" ? t.ch_off : t.ch_ext;
+            field = {std::stold((*v)[2]), std::stold((*v)[3])};
+        }
+        found.push_back(t);
+    }
+    return found;
+}
+
+// The corners of the two shapes of the fixture as drawn on the slide: shape A in the outer
+// group (transforms 0, 1), shape B in the inner group inside it (transforms 2, 3).
+std::vector<Point> drawn_corners(const std::string& xml) {
+    const std::vector<Drawn> t = transforms_of(xml);
+    std::vector<Point> corners;
+    for (const auto& [shape, groups] : {std::pair{1, std::vector{0}}, std::pair{3, std::vector{2, 0}}}) {
+        const Drawn& s = t.at(shape);
+        for (const Point corner : {Point{s.off[0], s.off[1]}, Point{s.off[0] + s.ext[0], s.off[1] + s.ext[1]},
+                                   Point{s.off[0] + s.ext[0], s.off[1]}}) {
+            Point p = corner;
+            for (const int g : groups) p = drawn_point(t.at(g), p);
+            corners.push_back(p);
+        }
+    }
+    return corners;
+}
+
+std::string turned_xfrm(const std::string& attributes, long x, long y, long cx, long cy, long chx, long chy) {
+    std::string text = group_xfrm(x, y, cx, cy, chx, chy, 1000, 800);
+    return text.insert(std::string("<a:xfrm").size(), attributes);
+}
+
+TEST(ShapeInsertion, RotatedAndFlippedGroupsKeepTheirChildrenWhereTheyAreDrawn) {
+    struct Case {
+        std::string what;
+        std::string outer;  // attributes of the outer group's xfrm
+        std::string inner;
+        long outer_cx;  // outer place width: 1000 maps one to one, 2000 doubles
+        bool into_inner;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "", "", 1000, false},
+        {"rotated 30 degrees", " rot=\"1800000\"", "", 1000, false},
+        {"rotated 90 degrees", " rot=\"5400000\"", "", 1000, false},
+        {"rotated 180 degrees", " rot=\"10800000\"", "", 1000, false},
+        {"rotated -45 degrees", " rot=\"-2700000\"", "", 1000, false},
+        {"flipped horizontally", " flipH=\"1\"", "", 1000, false},
+        {"flipped vertically", " flipV=\"1\"", "", 1000, false},
+        {"flipped both ways", " flipH=\"1\" flipV=\"1\"", "", 1000, false},
+        {"rotated and flipped", " rot=\"1800000\" flipH=\"1\"", "", 1000, false},
+        {"rotated, flipped and scaled", " rot=\"1800000\" flipV=\"1\"", "", 2000, false},
+        {"nested, both turned", " rot=\"5400000\" flipH=\"1\"", " rot=\"1800000\" flipV=\"1\"", 1000, true},
+        {"nested, inner half turn", " rot=\"1800000\"", " rot=\"10800000\" flipH=\"1\"", 1000, true},
+        {"nested, outer flipped, scaled", " flipH=\"1\" flipV=\"1\"", " rot=\"2700000\"", 2000, true},
+    };
+    for (const Case& c : cases) {
+        const std::string inner = grp(3, turned_xfrm(c.inner, 400, 300, 1000, 800, 0, 0), sp(5, xfrm(100, 200, 300, 100)));
+        const std::string slide =
+            tree(grp(2, turned_xfrm(c.outer, 5000, 4000, c.outer_cx, 800, 100, 100), sp(4, xfrm(200, 300, 200, 100)) + inner));
+        const GroupTarget target = c.into_inner ? GroupTarget::nested(0, 1) : GroupTarget::group(0);
+        // the new shape reaches out on every side of what the target holds
+        NewShape shape{[](std::uint64_t id) -> Result<std::string> { return mark(id); }, 1,
+                       TransformSummary{-700, -500, 2600, 2400}, {}};
+        auto inserted = insert_new_shape(slide, target, shape);
+        ASSERT_TRUE(inserted) << c.what << ": " << inserted.error().display();
+        const std::vector<Drawn> after = transforms_of(inserted->xml);
+        const Drawn& grown = after.at(c.into_inner ? 2 : 0);
+        EXPECT_EQ(grown.ch_off, (std::array<long double, 2>{-700, -500})) << c.what;
+        EXPECT_EQ(grown.ch_ext, (std::array<long double, 2>{2600, 2400})) << c.what;
+        const std::vector<Point> before = drawn_corners(slide), now = drawn_corners(inserted->xml);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            // new offsets are whole EMU: a child may move by their rounding, no more
+            EXPECT_LE(std::hypot(now[i][0] - before[i][0], now[i][1] - before[i][1]), 1.0L)
+                << c.what << ", corner " << i << ": (" << double(before[i][0]) << ", " << double(before[i][1])
+                << ") drawn at (" << double(now[i][0]) << ", " << double(now[i][1]) << ")";
+        }
+    }
 }
 
 TEST(ShapeInsertion, ConsecutiveIdsStayInTheSchemaRange) {
