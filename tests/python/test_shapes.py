@@ -4,8 +4,10 @@ level. Each output keeps its package sound and reads back in python-pptx (where 
 with the new shape where it was asked to be."""
 
 import json
+import math
 import re
 import zipfile
+import xml.etree.ElementTree as ET
 
 import pytest
 
@@ -236,6 +238,38 @@ def test_placeholders(tmp_path):
         if function == "add_slide_placeholder_shape_json" and args[0] == "body":
             new = shapes[ids[0]]
             assert new.placeholder_format.idx == 10 and new.name.startswith("Vertical Text Placeholder")
+
+
+PLACEHOLDER_SPECS = [{"placeholder_type": "body", "placeholder_idx": str(i)} for i in range(1, 6)] + [
+    {"placeholder_type": "pic", "placeholder_orient": "vert", "placeholder_idx": "9"}, {"placeholder_type": "title"}]
+
+
+@pytest.mark.parametrize("slide_edit", [
+    lambda xml: xml,
+    # names the new placeholders would take are already used
+    lambda xml: xml.replace("</p:spTree>", "".join(
+        f'<p:sp><p:nvSpPr><p:cNvPr id="{90 + n}" name="Text Placeholder {100 + n}"/><p:cNvSpPr/><p:nvPr/>'
+        f'</p:nvSpPr><p:spPr/></p:sp>' for n in range(4)) + "</p:spTree>"),
+    # the largest id is the schema's last: the smallest unused ids are taken
+    lambda xml: xml.replace("</p:spTree>", '<p:sp><p:nvSpPr><p:cNvPr id="4294967295" name="Last"/><p:cNvSpPr/>'
+                            '<p:nvPr/></p:nvSpPr><p:spPr/></p:sp><p:extLst/></p:spTree>'),
+], ids=["plain", "names_taken", "largest_id"])
+def test_placeholders_in_one_call_are_those_of_one_call_each(tmp_path, slide_edit):
+    deck = patch_slide(write_deck(tmp_path / "plain.pptx", slides=1), tmp_path / "deck.pptx", slide_edit)
+    batch = tmp_path / "batch.pptx"
+    summary = json.loads(vn.add_slide_placeholder_shapes_json(str(deck), str(batch), 0,
+                                                               json.dumps(PLACEHOLDER_SPECS)))
+    step, ids = deck, []
+    for n, spec in enumerate(PLACEHOLDER_SPECS):
+        out = tmp_path / f"step{n}.pptx"
+        single = json.loads(vn.add_slide_placeholder_shape_json(
+            str(step), str(out), 0, spec["placeholder_type"], spec.get("placeholder_orient", "horz"),
+            spec.get("placeholder_size"), spec.get("placeholder_idx")))
+        step = out
+        ids.append(single["shape_id"])
+    assert summary["shape_ids"] == ids and len(set(ids)) == len(ids)
+    assert slide_text(batch) == slide_text(step)
+    assert_no_new_defects(deck, batch)
 
 
 def test_layout_placeholders_already_on_the_slide_are_not_added_again(tmp_path):
@@ -473,3 +507,104 @@ def test_a_group_grows_to_bound_a_new_child_and_keeps_its_children_in_place(tmp_
     assert group_transform(xml, group_id) == [5029200, 4572000, 1828800, 1371600, 0, 0, 3657600, 2743200]
     new_group = int(re.findall(r'<p:grpSp><p:nvGrpSpPr><p:cNvPr id="(\d+)"', xml)[-1])
     assert group_transform(xml, new_group) == [0, 1828800, 914400, 914400] * 2
+
+
+# ---- growing rotated and flipped groups --------------------------------------------------------
+
+NS = {"a": "http://schemas.openxmlformats.org/drawingml/2006/main",
+      "p": "http://schemas.openxmlformats.org/presentationml/2006/main"}
+
+
+def drawn_point(xfrm, point):
+    """A child point of the group with transform `xfrm` as the group draws it: scaled onto its
+    place, mirrored about its centre on a flipped axis, turned clockwise by rot about it."""
+    def pair(name, a, b):
+        element = xfrm.find(f"a:{name}", NS)
+        return int(element.get(a)), int(element.get(b))
+    off, ext, ch_off, ch_ext = (pair("off", "x", "y"), pair("ext", "cx", "cy"), pair("chOff", "x", "y"),
+                                pair("chExt", "cx", "cy"))
+    q = []
+    for axis, flip in enumerate(("flipH", "flipV")):
+        scale = ext[axis] / ch_ext[axis] if ch_ext[axis] else 1
+        value = (point[axis] - ch_off[axis]) * scale + off[axis]
+        q.append(2 * off[axis] + ext[axis] - value if xfrm.get(flip) == "1" else value)
+    angle = math.radians(int(xfrm.get("rot", "0")) / 60000)
+    cx, cy = off[0] + ext[0] / 2, off[1] + ext[1] / 2
+    dx, dy = q[0] - cx, q[1] - cy
+    return cx + dx * math.cos(angle) - dy * math.sin(angle), cy + dx * math.sin(angle) + dy * math.cos(angle)
+
+
+def drawn_corners(path):
+    """By shape id, the corners of every shape (not group) of the slide with a transform of its own,
+    as drawn on the slide."""
+    corners = {}
+
+    def walk(container, groups):
+        for child in container:
+            tag = child.tag.split("}")[1]
+            if tag == "grpSp":
+                walk(child, [child.find("p:grpSpPr/a:xfrm", NS)] + groups)
+            elif tag == "sp" and child.find("p:spPr/a:xfrm", NS) is not None:
+                xfrm = child.find("p:spPr/a:xfrm", NS)
+                x, y = int(xfrm.find("a:off", NS).get("x")), int(xfrm.find("a:off", NS).get("y"))
+                cx, cy = int(xfrm.find("a:ext", NS).get("cx")), int(xfrm.find("a:ext", NS).get("cy"))
+                points = [(x, y), (x + cx, y), (x, y + cy), (x + cx, y + cy)]
+                for group in groups:
+                    points = [drawn_point(group, p) for p in points]
+                corners[child.find("p:nvSpPr/p:cNvPr", NS).get("id")] = points
+
+    walk(ET.fromstring(slide_text(path)).find("p:cSld/p:spTree", NS), [])
+    return corners
+
+
+def turned_group(outer, inner):
+    """The deck's group with `inner` added to its transform's attributes and, for `outer` not
+    None, wrapped in a group of its own place with `outer` as its attributes."""
+    def edit(xml):
+        start = xml.index("<p:grpSp>", xml.index("</p:nvGrpSpPr>"))
+        end = xml.index("</p:grpSp>", start) + len("</p:grpSp>")
+        group = xml[start:end].replace("<a:xfrm>", f"<a:xfrm{inner}>", 1)
+        # its child space and children moved off the origin, so a new shape can reach past every side
+        group = group.replace('<a:chOff x="0" y="0"/>', '<a:chOff x="2000000" y="3000000"/>')
+        group = re.sub(r'<a:off x="0" y="(\d+)"/>', lambda m: f'<a:off x="2000000" y="{int(m[1]) + 3000000}"/>',
+                       group)
+        if outer is not None:
+            group = ('<p:grpSp><p:nvGrpSpPr><p:cNvPr id="90" name="Outer"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>'
+                     f'<p:grpSpPr><a:xfrm{outer}><a:off x="4000000" y="3000000"/><a:ext cx="4000000" cy="3000000"/>'
+                     '<a:chOff x="4000000" y="3000000"/><a:chExt cx="4000000" cy="3000000"/></a:xfrm></p:grpSpPr>'
+                     f"{group}</p:grpSp>")
+        return xml[:start] + group + xml[end:]
+    return edit
+
+
+@pytest.mark.parametrize("outer, inner", [
+    (None, ' rot="1800000"'),
+    (None, ' rot="5400000"'),
+    (None, ' rot="10800000"'),
+    (None, ' flipH="1"'),
+    (None, ' flipV="1"'),
+    (None, ' flipH="1" flipV="1"'),
+    (None, ' rot="2700000" flipH="1"'),
+    (' rot="5400000" flipV="1"', ' rot="1800000"'),
+    (' flipH="1"', ' rot="10800000" flipV="1"'),
+])
+def test_growing_a_turned_group_keeps_what_it_held_in_place(tmp_path, outer, inner):
+    deck = patch_slide(write_deck(tmp_path / "plain.pptx", slides=1, groups=True), tmp_path / "deck.pptx",
+                       turned_group(outer, inner))
+    out = tmp_path / "out.pptx"
+    # reaching out of the group's child space on every side
+    frame = [1000000, 1000000, 6000000, 5000000]
+    if outer is None:
+        summary = vn.add_slide_group_text_box_with_text_json(str(deck), str(out), 0, 0, *frame, "new")
+    else:
+        summary = vn.add_slide_nested_group_text_box_with_text_json(str(deck), str(out), 0, 0, 0, *frame, "new")
+    assert_no_new_defects(deck, out)
+    before, after = drawn_corners(deck), drawn_corners(out)
+    new_id = str(json.loads(summary)["shape_id"])
+    assert set(after) == set(before) | {new_id}
+    for shape_id, corners in before.items():
+        for (x0, y0), (x1, y1) in zip(corners, after[shape_id]):
+            assert math.hypot(x1 - x0, y1 - y0) <= 1, (shape_id, (x0, y0), (x1, y1))
+    grown = [g for g in ET.fromstring(slide_text(out)).iter(f"{{{NS['p']}}}grpSp")][-1]
+    child_space = grown.find("p:grpSpPr/a:xfrm", NS)
+    assert child_space.find("a:chOff", NS).attrib == {"x": "1000000", "y": "1000000"}
