@@ -163,8 +163,7 @@ Result<std::string_view> auto_shape_display_name(std::string_view preset) {
 }
 
 Result<ShapeGeometry> unsigned_geometry(std::uint64_t x, std::uint64_t y, std::uint64_t cx, std::uint64_t cy) {
-    auto checked = check_unsigned_range({{"x_emu", x}, {"y_emu", y}, {"cx_emu", cx}, {"cy_emu", cy}},
-                                        static_cast<std::uint64_t>(max_coordinate));
+    auto checked = check_frame_emu(x, y, cx, cy);
     if (!checked) return std::unexpected(std::move(checked.error()));
     return ShapeGeometry{static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), static_cast<std::int64_t>(cx),
                          static_cast<std::int64_t>(cy)};

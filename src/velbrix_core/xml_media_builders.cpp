@@ -277,7 +277,7 @@ std::string_view builtin_icon_png() { return {reinterpret_cast<const char*>(icon
 // ---- geometry ---------------------------------------------------------------------------------
 
 Result<void> check_frame_values(std::uint64_t x, std::uint64_t y, std::uint64_t cx, std::uint64_t cy) {
-    return check_unsigned_range({{"x_emu", x}, {"y_emu", y}, {"cx_emu", cx}, {"cy_emu", cy}}, max_coordinate);
+    return check_frame_emu(x, y, cx, cy);
 }
 
 Result<void> check_icon_size(std::uint64_t icon_cx, std::uint64_t icon_cy) {
