@@ -8,6 +8,7 @@ about the file's size; one that copies it, or holds a deflated copy next to it, 
 - picture: add_slide_image_json with the file as a PNG;
 - object: add_slide_ole_object_json with the file as an OLE object (a part that is deflated);
 - replace: replace_slide_image_json of a picture the deck shows on one slide;
+- replace-deflated: the same where the deck holds that picture deflated (so is the new one);
 - replace-shared: the same picture shown on two slides, replaced on one of them (the bytes go
   to a new part).
 
@@ -22,12 +23,13 @@ import resource
 import subprocess
 import sys
 import tempfile
+import zipfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent
 FRAME = (914400, 914400, 3657600, 2743200)
-OPERATIONS = ("picture", "object", "replace", "replace-shared")
+OPERATIONS = ("picture", "object", "replace", "replace-deflated", "replace-shared")
 
 
 def resident_mib() -> float:
@@ -48,19 +50,20 @@ def run_operation(operation: str, deck: str, out: str, media: str) -> None:
         vn.add_slide_image_json(deck, out, 0, media, *FRAME)
     elif operation == "object":
         vn.add_slide_ole_object_json(deck, out, 0, media, "Package", *FRAME, None, 100, 100)
-    elif operation == "replace":
+    elif operation in ("replace", "replace-deflated"):
         vn.replace_slide_image_json(deck, out, "rId2", media)
     else:
         vn.replace_slide_image_at_index_json(deck, out, 0, "rId2", media)
     print(peak_mib() - before)
 
 
-def make_media(folder: Path, megabytes: int) -> Path:
-    """Incompressible bytes, named .png so that every operation takes them (none decodes them)."""
-    path = folder / "large.png"
+def make_media(folder: Path, megabytes: int, content: str) -> Path:
+    """Random (incompressible) or zero bytes, named .png so that every operation takes them
+    (none decodes them)."""
+    path = folder / f"large-{content}.png"
     with open(path, "wb") as out:
         for _ in range(megabytes):
-            out.write(os.urandom(1_000_000))
+            out.write(os.urandom(1_000_000) if content == "random" else bytes(1_000_000))
     return path
 
 
@@ -82,12 +85,17 @@ def make_decks(folder: Path) -> dict:
     first = vn.add_slide_image_json(str(plain), str(one), 0, str(small), *FRAME)
     vn.add_slide_image_json(str(one), str(shared), 1, str(small), *FRAME)
     assert '"relationship_id": "rId2"' in first, first
-    return {"picture": plain, "object": plain, "replace": one, "replace-shared": shared}
+    deflated = folder / "deflated.pptx"
+    with zipfile.ZipFile(one) as source, zipfile.ZipFile(deflated, "w", zipfile.ZIP_DEFLATED) as target:
+        for info in source.infolist():
+            target.writestr(info.filename, source.read(info.filename))
+    return {"picture": plain, "object": plain, "replace": one, "replace-deflated": deflated, "replace-shared": shared}
 
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--megabytes", type=int, default=200)
+    parser.add_argument("--content", choices=("random", "zeros"), default="random")
     parser.add_argument("--operation", choices=OPERATIONS)
     parser.add_argument("paths", nargs="*")
     args = parser.parse_args()
@@ -96,16 +104,18 @@ def main() -> None:
         return
     with tempfile.TemporaryDirectory(dir=HERE) as temp:
         folder = Path(temp)
-        media = make_media(folder, args.megabytes)
+        media = make_media(folder, args.megabytes, args.content)
         decks = make_decks(folder)
         size = media.stat().st_size / 2**20
-        print(f"media file: {size:.0f} MiB")
+        print(f"media file: {size:.0f} MiB of {args.content} bytes")
         for operation in OPERATIONS:
             out = folder / f"out-{operation}.pptx"
             result = subprocess.run([sys.executable, __file__, "--operation", operation, str(decks[operation]),
                                      str(out), str(media)], check=True, stdout=subprocess.PIPE, text=True)
             added = float(result.stdout)
-            print(f"{operation:15} peak +{added:8.1f} MiB  ({added / size:.2f}x the file)")
+            with zipfile.ZipFile(out) as package:  # every entry reads back with its CRC
+                assert package.testzip() is None, operation
+            print(f"{operation:17} peak +{added:8.1f} MiB  ({added / size:.2f}x the file)")
 
 
 if __name__ == "__main__":
