@@ -122,7 +122,7 @@ std::optional<std::string> source_of_relationship_part(std::string_view rels_par
 }
 
 bool is_image_link(const RelationshipSummary& rel) {
-    return rel.relationship_type.ends_with("/image") && rel.target_mode != "External";
+    return rel.relationship_type.ends_with("/image") && !is_external_relationship(rel);
 }
 
 // ---- pictures -----------------------------------------------------------------------------
@@ -226,7 +226,7 @@ Result<PlacedPicture> place_picture(SlideEditor& editor, std::string_view slide_
 
 // ---- replacement --------------------------------------------------------------------------
 
-// A selected relationship: the slide and the id.
+// A selected relationship: its slide and the part it leads to.
 struct SelectedLink {
     std::string slide_part;
     std::string part;
@@ -244,13 +244,83 @@ Result<std::map<std::string, std::size_t, std::less<>>> count_references(const S
         auto rels = editor.relationships(*source);
         if (!rels) return pass(rels);
         for (const RelationshipSummary& rel : *rels) {
-            if (rel.target_mode == "External") continue;
+            if (is_external_relationship(rel)) continue;
             const std::string target = resolve_target(*source, rel.target);
             for (auto& [part, count] : counts)
                 if (same_part_name(part, target)) ++count;
         }
     }
     return counts;
+}
+
+// The slides a replacement searches: the one at `slide_index`, else every slide part in
+// entry order.
+Result<std::vector<std::string>> selected_slides(SlideEditor& editor, std::optional<std::uint64_t> slide_index) {
+    std::vector<std::string> slides;
+    if (slide_index) {
+        auto part = editor.locate_slide(SlideRef::at(*slide_index));
+        if (!part) return pass(part);
+        slides.push_back(std::move(*part));
+        return slides;
+    }
+    const PackageReader& reader = editor.reader();
+    for (std::uint64_t i = 0; i < reader.entry_count(); ++i)
+        if (is_slide_part(reader.entry_name(i))) slides.push_back(reader.entry_name(i));
+    return slides;
+}
+
+// The image relationships `id` of the slides that lead to a part of the package.
+Result<std::vector<SelectedLink>> select_image_links(const SlideEditor& editor, const std::vector<std::string>& slides,
+                                                     std::string_view id) {
+    std::vector<SelectedLink> links;
+    for (const std::string& slide : slides) {
+        auto rels = editor.relationships(slide);
+        if (!rels) return pass(rels);
+        for (const RelationshipSummary& rel : *rels) {
+            if (rel.id != id || !is_image_link(rel)) continue;
+            std::string part = resolve_target(slide, rel.target);
+            if (editor.has_part(part)) links.push_back({slide, std::move(part)});
+        }
+    }
+    return links;
+}
+
+// A part that may take picture bytes: one under ppt/media/, or one the package types as an
+// image. An image relationship that leads anywhere else (a slide, say) is a broken one, and
+// picture bytes written there would break the package.
+Result<void> check_picture_part(SlideEditor& editor, const SelectedLink& link, std::string_view id) {
+    if (starts_with_nocase(link.part, "ppt/media/")) return {};
+    auto type = editor.content_type(link.part);
+    if (!type) return pass(type);
+    if (*type && starts_with_nocase(**type, "image/")) return {};
+    return failure(Message::ImageTargetNotMedia, {id, link.slide_part, link.part});
+}
+
+struct ReplacementTarget {
+    std::string part;
+    bool shown_elsewhere = false;  // by relationships that were not selected
+};
+
+// The parts the links lead to, once each, in the package's entry order.
+Result<std::vector<ReplacementTarget>> replacement_targets(SlideEditor& editor, const std::vector<SelectedLink>& links,
+                                                          std::string_view id) {
+    std::map<std::string, std::size_t, std::less<>> selected;  // part -> links leading there
+    for (const SelectedLink& link : links) {
+        if (auto checked = check_picture_part(editor, link, id); !checked) return pass(checked);
+        ++selected[link.part];
+    }
+    std::vector<std::string> parts;
+    const PackageReader& reader = editor.reader();
+    for (std::uint64_t i = 0; i < reader.entry_count(); ++i)
+        if (selected.contains(reader.entry_name(i))) parts.push_back(reader.entry_name(i));
+    auto references = count_references(editor, parts);
+    if (!references) return pass(references);
+    std::vector<ReplacementTarget> targets;
+    for (std::string& part : parts) {
+        const bool elsewhere = references->at(part) > selected.at(part);
+        targets.push_back({std::move(part), elsewhere});
+    }
+    return targets;
 }
 
 // The relationship part with relationship `id` pointing at `target` (escaped here).
@@ -268,6 +338,43 @@ Result<std::string> retarget_relationship(std::string_view rels_xml, std::string
         else
             out += e.raw;
     }
+}
+
+struct FreshPicture {
+    std::string part;
+    std::string extension;
+    std::string content_type;
+};
+
+// A new part for the picture that replaces `part` on the selected slides, and their image
+// relationships `id` pointing at it. The part is named and typed after the picture's format
+// (as its extension names it); a file of no known picture format keeps the old part's.
+Result<FreshPicture> move_links_to_fresh_part(SlideEditor& editor, const std::vector<SelectedLink>& links,
+                                              std::string_view part, std::string_view id,
+                                              std::string_view image_path) {
+    FreshPicture fresh;
+    if (auto format = image_format(image_path)) {
+        fresh.extension = format->extension;
+        fresh.content_type = format->content_type;
+    } else {
+        auto type = editor.content_type(part);
+        if (!type) return pass(type);
+        const auto dot = file_name_of(part).find_last_of('.');
+        fresh.extension = dot == std::string_view::npos ? "bin" : file_name_of(part).substr(dot + 1);
+        fresh.content_type = type->value_or("application/octet-stream");
+    }
+    const auto slash = part.find_last_of('/');
+    fresh.part = editor.reserve_part_name(fill("{}image.{}", {part.substr(0, slash + 1), fresh.extension}));
+    for (const SelectedLink& link : links) {
+        if (link.part != part) continue;
+        const std::string rels_part = relationship_part_name(link.slide_part);
+        auto rels = editor.read_part(rels_part);
+        if (!rels) return pass(rels);
+        auto moved = retarget_relationship(*rels, id, make_relative_target(link.slide_part, fresh.part));
+        if (!moved) return pass(moved);
+        editor.put_part(rels_part, std::move(*moved));
+    }
+    return fresh;
 }
 
 // ---- OLE objects --------------------------------------------------------------------------
@@ -359,60 +466,41 @@ Result<ImageReplacementSummary> replace_slide_image_inner(std::string_view input
     if (!bytes) return pass(bytes);
     auto editor = SlideEditor::open(package.get(), output);
     if (!editor) return pass(editor);
-    std::vector<std::string> slides;
-    if (slide_index) {
-        auto part = editor->locate_slide(SlideRef::at(*slide_index));
-        if (!part) return pass(part);
-        slides.push_back(std::move(*part));
-    } else {
-        for (std::uint64_t i = 0; i < editor->reader().entry_count(); ++i)
-            if (is_slide_part(editor->reader().entry_name(i))) slides.push_back(editor->reader().entry_name(i));
-    }
-    // The selected links, and per target part how many of them lead there.
-    std::vector<SelectedLink> links;
-    std::map<std::string, std::size_t, std::less<>> selected;
-    for (const std::string& slide : slides) {
-        auto rels = editor->relationships(slide);
-        if (!rels) return pass(rels);
-        for (const RelationshipSummary& rel : *rels) {
-            if (rel.id != relationship_id || !is_image_link(rel)) continue;
-            std::string part = resolve_target(slide, rel.target);
-            if (!editor->has_part(part)) continue;
-            ++selected[part];
-            links.push_back({slide, std::move(part)});
-        }
-    }
-    std::vector<std::string> targets;
-    for (const auto& [part, count] : selected) targets.push_back(part);
-    auto references = count_references(*editor, targets);
-    if (!references) return pass(references);
+    auto slides = selected_slides(*editor, slide_index);
+    if (!slides) return pass(slides);
+    auto links = select_image_links(*editor, *slides, relationship_id);
+    if (!links) return pass(links);
+    auto targets = replacement_targets(*editor, *links, relationship_id);
+    if (!targets) return pass(targets);
 
-    ImageReplacementSummary summary{std::string(output), std::string(relationship_id), 0, {}, {}};
-    for (const std::string& part : targets) {
-        if (references->at(part) <= selected.at(part)) {
-            editor->put_part(part, *bytes);
-            summary.replaced_parts.push_back(part);
+    // Each target either takes the bytes in place or, when other references keep showing
+    // it, hands the selected relationships over to a new part with the bytes.
+    std::vector<std::string> in_place;
+    std::vector<FreshPicture> fresh;
+    for (const ReplacementTarget& target : *targets) {
+        if (!target.shown_elsewhere) {
+            in_place.push_back(target.part);
             continue;
         }
-        // Shown elsewhere too: the selected slides move to a copy with the new bytes.
-        auto type = editor->content_type(part);
-        if (!type) return pass(type);
-        const auto dot = file_name_of(part).find_last_of('.');
-        const std::string extension(dot == std::string_view::npos ? "bin" : file_name_of(part).substr(dot + 1));
-        const auto slash = part.find_last_of('/');
-        std::string fresh = editor->reserve_part_name(
-            fill("{}image.{}", {std::string_view(part).substr(0, slash + 1), extension}));
-        editor->add_part(fresh, *bytes, type->value_or("application/octet-stream"));
-        for (const SelectedLink& link : links) {
-            if (link.part != part) continue;
-            const std::string rels_part = relationship_part_name(link.slide_part);
-            auto rels = editor->read_part(rels_part);
-            if (!rels) return pass(rels);
-            auto moved = retarget_relationship(*rels, relationship_id, make_relative_target(link.slide_part, fresh));
-            if (!moved) return pass(moved);
-            editor->put_part(rels_part, std::move(*moved));
-        }
-        summary.replaced_parts.push_back(std::move(fresh));
+        auto moved = move_links_to_fresh_part(*editor, *links, target.part, relationship_id, image_path);
+        if (!moved) return pass(moved);
+        fresh.push_back(std::move(*moved));
+    }
+    // The bytes are copied only for a second target, and moved into the last one.
+    ImageReplacementSummary summary{std::string(output), std::string(relationship_id), 0, {}, {}};
+    const std::size_t writes = in_place.size() + fresh.size();
+    std::size_t written = 0;
+    const auto take_bytes = [&] { return ++written == writes ? std::move(*bytes) : std::string(*bytes); };
+    for (std::string& part : in_place) {
+        editor->put_part(part, take_bytes());
+        summary.replaced_parts.push_back(std::move(part));
+    }
+    for (FreshPicture& picture : fresh) {
+        if (auto added = add_media_part(*editor, picture.part, std::move(picture.extension), take_bytes(),
+                                        picture.content_type);
+            !added)
+            return pass(added);
+        summary.replaced_parts.push_back(std::move(picture.part));
     }
     summary.replacements = summary.replaced_parts.size();
     auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);

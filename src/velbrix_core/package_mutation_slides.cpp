@@ -126,12 +126,7 @@ std::optional<std::uint64_t> next_slide_id(std::string_view presentation_xml) {
             if (const auto value = decoded ? parse_u64(*decoded) : std::nullopt) used.insert(*value);
         }
     }
-    const std::uint64_t after_largest = used.empty() ? first_slide_id_value : *used.rbegin() + 1;
-    if (after_largest >= first_slide_id_value && after_largest <= last_slide_id_value) return after_largest;
-    for (std::uint64_t id = first_slide_id_value; id <= last_slide_id_value; ++id) {
-        if (!used.contains(id)) return id;
-    }
-    return std::nullopt;
+    return next_unused_number(used, first_slide_id_value, last_slide_id_value);
 }
 
 Result<std::string> append_slide_id(std::string_view presentation_xml, std::uint64_t slide_id,

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_builders.hpp"
 #include "velbrix_core/xml_package_helpers/child_order.hpp"
+#include "velbrix_core/xml_package_helpers/package_edit.hpp"
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
@@ -106,13 +108,13 @@ struct ElementSpan {
 };
 
 // What a play node needs to know of the slide: its timing element, the root time node and
-// the root's child list (each when present), and the largest time node id.
+// the root's child list (each when present), and the time node ids in use.
 struct TimingLayout {
     std::optional<ElementSpan> timing;
     bool has_node_list = false;
     std::optional<ElementSpan> root;
     std::optional<ElementSpan> root_list;
-    std::uint64_t max_node_id = 0;
+    std::set<std::uint64_t> node_ids;
 };
 
 struct OpenElement {
@@ -160,8 +162,9 @@ Result<TimingLayout> read_timing_layout(std::string_view xml) {
             } else if (state == State::InTiming) {
                 if (local == "tnLst") layout.has_node_list = true;
                 if (local == "cTn") {
-                    if (auto id = raw_attribute(e, "id"); id && parse_u64(*id))
-                        layout.max_node_id = std::max(layout.max_node_id, *parse_u64(*id));
+                    if (const auto id = raw_attribute(e, "id"); id) {
+                        if (const auto number = parse_u64(*id)) layout.node_ids.insert(*number);
+                    }
                     if (!layout.root && raw_attribute(e, "nodeType") == "tmRoot") {
                         element.is_root = true;
                         root_depth = open.size();
@@ -178,6 +181,13 @@ Result<TimingLayout> read_timing_layout(std::string_view xml) {
             close(element, {element.begin, element.open_end, at, after, false});
         }
     }
+}
+
+// The first of `count` new time node ids (xsd:unsignedInt): one more than the largest in use,
+// else the smallest unused run. A slide cannot hold four billion nodes, so one is left.
+std::uint64_t next_node_id(const std::set<std::uint64_t>& used, std::uint64_t count) {
+    constexpr std::uint64_t largest_node_id = 4294967295;
+    return next_unused_number(used, 1, largest_node_id, count).value_or(1);
 }
 
 std::string splice(std::string_view text, std::size_t begin, std::size_t end, std::string_view insertion) {
@@ -237,11 +247,21 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
+// The error with the path it concerns, unless it names it already: a missing movie and a
+// missing poster (or an object and its icon) read apart.
+VelbrixError naming_path(VelbrixError error, std::string_view path) {
+    if (path.empty() || error.message.find(path) == std::string::npos) {
+        error.message += ": ";
+        error.message += path;
+    }
+    return error;
+}
+
 }  // namespace
 
 Result<std::string> read_file_bytes(std::string_view path) {
     auto fd = open_regular_file(path);
-    if (!fd) return std::unexpected(fd.error());
+    if (!fd) return std::unexpected(naming_path(std::move(fd.error()), path));
     const FileCloser closer{*fd};
     // Read straight into the string, sized from the file at once (growing by doubling would
     // hold up to twice a large file) with a byte to spare, so that the end shows in the same
@@ -266,7 +286,7 @@ Result<std::string> read_file_bytes(std::string_view path) {
             }
             return filled;
         });
-        if (failed) return io_error(os_error_text(errno));
+        if (failed) return io_error(os_error_text(errno, path));
         if (bytes.size() < before + room) return bytes;
         room = std::max<std::size_t>(bytes.size(), 1 << 16);
     }
@@ -316,18 +336,18 @@ std::string ole_object_xml(std::uint64_t shape_id, const OleObjectParts& parts, 
 Result<std::string> add_movie_play_node(std::string_view slide_xml, std::uint64_t shape_id) {
     auto layout = read_timing_layout(slide_xml);
     if (!layout) return std::unexpected(std::move(layout.error()));
-    const std::uint64_t node_id = layout->max_node_id + 1;
     if (!layout->timing) {
         const std::string root = fill(root_node_template, {"1", fill(video_node_template, {"2", dec(shape_id)})});
         return set_child(slide_xml, "timing", fill("<p:timing><p:tnLst>{}</p:tnLst></p:timing>", {root}));
     }
     if (!layout->root) {
         if (layout->has_node_list) return failure(Message::TimingRootMissing);
+        const std::uint64_t node_id = next_node_id(layout->node_ids, 2);
         const std::string node = fill(video_node_template, {dec(node_id + 1), dec(shape_id)});
         const std::string root = fill(root_node_template, {dec(node_id), node});
         return set_child_at(slide_xml, *layout->timing, "tnLst", fill("<p:tnLst>{}</p:tnLst>", {root}));
     }
-    const std::string node = fill(video_node_template, {dec(node_id), dec(shape_id)});
+    const std::string node = fill(video_node_template, {dec(next_node_id(layout->node_ids, 1)), dec(shape_id)});
     const std::string list = fill("<p:childTnLst>{}</p:childTnLst>", {node});
     if (!layout->root_list) return set_child_at(slide_xml, *layout->root, "childTnLst", list);
     if (layout->root_list->empty) return splice(slide_xml, layout->root_list->begin, layout->root_list->end, list);

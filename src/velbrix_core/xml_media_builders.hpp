@@ -27,7 +27,7 @@ struct ImageFormat {
 [[nodiscard]] Result<ImageFormat> image_format(std::string_view path);
 // A content type of the form type/subtype (RFC 6838 names, no parameters).
 [[nodiscard]] bool is_mime_type(std::string_view text);
-// The whole content of a file; Io with the system's text.
+// The whole content of a file; Io with the system's text and the path.
 [[nodiscard]] Result<std::string> read_file_bytes(std::string_view path);
 // The file name of a path (after the last "/").
 [[nodiscard]] std::string_view file_name_of(std::string_view path);

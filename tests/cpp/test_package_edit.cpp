@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "velbrix_core/xml_package_helpers/package_edit.hpp"
 
 namespace velbrix {
@@ -28,6 +34,67 @@ TEST(RelationshipIds, NextIsTheLargestNumberPlusOne) {
         {rels_with_ids({"rId2"}) + "<Relationship Id=\"rId7\"", "rId3"},
     };
     for (const auto& c : cases) EXPECT_EQ(next_relationship_id(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(RelationshipIds, PastTheLastNumberTheSmallestUnusedIsTaken) {
+    struct Case {
+        std::vector<std::string> ids;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"rId18446744073709551615"}, "rId1"},
+        {{"rId1", "rId18446744073709551615"}, "rId2"},
+        {{"rId1", "rId2", "rId4", "rId18446744073709551615"}, "rId3"},
+        {{"rId+18446744073709551615", "rId1"}, "rId2"},
+        {{"rId18446744073709551614"}, "rId18446744073709551615"},
+        {{"rId18446744073709551616", "rId3"}, "rId4"},  // beyond 64 bits: does not count
+    };
+    for (const auto& c : cases) EXPECT_EQ(next_relationship_id(rels_with_ids(c.ids)), c.expected) << c.expected;
+}
+
+TEST(RelationshipIds, SuccessiveIdsPastTheLastNumberAreDistinct) {
+    std::string rels = rels_with_ids({"rId18446744073709551615", "rId2"});
+    std::vector<std::string> taken;
+    for (int i = 0; i < 3; ++i) {
+        taken.push_back(next_relationship_id(rels));
+        auto added = append_relationship(rels, taken.back(), "t", "x");
+        ASSERT_TRUE(added);
+        rels = *added;
+    }
+    EXPECT_EQ(taken, (std::vector<std::string>{"rId1", "rId3", "rId4"}));
+}
+
+TEST(UnusedNumbers, LargestPlusOneWhileTheRunFitsElseTheFirstGap) {
+    constexpr std::uint64_t last32 = 4294967295;
+    struct Case {
+        std::set<std::uint64_t> used;
+        std::uint64_t first, last, count;
+        std::optional<std::uint64_t> expected;
+    };
+    const Case cases[] = {
+        {{}, 1, last32, 1, 1},
+        {{}, 256, 2147483647, 1, 256},
+        {{3, 9}, 1, last32, 1, 10},
+        {{3, 9}, 1, last32, 4, 10},
+        {{last32}, 1, last32, 1, 1},
+        {{1, 2, last32}, 1, last32, 1, 3},
+        {{1, 4, last32}, 1, last32, 2, 2},
+        {{1, 3, last32}, 1, last32, 2, 4},           // a gap of one does not hold two
+        {{last32 - 1}, 1, last32, 1, last32},
+        {{last32 - 1}, 1, last32, 2, 1},             // the run would pass the last number
+        {{5000000000}, 1, last32, 1, 1},             // a used number beyond the range
+        {{100}, 256, 2147483647, 1, 256},            // every used number below the range
+        {{UINT64_MAX}, 1, UINT64_MAX, 1, 1},
+        {{UINT64_MAX}, 0, UINT64_MAX, 1, 0},
+        {{1, 2, 3}, 1, 3, 1, std::nullopt},           // nothing left
+        {{}, 1, 3, 4, std::nullopt},                  // a run longer than the range
+        {{1, 2}, 1, 3, 1, 3},
+        {{}, 1, 3, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(next_unused_number(c.used, c.first, c.last, c.count), c.expected)
+            << c.first << ".." << c.last << " x" << c.count;
+    }
 }
 
 TEST(RelationshipIds, IdOfATag) {

@@ -60,6 +60,7 @@ enum class Message : std::uint8_t {
     MimeTypeMalformed,
     PackagePayloadUnknown,
     TimingRootMissing,
+    ImageTargetNotMedia,
 };
 
 struct MessageRow {
@@ -123,13 +124,15 @@ inline constexpr MessageRow message_table[] = {
     {Message::PackagePayloadUnknown, ErrorKind::InvalidInput,
      "object file is a ZIP package of no known kind (expected .xlsx, .xlsm, .docx, .docm, .pptx or .pptm): {}"},
     {Message::TimingRootMissing, ErrorKind::InvalidInput, "slide timing has no root time node"},
+    {Message::ImageTargetNotMedia, ErrorKind::InvalidInput,
+     "image relationship {} of {} leads to {}, which is not a media part"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::TimingRootMissing) + 1;
+    return i == static_cast<std::size_t>(Message::ImageTargetNotMedia) + 1;
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 

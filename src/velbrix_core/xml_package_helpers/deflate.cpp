@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -69,6 +70,26 @@ struct DeflateStream {
         out.resize(produced);
         return {};
     }
+
+    // Deflates one piece (at most a piece_size) after `dictionary` into the `room` bytes at
+    // `out`, in one call: the room is the piece's bound. Returns the bytes written.
+    Result<std::size_t> run_into(std::string_view dictionary, std::string_view piece, bool last, char* out,
+                                 std::size_t room) {
+        if (auto started = start(); !started) return std::unexpected(started.error());
+        if (!dictionary.empty() &&
+            deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                 static_cast<uInt>(dictionary.size())) != Z_OK) {
+            return deflate_failure();
+        }
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        z.avail_in = static_cast<uInt>(piece.size());
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = static_cast<uInt>(room);
+        const int status = ::deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool done = last ? status == Z_STREAM_END : status == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+        if (!done) return deflate_failure();
+        return room - z.avail_out;
+    }
 };
 
 }  // namespace
@@ -90,23 +111,28 @@ std::string_view dictionary_of(std::string_view content, std::size_t i) {
     return content.substr(start - dictionary_size, dictionary_size);
 }
 
-// The pieces deflated side by side, each by a stream of its own.
+// The pieces deflated side by side, each by a stream of its own, into its own stretch of one
+// buffer as long as its bound (only the bytes a piece writes touch memory); the stretches are
+// then closed up in order. So a large content is held once more only as far as it compresses
+// to, never as pieces and their concatenation at once.
 Result<std::string> deflate_pieces(std::string_view content) {
     const std::size_t count = (content.size() + piece_size - 1) / piece_size;
-    std::vector<std::string> outputs(count);
-    std::vector<Result<void>> results(count);
+    const std::size_t stride = compressBound(piece_size) + 64;  // and a sync flush's empty block
+    std::string out;
+    out.resize_and_overwrite(count * stride, [](char*, std::size_t size) { return size; });
+    std::vector<Result<std::size_t>> produced(count, std::size_t{0});
     for_each_index_on_cores(count, [&](std::size_t i) {
         DeflateStream stream;
-        results[i] = stream.run(dictionary_of(content, i), piece_of(content, i), i + 1 == count, outputs[i]);
+        produced[i] = stream.run_into(dictionary_of(content, i), piece_of(content, i), i + 1 == count,
+                                      out.data() + i * stride, stride);
     });
-    std::string out;
-    std::size_t total = 0;
-    for (const std::string& piece : outputs) total += piece.size();
-    out.reserve(total);
+    std::size_t size = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!results[i]) return std::unexpected(results[i].error());
-        out += outputs[i];
+        if (!produced[i]) return std::unexpected(produced[i].error());
+        std::memmove(out.data() + size, out.data() + i * stride, *produced[i]);
+        size += *produced[i];
     }
+    out.resize(size);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "velbrix_core/xml_package_helpers/package_edit.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
@@ -58,14 +59,38 @@ std::string_view without_leading_slash(std::string_view name) { return name.star
 
 }  // namespace
 
+std::optional<std::uint64_t> next_unused_number(const std::set<std::uint64_t>& used, std::uint64_t first,
+                                                std::uint64_t last, std::uint64_t count) {
+    if (count == 0 || first > last || last - first < count - 1) return std::nullopt;
+    if (used.empty() || *used.rbegin() < last) {
+        const std::uint64_t after_largest = used.empty() ? first : *used.rbegin() + 1;
+        if (after_largest >= first && last - after_largest >= count - 1) return after_largest;
+    }
+    // The first gap of `count` unused numbers.
+    std::uint64_t number = first;
+    for (const std::uint64_t taken : used) {
+        if (taken < number) continue;
+        if (taken > last || taken - number >= count) break;
+        if (taken == last) return std::nullopt;
+        number = taken + 1;
+    }
+    if (last - number < count - 1) return std::nullopt;
+    return number;
+}
+
 std::string next_relationship_id(std::string_view rels_bytes) {
-    std::optional<std::uint64_t> largest;
+    std::set<std::uint64_t> used;
     for (const auto& rel : parse_relationships(rels_bytes)) {
         if (rel.id.size() <= 3 || !rel.id.starts_with("rId")) continue;
-        const auto number = parse_u64(std::string_view(rel.id).substr(3));
-        if (number && (!largest || *number > *largest)) largest = number;
+        if (const auto number = parse_u64(std::string_view(rel.id).substr(3))) used.insert(*number);
     }
-    return "rId" + dec(largest ? *largest + 1 : 1);
+    // A relationship part cannot hold 2^64 - 1 ids, so a number is always left.
+    return "rId" + dec(next_unused_number(used, 1, UINT64_MAX).value_or(1));
+}
+
+bool is_external_relationship(const RelationshipSummary& rel) {
+    return rel.target_mode && std::ranges::equal(*rel.target_mode, std::string_view("external"),
+                                                 [](char a, char b) { return ascii_lower(a) == b; });
 }
 
 Result<std::string> add_relationship(std::string_view rels_text, std::string_view id,

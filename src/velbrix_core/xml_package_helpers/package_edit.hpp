@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/package_records.hpp"
 #include "velbrix_core/xml_package_helpers/xml_events.hpp"
 
 namespace velbrix {
@@ -19,8 +20,20 @@ namespace velbrix {
 using PartNameSet = std::set<std::string, std::less<>>;
 using RelationshipIdSet = std::set<std::string, std::less<>>;
 
-// "rId{n}" with one more than the largest n among the ids rId{n}, or "rId1".
+// The first of `count` consecutive numbers for new ids between `first` and `last`: one more
+// than the largest used number while the run stays within `last`, else the first run of
+// unused numbers; nothing when no run is left. Shape, slide, time node and relationship ids
+// all follow it.
+[[nodiscard]] std::optional<std::uint64_t> next_unused_number(const std::set<std::uint64_t>& used,
+                                                              std::uint64_t first, std::uint64_t last,
+                                                              std::uint64_t count = 1);
+
+// "rId{n}" with one more than the largest n among the ids rId{n} (rId1 for none), or the
+// smallest unused n from 1 when the largest is the last 64-bit number.
 [[nodiscard]] std::string next_relationship_id(std::string_view rels_bytes);
+
+// Whether a relationship's TargetMode is "External" (in any letter case).
+[[nodiscard]] bool is_external_relationship(const RelationshipSummary& rel);
 
 // Inserts a Relationship element (values escaped) before the last "</Relationships>";
 // InvalidInput when that marker is missing.

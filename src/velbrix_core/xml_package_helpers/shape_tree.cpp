@@ -98,16 +98,8 @@ std::set<std::uint64_t> used_shape_ids(std::string_view slide_xml) {
 std::uint64_t next_shape_id(std::string_view slide_xml, std::uint64_t count) {
     constexpr std::uint64_t largest_id = 4294967295;
     const std::set<std::uint64_t> used = used_shape_ids(slide_xml);
-    const std::uint64_t after_largest = used.empty() ? 1 : *used.rbegin() + 1;
-    if (after_largest >= 1 && after_largest <= largest_id && largest_id - after_largest + 1 >= count)
-        return after_largest;
-    // The first gap of `count` free ids between the used ones.
-    std::uint64_t id = 1;
-    for (const std::uint64_t taken : used) {
-        if (taken >= id + count) break;
-        if (taken >= id) id = taken + 1;
-    }
-    return id;
+    // A slide part cannot hold four billion shapes, so a run is always left.
+    return next_unused_number(used, 1, largest_id, count).value_or(largest_id);
 }
 
 Result<ShapeContainer> read_container(std::string_view slide_xml, std::size_t begin) {
