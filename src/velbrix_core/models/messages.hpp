@@ -60,6 +60,10 @@ enum class Message : std::uint8_t {
     MimeTypeMalformed,
     PackagePayloadUnknown,
     TimingRootMissing,
+    PartTooLargeToWrite,
+    WorkbookSheetExternal,
+    WorkbookCellInMerge,
+    SharedStringsUnreadable,
 };
 
 struct MessageRow {
@@ -123,13 +127,21 @@ inline constexpr MessageRow message_table[] = {
     {Message::PackagePayloadUnknown, ErrorKind::InvalidInput,
      "object file is a ZIP package of no known kind (expected .xlsx, .xlsm, .docx, .docm, .pptx or .pptm): {}"},
     {Message::TimingRootMissing, ErrorKind::InvalidInput, "slide timing has no root time node"},
+    {Message::PartTooLargeToWrite, ErrorKind::InvalidInput,
+     "part {} would be larger than the limit of {} bytes for a part held in memory"},
+    {Message::WorkbookSheetExternal, ErrorKind::InvalidInput,
+     "sheet {} relationship is external (target {}); only a sheet part inside the workbook can be updated"},
+    {Message::WorkbookCellInMerge, ErrorKind::InvalidInput,
+     "cell {} lies inside the merged range {}, which shows only the value of its top-left cell {}"},
+    {Message::SharedStringsUnreadable, ErrorKind::InvalidInput,
+     "shared-string part {} cannot be read: it holds {} where sst and its si items are expected"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::TimingRootMissing) + 1;
+    return i == static_cast<std::size_t>(Message::SharedStringsUnreadable) + 1;
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 

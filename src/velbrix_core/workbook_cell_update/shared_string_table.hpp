@@ -22,8 +22,10 @@ struct SharedStringTable {
 
     // Counts every si and indexes the plain items whose stored text is in `wanted` (the
     // first item of a text wins). Indexing only what the update needs keeps the cost of a
-    // large table to one pass. Xml error for malformed XML.
-    [[nodiscard]] static Result<SharedStringTable> parse(std::string_view part_xml,
+    // large table to one pass. Xml error for malformed XML. A part whose root is not sst, or
+    // whose root holds an element other than si and extLst (the items of another format),
+    // is refused: its items could not be counted, so no index into it would be right.
+    [[nodiscard]] static Result<SharedStringTable> parse(std::string_view part_name, std::string_view part_xml,
                                                          const std::unordered_set<std::string>& wanted);
 
     // The item index of `text`, appending it when the table has no plain item for it.
