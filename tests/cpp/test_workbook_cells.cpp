@@ -409,6 +409,9 @@ TEST(SharedStrings, RootCountsAndForms) {
         {"<sst count=\"-\"></sst>", 1, {}, "<sst count=\"-\"></sst>"},
         {"<sst><si><t>a</t></si></sst><!--end-->", 1, {"b"},
          "<sst><si><t>a</t></si><si><t>b</t></si></sst><!--end-->"},
+        {"<sst><si><t>a</t></si><extLst><ext><sst></sst></ext></extLst></sst>", 1, {"b"},
+         "<sst><si><t>a</t></si><si><t>b</t></si><extLst><ext><sst></sst></ext></extLst></sst>"},
+        {"<sst><extLst/></sst>", 1, {"b"}, "<sst><si><t>b</t></si><extLst/></sst>"},
     };
     for (const Case& c : cases) {
         auto table = SharedStringTable::parse("xl/sharedStrings.xml", c.part, {});

@@ -179,7 +179,12 @@ Result<std::string> SharedStringTable::rewrite(const SharedStringTable& table, s
             }
             continue;
         }
-        if (root_depth == 1 && event->kind == EventKind::End && reader.depth() == 0) {
+        // The new items go after the last si: before the root's extLst, else before its end.
+        const bool root_end = event->kind == EventKind::End && reader.depth() == 0;
+        const bool root_extension = xml::local_name(event->name) == "extLst" &&
+                                    ((event->kind == EventKind::Start && reader.depth() == 2) ||
+                                     (event->kind == EventKind::Empty && reader.depth() == 1));
+        if (root_depth == 1 && (root_end || root_extension)) {
             write_appended(writer, prefix, table);
             root_depth = 2;
         }

@@ -32,7 +32,8 @@ struct SharedStringTable {
     [[nodiscard]] std::uint64_t index_of(std::string_view text);
 
     // The part with `count` moved by `count_change` (0 at least), `uniqueCount` set to the
-    // items plus the appended ones, and the appended items before the root's end tag.
+    // items plus the appended ones, and the appended items after the last item (before the
+    // root's extLst, else before its end tag).
     [[nodiscard]] static Result<std::string> rewrite(const SharedStringTable& table, std::string_view part_xml,
                                                      std::int64_t count_change);
 };
