@@ -22,32 +22,11 @@ constexpr char vertical_tab = '\v';
 constexpr std::string_view line_break_xml = "<a:br/>";
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
-// A C0 control character that XML 1.0 text cannot hold (tab, line feed and carriage return
-// can).
-bool is_forbidden_control(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
-
-// U+FFFE and U+FFFF, three bytes in UTF-8.
-bool is_noncharacter_at(std::string_view text, std::size_t i) {
-    return i + 2 < text.size() && text[i] == '\xEF' && text[i + 1] == '\xBF' &&
-           (text[i + 2] == '\xBE' || text[i + 2] == '\xBF');
-}
-
-void append_hex4(std::string& out, std::uint32_t value) {
-    for (int shift = 12; shift >= 0; shift -= 4) out += hex_digits[(value >> shift) & 0xF];
-}
-
-// "_xHHHH_"
-void append_escape(std::string& out, std::uint32_t code) {
-    out += "_x";
-    append_hex4(out, code);
-    out += '_';
-}
-
 // Whether `text` is written by the rule exactly as it is (the common case: no copy).
 bool is_plain_already(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\r' || is_forbidden_control(c) || is_noncharacter_at(text, i)) return false;
+        if (c == '\r' || ((c < 0x20 || c == 0xEF) && unholdable_char_at(text, i))) return false;
     }
     return true;
 }
@@ -85,12 +64,9 @@ std::string plain_text(std::string_view text) {
     std::string out;
     out.reserve(lines.size() + 16);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto c = static_cast<unsigned char>(lines[i]);
-        if (is_forbidden_control(c)) {
-            append_escape(out, c);
-        } else if (is_noncharacter_at(lines, i)) {
-            append_escape(out, lines[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF);
-            i += 2;
+        if (const auto unholdable = unholdable_char_at(lines, i)) {
+            append_char_escape(out, unholdable->code);
+            i += unholdable->length - 1;
         } else {
             out += lines[i];
         }

@@ -283,6 +283,54 @@ TEST(PackageWriter, FailureLeavesTheOutputAsItWas) {
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"out.pptx"});
 }
 
+// An XML part larger than a reader holds is refused before the output is created (or, when
+// it is made while writing, as soon as it is made), whoever built it; binary parts are not
+// limited. The limit is lowered here to 8 bytes.
+TEST(PackageWriter, RefusesXmlPartsLargerThanAReaderHolds) {
+    struct Case {
+        std::string what;
+        std::map<std::string, std::string, std::less<>> replaced;
+        std::vector<NamedPart> appended;
+        std::string made;      // the made content of a.xml, if any
+        std::string refused;   // the part named in the error, or "" when the write succeeds
+    };
+    const std::string nine(9, 'x');
+    const std::vector<Case> cases = {
+        {"at the limit", {{"a.xml", std::string(8, 'x')}}, {{"b.rels", std::string(8, 'x')}}, "", ""},
+        {"a replaced slide", {{"a.xml", nine}}, {}, "", "a.xml"},
+        {"an appended relationship part", {}, {{"p/_rels/a.xml.rels", nine}}, "", "p/_rels/a.xml.rels"},
+        {"an extension in capitals", {}, {{"B.XML", nine}}, "", "B.XML"},
+        {"a made part", {}, {}, nine, "a.xml"},
+        {"pictures, movies and objects", {{"m.png", nine}}, {{"m.mp4", nine}, {"o.bin", nine}, {"x.xlsx", nine}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}, {"m.png", "2"}}));
+        ASSERT_TRUE(reader);
+        WriteRequest request{*reader, dir.path("out.pptx"), c.replaced, {}, c.appended, CopyPolicy::BatchCopy};
+        if (!c.made.empty()) request.made.emplace("a.xml", [&]() -> Result<std::string> { return c.made; });
+        request.part_limit = 8;
+        testing::write_file(dir.path("out.pptx"), "previous");
+        const std::string message =
+            "invalid input: part " + c.refused + " would be larger than the limit of 8 bytes for a part held in memory";
+        auto written = write_package(request);
+        auto in_memory = write_package_to_memory(request);
+        if (c.refused.empty()) {
+            EXPECT_TRUE(written && in_memory) << c.what;
+            continue;
+        }
+        ASSERT_FALSE(written) << c.what;
+        EXPECT_EQ(written.error().display(), message) << c.what;
+        ASSERT_FALSE(in_memory) << c.what;
+        EXPECT_EQ(in_memory.error().display(), message) << c.what;
+        EXPECT_EQ(testing::read_file(dir.path("out.pptx")), "previous") << c.what;
+        EXPECT_EQ(dir.listing(), std::vector<std::string>{"out.pptx"}) << c.what;
+    }
+    auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}}));
+    const WriteRequest defaults{*reader, "", {}, {}, {}};
+    EXPECT_EQ(defaults.part_limit, part_size_limit);
+}
+
 TEST(PackageWriter, NewOutputGetsTheDefaultPermissionsAndEmptyInputAValidArchive) {
     TempDir dir;
     const mode_t mask = ::umask(027);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "velbrix_core/models/workbook_records.hpp"
+#include "velbrix_core/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/cell_reference.hpp"
 #include "velbrix_core/workbook_cell_update/cell_update_set.hpp"
 #include "velbrix_core/workbook_cell_update/shared_string_table.hpp"
@@ -327,13 +328,56 @@ TEST(WorksheetRewrite, RefusesWhatItCannotPlace) {
     run_sheet_cases(cases);
 }
 
+// A merged range shows only its top-left cell: a value for another cell it covers is
+// refused, naming the range; emptying such a cell is fine (it shows nothing either way).
+TEST(WorksheetRewrite, RefusesValuesHiddenByAMerge) {
+    const auto merged = [](const std::string& refs) {
+        std::string merges;
+        for (std::size_t at = 0; at < refs.size();) {
+            const auto end = std::min(refs.find(' ', at), refs.size());
+            merges += "<mergeCell ref=\"" + refs.substr(at, end - at) + "\"/>";
+            at = end + 1;
+        }
+        return ws_open + "<sheetData/><mergeCells>" + merges + "</mergeCells>" + ws_close;
+    };
+    const auto written = [](const std::string& rows, const std::string& refs) {
+        return ws_open + "<sheetData>" + rows + "</sheetData><mergeCells><mergeCell ref=\"" + refs +
+               "\"/></mergeCells>" + ws_close;
+    };
+    const std::string in_merge = "invalid input: cell {} lies inside the merged range {}, which shows only the value "
+                                 "of its top-left cell {}";
+    const auto refused = [&](const std::string& cell, const std::string& range, const std::string& corner) {
+        return fill(in_merge, {cell, range, corner});
+    };
+    const std::vector<SheetCase> cases = {
+        {"the top-left cell", {number("A2", "1")}, merged("A2:O2"),
+         written("<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>", "A2:O2")},
+        {"a covered cell", {number("B2", "1")}, merged("A2:O2"), refused("B2", "A2:O2", "A2")},
+        {"a covered cell, as a string", {text("O2", "x")}, merged("A2:O2"), refused("O2", "A2:O2", "A2")},
+        {"a block, its last cell", {number("A1", "1"), number("C4", "2")}, merged("B2:C4"), refused("C4", "B2:C4", "B2")},
+        {"corners written backwards", {number("C3", "1")}, merged("C4:B2"), refused("C3", "B2:C4", "B2")},
+        {"among several merges", {number("Z9", "1"), number("E5", "1")}, merged("A1:B1 D5:F6 Y9:Z9"),
+         refused("E5", "D5:F6", "D5")},
+        {"around a merge: left, right, above, below",
+         {number("A3", "1"), number("D3", "2"), number("B2", "3"), number("C5", "4")}, merged("B3:C4"),
+         written("<row r=\"2\"><c r=\"B2\"><v>3</v></c></row><row r=\"3\"><c r=\"A3\"><v>1</v></c>"
+                 "<c r=\"D3\"><v>2</v></c></row><row r=\"5\"><c r=\"C5\"><v>4</v></c></row>",
+                 "B3:C4")},
+        {"emptying a covered cell", {empty("B2")}, merged("A2:O2"), written("", "A2:O2")},
+        {"a one-cell or unreadable ref", {number("B2", "1")}, merged("B2 B2:x"),
+         ws_open + "<sheetData><row r=\"2\"><c r=\"B2\"><v>1</v></c></row></sheetData><mergeCells>"
+                   "<mergeCell ref=\"B2\"/><mergeCell ref=\"B2:x\"/></mergeCells>" + ws_close},
+    };
+    run_sheet_cases(cases);
+}
+
 // ---- shared strings --------------------------------------------------------------------
 
 TEST(SharedStrings, ReusesPlainItemsAndAppendsTheRest) {
     const std::string part = "<?xml version=\"1.0\"?>\n<sst xmlns=\"main\" count=\"7\" uniqueCount=\"4\">"
                              "<si><t>a&amp;b</t></si><si><r><t>rich</t></r></si><si><t>rich</t><rPh/></si>"
                              "<si><t xml:space=\"preserve\"> s </t></si><si><t>a&amp;b</t></si></sst>";
-    auto table = SharedStringTable::parse(part, {"a&b", "rich", " s ", "absent"});
+    auto table = SharedStringTable::parse("xl/sharedStrings.xml", part, {"a&b", "rich", " s ", "absent"});
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->item_count, 5u);
     EXPECT_EQ(table->index.size(), 2u);
@@ -365,17 +409,46 @@ TEST(SharedStrings, RootCountsAndForms) {
         {"<sst count=\"-\"></sst>", 1, {}, "<sst count=\"-\"></sst>"},
         {"<sst><si><t>a</t></si></sst><!--end-->", 1, {"b"},
          "<sst><si><t>a</t></si><si><t>b</t></si></sst><!--end-->"},
+        {"<sst><si><t>a</t></si><extLst><ext><sst></sst></ext></extLst></sst>", 1, {"b"},
+         "<sst><si><t>a</t></si><si><t>b</t></si><extLst><ext><sst></sst></ext></extLst></sst>"},
+        {"<sst><extLst/></sst>", 1, {"b"}, "<sst><si><t>b</t></si><extLst/></sst>"},
     };
     for (const Case& c : cases) {
-        auto table = SharedStringTable::parse(c.part, {});
+        auto table = SharedStringTable::parse("xl/sharedStrings.xml", c.part, {});
         ASSERT_TRUE(table.has_value()) << c.part;
         for (const auto& s : c.appended) (void)table->index_of(s);
         auto rewritten = SharedStringTable::rewrite(*table, c.part, c.change);
         ASSERT_TRUE(rewritten.has_value()) << c.part;
         EXPECT_EQ(*rewritten, c.expected);
     }
-    EXPECT_EQ(SharedStringTable::parse("<sst><si><t>a</si></sst>", {}).error().display(),
+    EXPECT_EQ(SharedStringTable::parse("xl/sharedStrings.xml", "<sst><si><t>a</si></sst>", {}).error().display(),
               "xml error: mismatched end tag: expected </t>, found </si> at position 13");
+}
+
+// A table whose items the reader cannot count (another format's items, a root other than
+// sst) is refused rather than given an index that names another item; extLst is skipped.
+TEST(SharedStrings, RefusesTablesItCannotRead) {
+    struct Case {
+        std::string part;
+        std::string expected;  // item count, or the error
+    };
+    const std::string unreadable = "invalid input: shared-string part xl/sharedStrings.xml cannot be read: it holds {} "
+                                   "where sst and its si items are expected";
+    const std::vector<Case> cases = {
+        {"<sst count=\"2\" uniqueCount=\"2\"><sstItem><t>Lorem</t></sstItem><sstItem><t>ipsum</t></sstItem></sst>",
+         fill(unreadable, {"sstItem"})},
+        {"<sst><si><t>a</t></si><x:sstItem xmlns:x=\"m\"/></sst>", fill(unreadable, {"x:sstItem"})},
+        {"<sst><si><t>a</t></si><t>stray</t></sst>", fill(unreadable, {"t"})},
+        {"<strings><si><t>a</t></si></strings>", fill(unreadable, {"strings"})},
+        {"<?xml version=\"1.0\"?><!--c--><sst><si><t>a</t></si>\n<si/><extLst><ext><si/><foo/></ext></extLst></sst>",
+         "2"},
+        {"<x:sst xmlns:x=\"m\"><x:si><x:t>a</x:t></x:si></x:sst>", "1"},
+        {"<sst/>", "0"},
+    };
+    for (const Case& c : cases) {
+        auto table = SharedStringTable::parse("xl/sharedStrings.xml", c.part, {"a"});
+        EXPECT_EQ(table ? dec(table->item_count) : table.error().display(), c.expected) << c.part;
+    }
 }
 
 // ---- table headers ---------------------------------------------------------------------
@@ -457,5 +530,16 @@ TEST(WorkbookPart, RequestsFullCalculation) {
         auto result = request_full_calculation(c.input);
         ASSERT_TRUE(result.has_value()) << c.input;
         EXPECT_EQ(result->value_or("unchanged"), c.expected);
+    }
+}
+
+TEST(WorkbookPart, ExternalRelationshipsInAnyCase) {
+    const auto rel = [](std::optional<std::string> mode) {
+        return RelationshipSummary{"rId1", "t/worksheet", "http://example.com/sheet1.xml", std::move(mode)};
+    };
+    for (const char* mode : {"External", "external", "EXTERNAL"}) EXPECT_TRUE(is_external(rel(mode))) << mode;
+    for (const auto& mode : {std::optional<std::string>(), std::optional<std::string>("Internal"),
+                             std::optional<std::string>("Externals"), std::optional<std::string>("")}) {
+        EXPECT_FALSE(is_external(rel(mode))) << mode.value_or("(none)");
     }
 }

@@ -161,3 +161,46 @@ TEST(XmlEventHelpers, RebuiltStartTagsKeepUntouchedAttributesRaw) {
     const auto empty = first_event("<a:off x=\"1\"/>");
     EXPECT_EQ(rewrite_event_attributes(empty, {{"x", "2"}}), "<a:off x=\"2\"/>");
 }
+
+// One rule for every attribute value: the four (or five) specials as entities, tab, line
+// feed and carriage return as character references (a parser would turn them into spaces),
+// characters XML cannot hold as "_xHHHH_"; everything else byte for byte.
+TEST(XmlEscaping, AttributeValuesAreAlwaysWellFormed) {
+    struct Case {
+        std::string text;
+        std::string template_form;   // xml_attr: the apostrophe kept
+        std::string rewritten_form;  // the tag rewriters: the apostrophe escaped
+        bool reads_back = true;      // a parser gets the text back (false: it gets the escapes)
+    };
+    const std::vector<Case> cases = {
+        {"Package", "Package", "Package"},
+        {"rId12", "rId12", "rId12"},
+        {"../media/image1.png", "../media/image1.png", "../media/image1.png"},
+        {"Bob's \xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "Bob's \xC3\xA9t\xC3\xA9 \xE2\x82\xAC",
+         "Bob&apos;s \xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
+        {"a\"b<c>&'d", "a&quot;b&lt;c&gt;&amp;'d", "a&quot;b&lt;c&gt;&amp;&apos;d"},
+        {"", "", ""},
+        {std::string("Pkg\x00\x01\x08\x0B\x0C\x0E\x1F", 10), "Pkg_x0000__x0001__x0008__x000B__x000C__x000E__x001F_",
+         "Pkg_x0000__x0001__x0008__x000B__x000C__x000E__x001F_", false},
+        {"a\tb\nc\rd\r\n", "a&#9;b&#10;c&#13;d&#13;&#10;", "a&#9;b&#10;c&#13;d&#13;&#10;"},
+        {"x\xEF\xBF\xBEy\xEF\xBF\xBF", "x_xFFFE_y_xFFFF_", "x_xFFFE_y_xFFFF_", false},
+        // Neighbours of U+FFFE that XML holds: U+FFFD, U+FEFF, U+FFEF, and a cut sequence.
+        {"\xEF\xBF\xBD\xEF\xBB\xBF\xEF\xBF\xAF\xEF\xBF", "\xEF\xBF\xBD\xEF\xBB\xBF\xEF\xBF\xAF\xEF\xBF",
+         "\xEF\xBF\xBD\xEF\xBB\xBF\xEF\xBF\xAF\xEF\xBF"},
+        {"\x7F_x0041_", "\x7F_x0041_", "\x7F_x0041_"},
+    };
+    const auto start = first_event("<p:oleObj progId=\"old\"/>");
+    for (const Case& c : cases) {
+        EXPECT_EQ(xml_attr(c.text), c.template_form) << c.text;
+        EXPECT_EQ(rewrite_event_attributes(start, {{"progId", c.text}}), "<p:oleObj progId=\"" + c.rewritten_form + "\"/>")
+            << c.text;
+        EXPECT_EQ(rewrite_event_optional_attributes(start, {{"name", c.text}}),
+                  "<p:oleObj progId=\"old\" name=\"" + c.rewritten_form + "\"/>")
+            << c.text;
+        const auto value = xml::decode_references(c.template_form);
+        ASSERT_TRUE(value) << c.text;
+        if (c.reads_back) {
+            EXPECT_EQ(*value, c.text);
+        }
+    }
+}

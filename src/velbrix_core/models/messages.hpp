@@ -61,6 +61,10 @@ enum class Message : std::uint8_t {
     PackagePayloadUnknown,
     TimingRootMissing,
     ImageTargetNotMedia,
+    PartTooLargeToWrite,
+    WorkbookSheetExternal,
+    WorkbookCellInMerge,
+    SharedStringsUnreadable,
 };
 
 struct MessageRow {
@@ -126,13 +130,21 @@ inline constexpr MessageRow message_table[] = {
     {Message::TimingRootMissing, ErrorKind::InvalidInput, "slide timing has no root time node"},
     {Message::ImageTargetNotMedia, ErrorKind::InvalidInput,
      "image relationship {} of {} leads to {}, which is not a media part"},
+    {Message::PartTooLargeToWrite, ErrorKind::InvalidInput,
+     "part {} would be larger than the limit of {} bytes for a part held in memory"},
+    {Message::WorkbookSheetExternal, ErrorKind::InvalidInput,
+     "sheet {} relationship is external (target {}); only a sheet part inside the workbook can be updated"},
+    {Message::WorkbookCellInMerge, ErrorKind::InvalidInput,
+     "cell {} lies inside the merged range {}, which shows only the value of its top-left cell {}"},
+    {Message::SharedStringsUnreadable, ErrorKind::InvalidInput,
+     "shared-string part {} cannot be read: it holds {} where sst and its si items are expected"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::ImageTargetNotMedia) + 1;
+    return i == static_cast<std::size_t>(Message::SharedStringsUnreadable) + 1;
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/slide_edit.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
@@ -109,15 +110,29 @@ std::string prefix_of(std::string_view qualified) {
 
 }  // namespace
 
-Result<SharedStringTable> SharedStringTable::parse(std::string_view part_xml,
+Result<SharedStringTable> SharedStringTable::parse(std::string_view part_name, std::string_view part_xml,
                                                    const std::unordered_set<std::string>& wanted) {
     SharedStringTable table;
     xml::Tokenizer reader(part_xml);
+    bool in_root = false;
     while (true) {
         auto event = reader.next();
         if (!event) return std::unexpected(std::move(event.error()));
         if (event->kind == EventKind::Eof) break;
-        if (!is_open_named(*event, "si")) continue;
+        if (!event->is_tag_open()) continue;
+        const std::string_view local = xml::local_name(event->name);
+        if (!in_root) {  // the root
+            if (local != "sst") return failure(Message::SharedStringsUnreadable, {part_name, event->name});
+            if (event->kind == EventKind::Empty) break;
+            in_root = true;
+            continue;
+        }
+        if (local == "extLst") {
+            if (event->kind == EventKind::Start)
+                if (auto skipped = skip_current_element(reader); !skipped) return std::unexpected(skipped.error());
+            continue;
+        }
+        if (local != "si") return failure(Message::SharedStringsUnreadable, {part_name, event->name});
         const std::uint64_t item = table.item_count++;
         ItemReader si;
         if (event->kind == EventKind::Start) {
@@ -164,7 +179,12 @@ Result<std::string> SharedStringTable::rewrite(const SharedStringTable& table, s
             }
             continue;
         }
-        if (root_depth == 1 && event->kind == EventKind::End && reader.depth() == 0) {
+        // The new items go after the last si: before the root's extLst, else before its end.
+        const bool root_end = event->kind == EventKind::End && reader.depth() == 0;
+        const bool root_extension = xml::local_name(event->name) == "extLst" &&
+                                    ((event->kind == EventKind::Start && reader.depth() == 2) ||
+                                     (event->kind == EventKind::Empty && reader.depth() == 1));
+        if (root_depth == 1 && (root_end || root_extension)) {
             write_appended(writer, prefix, table);
             root_depth = 2;
         }

@@ -22,15 +22,18 @@ struct SharedStringTable {
 
     // Counts every si and indexes the plain items whose stored text is in `wanted` (the
     // first item of a text wins). Indexing only what the update needs keeps the cost of a
-    // large table to one pass. Xml error for malformed XML.
-    [[nodiscard]] static Result<SharedStringTable> parse(std::string_view part_xml,
+    // large table to one pass. Xml error for malformed XML. A part whose root is not sst, or
+    // whose root holds an element other than si and extLst (the items of another format),
+    // is refused: its items could not be counted, so no index into it would be right.
+    [[nodiscard]] static Result<SharedStringTable> parse(std::string_view part_name, std::string_view part_xml,
                                                          const std::unordered_set<std::string>& wanted);
 
     // The item index of `text`, appending it when the table has no plain item for it.
     [[nodiscard]] std::uint64_t index_of(std::string_view text);
 
     // The part with `count` moved by `count_change` (0 at least), `uniqueCount` set to the
-    // items plus the appended ones, and the appended items before the root's end tag.
+    // items plus the appended ones, and the appended items after the last item (before the
+    // root's extLst, else before its end tag).
     [[nodiscard]] static Result<std::string> rewrite(const SharedStringTable& table, std::string_view part_xml,
                                                      std::int64_t count_change);
 };

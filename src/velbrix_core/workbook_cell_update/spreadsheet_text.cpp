@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+
 namespace velbrix {
 
 namespace {
@@ -27,20 +29,6 @@ bool needs_escape(unsigned char c, TextPlace place) {
     return true;
 }
 
-void append_escape(std::string& out, std::uint32_t code) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    out += "_x";
-    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
-    out += '_';
-}
-
-// U+FFFE and U+FFFF (EF BF BE, EF BF BF): not XML characters either.
-bool is_noncharacter_at(std::string_view text, std::size_t at) {
-    return text.size() - at >= 3 && static_cast<unsigned char>(text[at]) == 0xEF &&
-           static_cast<unsigned char>(text[at + 1]) == 0xBF &&
-           (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE;
-}
-
 }  // namespace
 
 std::string encode_spreadsheet_text(std::string_view text, TextPlace place) {
@@ -49,12 +37,12 @@ std::string encode_spreadsheet_text(std::string_view text, TextPlace place) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (needs_escape(c, place)) {
-            append_escape(out, c);
+            append_char_escape(out, c);
         } else if (c == '_' && looks_like_escape(text, i)) {
-            append_escape(out, '_');
-        } else if (is_noncharacter_at(text, i)) {
-            append_escape(out, 0xFFFE | (static_cast<unsigned char>(text[i + 2]) & 1));
-            i += 2;
+            append_char_escape(out, '_');
+        } else if (const auto unholdable = c == 0xEF ? unholdable_char_at(text, i) : std::nullopt) {
+            append_char_escape(out, unholdable->code);
+            i += unholdable->length - 1;
         } else {
             out += static_cast<char>(c);
         }

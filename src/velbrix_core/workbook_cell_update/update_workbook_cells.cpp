@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/cell_update_set.hpp"
 #include "velbrix_core/workbook_cell_update/shared_string_table.hpp"
@@ -54,6 +55,7 @@ std::optional<std::string> part_of_type(const PackageReader& reader, std::string
     const auto sheet_rel = std::find_if(rels->begin(), rels->end(),
                                         [&](const RelationshipSummary& r) { return r.id == **sheet_id; });
     if (sheet_rel == rels->end()) return invalid_input(fill("sheet {} relationship is missing", {sheet_name}));
+    if (is_external(*sheet_rel)) return failure(Message::WorkbookSheetExternal, {sheet_name, sheet_rel->target});
     parts.worksheet = resolve_target(parts.workbook, sheet_rel->target);
     parts.shared_strings = part_of_type(reader, parts.workbook, *rels, "/sharedStrings");
     parts.has_calc_chain = part_of_type(reader, parts.workbook, *rels, "/calcChain").has_value();
@@ -83,7 +85,7 @@ struct SharedStrings {
         auto read = read_required_archive_bytes(reader, *part);
         if (!read) return std::unexpected(std::move(read.error()));
         xml = std::move(*read);
-        auto parsed = SharedStringTable::parse(xml, wanted);
+        auto parsed = SharedStringTable::parse(*part, xml, wanted);
         if (!parsed) return std::unexpected(std::move(parsed.error()));
         table = std::move(*parsed);
         loaded = true;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/package_records.hpp"
 
 namespace velbrix {
 
@@ -18,5 +19,8 @@ namespace velbrix {
 // The workbook with fullCalcOnLoad="1" on its calcPr (a new calcPr in its place among the
 // workbook's children when there is none); nothing when it is already set.
 [[nodiscard]] Result<std::optional<std::string>> request_full_calculation(std::string_view workbook_xml);
+
+// Whether the relationship points outside the package (TargetMode "External", in any case).
+[[nodiscard]] bool is_external(const RelationshipSummary& rel);
 
 }  // namespace velbrix

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "velbrix_core/xml_package_helpers/slide_edit.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 
@@ -126,7 +127,9 @@ Result<void> WorksheetCellRewriter::on(const xml::Event& e) {
                 place_ = Place::InSheetData;
             }
             return {};
-        case Place::AfterSheetData: return {};
+        case Place::AfterSheetData:
+            if (is_open_named(e, "mergeCell")) return refuse_covered_values(e);
+            return {};
     }
     return {};
 }
@@ -153,6 +156,40 @@ void WorksheetCellRewriter::on_before_sheet_data(const xml::Event& e) {
     write_rows_before(std::nullopt);
     writer_.write_end(e.name);
     place_ = Place::AfterSheetData;
+}
+
+// A merged range shows the value of its top-left cell only: a value for any other cell it
+// covers would be stored where no reader shows it.
+Result<void> WorksheetCellRewriter::refuse_covered_values(const xml::Event& merge_cell) const {
+    const auto ref = attribute_named(merge_cell, "ref");
+    const auto colon = ref ? ref->find(':') : std::string_view::npos;
+    if (colon == std::string_view::npos) return {};
+    const auto a = parse_cell_reference(ref->substr(0, colon));
+    const auto b = parse_cell_reference(ref->substr(colon + 1));
+    if (!a || !b) return {};
+    const CellPosition first{std::min(a->row, b->row), std::min(a->column, b->column)};
+    const CellPosition last{std::max(a->row, b->row), std::max(a->column, b->column)};
+    const std::vector<PendingValue>& values = updates_.values;
+    const auto at_or_after = [&](CellPosition p) {
+        return std::lower_bound(values.begin(), values.end(), p,
+                                [](const PendingValue& v, CellPosition q) { return v.position < q; });
+    };
+    // Row by row through the values that lie in the range's rows, skipping the columns outside it.
+    for (auto it = at_or_after(first); it != values.end() && it->position.row <= last.row;) {
+        const CellPosition p = it->position;
+        if (p.column < first.column) {
+            it = at_or_after({p.row, first.column});
+        } else if (p.column > last.column) {
+            if (p.row == UINT32_MAX) break;
+            it = at_or_after({p.row + 1, first.column});
+        } else if (p == first) {
+            ++it;
+        } else {
+            return failure(Message::WorkbookCellInMerge,
+                           {cell_reference(p), range_reference(first, last), cell_reference(first)});
+        }
+    }
+    return {};
 }
 
 void WorksheetCellRewriter::dimension_start(const xml::Event& e) {

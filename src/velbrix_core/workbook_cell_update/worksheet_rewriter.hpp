@@ -45,6 +45,7 @@ private:
     [[nodiscard]] Result<void> on_row(const xml::Event& e);
     [[nodiscard]] Result<void> on_cell(const xml::Event& e);
 
+    [[nodiscard]] Result<void> refuse_covered_values(const xml::Event& merge_cell) const;
     void dimension_start(const xml::Event& e);
     void write_rows_before(std::optional<std::uint32_t> limit);
     void write_cells_in_row(std::uint32_t row, std::optional<std::uint32_t> limit);

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/parallel_work.hpp"
 #include "velbrix_core/summary_package_extract.hpp"
 #include "velbrix_core/text_template.hpp"
@@ -228,6 +229,7 @@ struct NewContent {
     std::string_view bytes;
     const ContentMaker* make = nullptr;
     std::uint16_t method = ZIP_CM_STORE;
+    std::string_view name{};  // of a content made while writing
 };
 
 // The new content of an entry the pass replaces (a directory the policy recreates is not).
@@ -236,7 +238,7 @@ std::optional<NewContent> replacement_of(const Pass& pass, std::uint64_t index) 
     if (input.is_directory(index) && pass.row.directory == EntryWrite::RecreateDirectory) return std::nullopt;
     const std::string& name = input.entry_name(index);
     if (const auto made = pass.request.made.find(name); made != pass.request.made.end())
-        return NewContent{{}, &made->second};
+        return NewContent{{}, &made->second, ZIP_CM_STORE, made->first};
     if (const auto replaced = pass.request.replaced.find(name); replaced != pass.request.replaced.end())
         return NewContent{replaced->second};
     return std::nullopt;
@@ -279,12 +281,30 @@ constexpr std::string_view stored_extensions[] = {".png", ".jpg", ".jpeg", ".gif
                                                   ".mp3", ".m4a", ".wma", ".xlsx", ".docx", ".pptx", ".xlsm",
                                                   ".docm", ".pptm"};
 
+// Whether the name ends with the (lower-case) extension, in any case.
+bool has_extension(std::string_view name, std::string_view extension) {
+    return name.size() >= extension.size() &&
+           std::ranges::equal(name.substr(name.size() - extension.size()), extension,
+                              [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
+
 bool is_stored_format(std::string_view name) {
-    return std::ranges::any_of(stored_extensions, [&](std::string_view extension) {
-        return name.size() >= extension.size() &&
-               std::ranges::equal(name.substr(name.size() - extension.size()), extension,
-                                  [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
-    });
+    return std::ranges::any_of(stored_extensions, [&](std::string_view extension) { return has_extension(name, extension); });
+}
+
+// XML parts are read whole by every later call, so none is written larger than a reader
+// holds; pictures, movies and other binary parts are only copied or streamed.
+Result<void> refuse_oversized_part(std::string_view name, std::size_t size, std::uint64_t limit) {
+    if (size <= limit || !(has_extension(name, ".xml") || has_extension(name, ".rels"))) return {};
+    return failure(Message::PartTooLargeToWrite, {name, dec(limit)});
+}
+
+Result<void> refuse_oversized_parts(const WriteRequest& request) {
+    for (const auto& [name, bytes] : request.replaced)
+        if (auto fits = refuse_oversized_part(name, bytes.size(), request.part_limit); !fits) return fits;
+    for (const NamedPart& part : request.appended)
+        if (auto fits = refuse_oversized_part(part.name, part.bytes.size(), request.part_limit); !fits) return fits;
+    return {};
 }
 
 ZipEntryHeader appended_header(const NamedPart& part) {
@@ -312,10 +332,11 @@ Result<std::vector<NewContent>> new_contents(const Pass& pass) {
 }
 
 // A new content encoded, made first when it is made while writing (and then held by the result).
-Result<EncodedContent> encode_new_content(Deflater& deflater, const NewContent& content) {
+Result<EncodedContent> encode_new_content(Deflater& deflater, const NewContent& content, std::uint64_t part_limit) {
     if (!content.make) return encode_content(deflater, content.method, content.bytes);
     auto made = (*content.make)();
     if (!made) return std::unexpected(made.error());
+    if (auto fits = refuse_oversized_part(content.name, made->size(), part_limit); !fits) return std::unexpected(fits.error());
     auto encoded = encode_content(deflater, content.method, *made);
     if (encoded && !encoded->holds_data) {
         encoded->held = std::move(*made);
@@ -332,7 +353,7 @@ Result<PackageFacts> write_entries(ZipWriter& out, const WriteRequest& request) 
     if (!contents) return std::unexpected(contents.error());
     std::array<Deflater, WorkAhead<Result<EncodedContent>>::slots> deflaters;  // one per thread
     WorkAhead<Result<EncodedContent>> encoded(contents->size(), [&](std::size_t i, std::size_t slot) {
-        return encode_new_content(deflaters[slot], (*contents)[i]);
+        return encode_new_content(deflaters[slot], (*contents)[i], request.part_limit);
     });
     pass.encoded = &encoded;
     PackageFacts facts;
@@ -490,6 +511,7 @@ Result<void> OutputCommit::commit() {
 }
 
 Result<PackageFacts> write_package(const WriteRequest& request) {
+    if (auto fits = refuse_oversized_parts(request); !fits) return std::unexpected(fits.error());
     TempFile temp;
     if (auto created = create_temp_beside(request.output, temp); !created) return std::unexpected(created.error());
     const OutputPath existing = inspect_output(request.output);
@@ -502,6 +524,7 @@ Result<PackageFacts> write_package(const WriteRequest& request) {
 }
 
 Result<std::string> write_package_to_memory(const WriteRequest& request) {
+    if (auto fits = refuse_oversized_parts(request); !fits) return std::unexpected(fits.error());
     ZipWriter out = ZipWriter::to_memory();
     auto facts = write_entries(out, request);
     if (!facts) return std::unexpected(facts.error());

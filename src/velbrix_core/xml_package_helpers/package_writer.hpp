@@ -52,6 +52,10 @@ struct WriteRequest {
     // the writer and must not read the package through libzip; the first one that fails
     // stops the write with its error.
     std::map<std::string, ContentMaker, std::less<>> made{};
+    // The largest XML part (".xml", ".rels") the pass writes: what a later call reads whole
+    // (lowered only by tests). A larger one is refused before the output is created, or, when
+    // made while writing, as soon as it is made.
+    std::uint64_t part_limit = part_size_limit;
 };
 
 // Creates the output's missing parent directories (0777 before the umask); Io when the

@@ -272,18 +272,63 @@ bool has_element(std::string_view bytes, std::string_view local) {
     }
 }
 
+std::optional<UnholdableChar> unholdable_char_at(std::string_view text, std::size_t at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return UnholdableChar{c, 1};
+    // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+    if (c == 0xEF && text.size() - at >= 3 && static_cast<unsigned char>(text[at + 1]) == 0xBF &&
+        (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE) {
+        return UnholdableChar{0xFFFEu | (static_cast<unsigned char>(text[at + 2]) & 1u), 3};
+    }
+    return std::nullopt;
+}
+
+void append_char_escape(std::string& out, std::uint32_t code) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    out += "_x";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
+    out += '_';
+}
+
+void append_attribute_escaped(std::string& out, std::string_view text, Apostrophe apostrophe) {
+    std::size_t run = 0;  // start of the bytes not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view reference;
+        switch (text[i]) {
+            case '&': reference = "&amp;"; break;
+            case '"': reference = "&quot;"; break;
+            case '<': reference = "&lt;"; break;
+            case '>': reference = "&gt;"; break;
+            case '\t': reference = "&#9;"; break;
+            case '\n': reference = "&#10;"; break;
+            case '\r': reference = "&#13;"; break;
+            case '\'':
+                if (apostrophe == Apostrophe::Kept) continue;
+                reference = "&apos;";
+                break;
+            default: {
+                const auto c = static_cast<unsigned char>(text[i]);
+                if (c >= 0x20 && c != 0xEF) continue;
+                const auto unholdable = unholdable_char_at(text, i);
+                if (!unholdable) continue;
+                out.append(text.substr(run, i - run));
+                append_char_escape(out, unholdable->code);
+                i += unholdable->length - 1;
+                run = i + 1;
+                continue;
+            }
+        }
+        out.append(text.substr(run, i - run));
+        out += reference;
+        run = i + 1;
+    }
+    out.append(text.substr(run));
+}
+
 std::string xml_attr(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
+    append_attribute_escaped(out, text, Apostrophe::Kept);
     return out;
 }
 
@@ -444,7 +489,7 @@ std::string rewrite_event_optional_attributes(const xml::Event& start, const std
             if (!used[i] && set[i].name == a.name) {
                 used[i] = true;
                 action = set[i].value ? Action::Replace : Action::Drop;
-                if (set[i].value) value = xml::escape_xml(*set[i].value);
+                if (set[i].value) append_attribute_escaped(value, *set[i].value, Apostrophe::Escaped);
                 break;
             }
         }
@@ -452,7 +497,11 @@ std::string rewrite_event_optional_attributes(const xml::Event& start, const std
         attrs.emplace_back(a.name, action == Action::Replace ? std::move(value) : requoted(a));
     }
     for (std::size_t i = 0; i < set.size(); ++i) {
-        if (!used[i] && set[i].value) attrs.emplace_back(set[i].name, xml::escape_xml(*set[i].value));
+        if (!used[i] && set[i].value) {
+            std::string value;
+            append_attribute_escaped(value, *set[i].value, Apostrophe::Escaped);
+            attrs.emplace_back(set[i].name, std::move(value));
+        }
     }
     return build_start_tag(start, attrs);
 }

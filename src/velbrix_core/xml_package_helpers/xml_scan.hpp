@@ -62,7 +62,31 @@ struct ShapeStart {
 // Whether any start or empty-element tag has this local name (false at an XML error).
 [[nodiscard]] bool has_element(std::string_view bytes, std::string_view local);
 
-// Escapes "&", the double quote, "<" and ">" for a double-quoted attribute of a template.
+// ---- escaping ---------------------------------------------------------------------------
+
+// A character that XML 1.0 cannot hold (U+0000-U+0008, U+000B, U+000C, U+000E-U+001F,
+// U+FFFE, U+FFFF), found at a byte offset: its code point and its length in UTF-8.
+struct UnholdableChar {
+    std::uint32_t code = 0;
+    std::size_t length = 1;
+};
+[[nodiscard]] std::optional<UnholdableChar> unholdable_char_at(std::string_view text, std::size_t at);
+
+// "_xHHHH_" (upper-case hex): how python-pptx writes such a character and PowerPoint and
+// Excel read it back.
+void append_char_escape(std::string& out, std::uint32_t code);
+
+// Whether the apostrophe of an attribute value is escaped too (the templates keep it).
+enum class Apostrophe : bool { Kept, Escaped };
+
+// The one rule for a value written into a double-quoted attribute: "&", the double quote,
+// "<" and ">" (and the apostrophe when asked) as entity references; tab, line feed and
+// carriage return as character references, since a parser turns them into spaces when they
+// stand as they are; and characters XML cannot hold as "_xHHHH_", as the text writers do.
+void append_attribute_escaped(std::string& out, std::string_view text, Apostrophe apostrophe);
+
+// `text` under that rule, the apostrophe kept: every value inserted into a template's
+// attribute.
 [[nodiscard]] std::string xml_attr(std::string_view text);
 
 // Parses an unsigned 64-bit decimal number with an optional leading "+"; nothing for
