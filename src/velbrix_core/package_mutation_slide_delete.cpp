@@ -5,19 +5,13 @@
 
 #include "velbrix_core/package_mutation_slides.hpp"
 #include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/package_edit.hpp"
 #include "velbrix_core/xml_package_helpers/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
 namespace velbrix {
 
 namespace {
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 std::string strip_leading_slashes(std::string_view target) {
     while (target.starts_with('/')) target.remove_prefix(1);
@@ -31,7 +25,7 @@ RelationshipSource read_links(std::string rels_part, std::string_view bytes) {
         if (rel.target.empty()) continue;
         std::string part = source.source.empty() ? strip_leading_slashes(rel.target)
                                                  : resolve_target(source.source, rel.target);
-        const bool external = rel.target_mode && equals_ignoring_ascii_case(*rel.target_mode, "External");
+        const bool external = is_external_relationship(rel);
         source.links.push_back({std::move(rel.id), std::move(part), rel.target_mode.has_value(), external});
     }
     return source;

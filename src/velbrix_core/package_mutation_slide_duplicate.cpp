@@ -61,12 +61,6 @@ constexpr StyleOverride chart_style_overrides[] = {
 constexpr std::string_view workbook_content_type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 constexpr std::string_view object_content_type = "application/vnd.openxmlformats-officedocument.oleObject";
 
-bool is_external(const RelationshipSummary& rel) {
-    if (!rel.target_mode) return false;
-    return std::ranges::equal(*rel.target_mode, std::string_view("external"),
-                              [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
-}
-
 std::optional<CopyRule> copy_rule_of(std::string_view relationship_type) {
     for (const CopyPolicyRow& row : copy_policies) {
         if (relationship_type.ends_with(row.type_suffix)) return row.rule;
@@ -158,7 +152,7 @@ Result<std::string> copy_with_relationships(Duplication& d, std::string_view par
 Result<std::string> copy_chart(Duplication& d, std::string_view chart) {
     return copy_with_relationships(d, chart, chart_kind, [&](const RelationshipSummary& rel, std::string_view copy,
                                                              RelationshipTargetMap& targets) -> Result<void> {
-        if (is_external(rel)) return {};
+        if (is_external_relationship(rel)) return {};
         return copy_chart_dependency(d, rel, chart, copy, targets);
     });
 }
@@ -201,7 +195,7 @@ Result<std::optional<std::string>> copy_dependency(Duplication& d, CopyRule rule
 // The refusal for the first relationship without a copy rule.
 Result<void> check_copy_policies(const std::vector<RelationshipSummary>& rels) {
     for (const RelationshipSummary& rel : rels) {
-        if (is_external(rel) || copy_rule_of(rel.relationship_type)) continue;
+        if (is_external_relationship(rel) || copy_rule_of(rel.relationship_type)) continue;
         return invalid_input(fill("cannot duplicate slide relationship type {} without an explicit copy policy",
                                   {rel.relationship_type}));
     }
@@ -261,7 +255,7 @@ Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view
     Duplication d{*editor, std::move(*new_slide)};
     RelationshipTargetMap slide_targets;
     for (const RelationshipSummary& rel : rels) {
-        if (is_external(rel)) continue;
+        if (is_external_relationship(rel)) continue;
         const auto rule = copy_rule_of(rel.relationship_type);
         auto copy = copy_dependency(d, *rule, resolve_target(source_slide_part, rel.target));
         if (!copy) return std::unexpected(std::move(copy.error()));

@@ -16,6 +16,7 @@
 #include "velbrix_core/workbook_cell_update/table_header_sync.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_rewriter.hpp"
+#include "velbrix_core/xml_package_helpers/package_edit.hpp"
 
 using namespace velbrix;
 
@@ -537,9 +538,9 @@ TEST(WorkbookPart, ExternalRelationshipsInAnyCase) {
     const auto rel = [](std::optional<std::string> mode) {
         return RelationshipSummary{"rId1", "t/worksheet", "http://example.com/sheet1.xml", std::move(mode)};
     };
-    for (const char* mode : {"External", "external", "EXTERNAL"}) EXPECT_TRUE(is_external(rel(mode))) << mode;
+    for (const char* mode : {"External", "external", "EXTERNAL"}) EXPECT_TRUE(is_external_relationship(rel(mode))) << mode;
     for (const auto& mode : {std::optional<std::string>(), std::optional<std::string>("Internal"),
                              std::optional<std::string>("Externals"), std::optional<std::string>("")}) {
-        EXPECT_FALSE(is_external(rel(mode))) << mode.value_or("(none)");
+        EXPECT_FALSE(is_external_relationship(rel(mode))) << mode.value_or("(none)");
     }
 }

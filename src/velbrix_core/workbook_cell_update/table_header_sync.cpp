@@ -7,6 +7,7 @@
 #include "velbrix_core/workbook_cell_update/span_copier.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
+#include "velbrix_core/xml_package_helpers/package_edit.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
 namespace velbrix {
@@ -138,7 +139,7 @@ Result<std::vector<NamedPart>> sync_table_headers(const PackageReader& reader, s
     auto rels = read_relationships(reader, worksheet_part);
     if (!rels) return std::unexpected(std::move(rels.error()));
     for (const RelationshipSummary& rel : relationships_by_type(*rels, {"/table"})) {
-        if (is_external(rel)) continue;
+        if (is_external_relationship(rel)) continue;
         const std::string part = resolve_target(worksheet_part, rel.target);
         auto table_xml = read_archive_bytes(reader, part);
         if (!table_xml) return std::unexpected(std::move(table_xml.error()));

@@ -9,6 +9,7 @@
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 #include "velbrix_core/workbook_cell_update/table_header_sync.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
+#include "velbrix_core/xml_package_helpers/package_edit.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_rewriter.hpp"
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/package_writer.hpp"
@@ -55,7 +56,7 @@ std::optional<std::string> part_of_type(const PackageReader& reader, std::string
     const auto sheet_rel = std::find_if(rels->begin(), rels->end(),
                                         [&](const RelationshipSummary& r) { return r.id == **sheet_id; });
     if (sheet_rel == rels->end()) return invalid_input(fill("sheet {} relationship is missing", {sheet_name}));
-    if (is_external(*sheet_rel)) return failure(Message::WorkbookSheetExternal, {sheet_name, sheet_rel->target});
+    if (is_external_relationship(*sheet_rel)) return failure(Message::WorkbookSheetExternal, {sheet_name, sheet_rel->target});
     parts.worksheet = resolve_target(parts.workbook, sheet_rel->target);
     parts.shared_strings = part_of_type(reader, parts.workbook, *rels, "/sharedStrings");
     parts.has_calc_chain = part_of_type(reader, parts.workbook, *rels, "/calcChain").has_value();

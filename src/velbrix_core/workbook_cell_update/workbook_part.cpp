@@ -29,13 +29,6 @@ std::string decoded(const xml::Attribute& a) {
 
 }  // namespace
 
-bool is_external(const RelationshipSummary& rel) {
-    constexpr std::string_view external = "external";
-    return rel.target_mode && rel.target_mode->size() == external.size() &&
-           std::ranges::equal(*rel.target_mode, external,
-                              [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
-}
-
 Result<std::optional<std::string>> find_sheet_relationship_id(std::string_view workbook_xml,
                                                               std::string_view sheet_name) {
     xml::Tokenizer reader(workbook_xml);

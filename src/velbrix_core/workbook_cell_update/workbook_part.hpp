@@ -20,7 +20,4 @@ namespace velbrix {
 // workbook's children when there is none); nothing when it is already set.
 [[nodiscard]] Result<std::optional<std::string>> request_full_calculation(std::string_view workbook_xml);
 
-// Whether the relationship points outside the package (TargetMode "External", in any case).
-[[nodiscard]] bool is_external(const RelationshipSummary& rel);
-
 }  // namespace velbrix
