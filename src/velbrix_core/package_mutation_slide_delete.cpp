@@ -81,7 +81,7 @@ Result<void> check_targets(const std::vector<std::string>& targets) {
     PartSet seen;
     for (const std::string& target : targets) {
         if (!seen.insert(target).second)
-            return invalid_input(fill("duplicate target slide part specified for deletion: {}", {target}));
+            return invalid_input(fill("duplicate target slide part specified for deletion: {}", {echoed(target)}));
     }
     return {};
 }
@@ -89,7 +89,7 @@ Result<void> check_targets(const std::vector<std::string>& targets) {
 Result<void> check_targets_are_slides(const std::vector<std::string>& targets, const std::vector<std::string>& slides) {
     for (const std::string& target : targets) {
         if (std::ranges::find(slides, target) == slides.end())
-            return invalid_input(fill("target slide part {} was not found in the presentation", {target}));
+            return invalid_input(fill("target slide part {} was not found in the presentation", {echoed(target)}));
     }
     if (targets.size() == slides.size())
         return invalid_input("cannot delete all slides; presentation must contain at least one slide");
@@ -108,12 +108,12 @@ Result<std::vector<std::string>> ordered_survivor_ids(const std::vector<std::str
     PartSet seen;
     for (const std::string& part : ordered) {
         if (targets.contains(part))
-            return invalid_input(fill("deleted slide part {} cannot be included in ordered survivors", {part}));
+            return invalid_input(fill("deleted slide part {} cannot be included in ordered survivors", {echoed(part)}));
         if (!seen.insert(part).second)
-            return invalid_input(fill("duplicate survivor slide part in ordered survivors: {}", {part}));
+            return invalid_input(fill("duplicate survivor slide part in ordered survivors: {}", {echoed(part)}));
         const auto id = ids.find(part);
         if (id == ids.end())
-            return invalid_input(fill("survivor slide part {} was not found in the presentation", {part}));
+            return invalid_input(fill("survivor slide part {} was not found in the presentation", {echoed(part)}));
         out.push_back(id->second);
     }
     return out;

@@ -235,7 +235,7 @@ Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view
     auto slides = editor->slides();
     if (!slides) return std::unexpected(std::move(slides.error()));
     if (std::ranges::find(*slides, source_slide_part) == slides->end())
-        return invalid_input(fill("source slide part {} was not found in the presentation", {source_slide_part}));
+        return invalid_input(fill("source slide part {} was not found in the presentation", {echoed(source_slide_part)}));
     auto slide_bytes = editor->read_part(source_slide_part);
     if (!slide_bytes) return std::unexpected(std::move(slide_bytes.error()));
     auto rels_text = read_archive_text(editor->reader(), relationship_part_name(source_slide_part));
@@ -244,7 +244,7 @@ Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view
     const std::vector<RelationshipSummary> rels = parse_relationships(source_rels);
     auto layout_target = first_layout_target(rels);
     if (!layout_target)
-        return invalid_input(fill("source slide part {} has no slide layout relationship", {source_slide_part}));
+        return invalid_input(fill("source slide part {} has no slide layout relationship", {echoed(source_slide_part)}));
     if (auto allowed = check_copy_policies(rels); !allowed) return std::unexpected(std::move(allowed.error()));
 
     auto new_slide = reserve_new_slide_part(*editor);

@@ -44,13 +44,15 @@ Refusal refusal_of_pending() {
     return Refusal::Type;
 }
 
-// Converts every element of a sequence (not a str) with `element`. The elements are taken
-// through the iterator protocol, never by trusting len() for an allocation: a sequence
-// whose length is a lie yields what it holds, or fails as its iterator fails.
+// Converts every element of a sequence with `element`. A str, bytes or bytearray is refused
+// although Python counts it a sequence: its characters or bytes are never what the caller
+// meant. The elements are taken through the iterator protocol, never by trusting len() for
+// an allocation: a sequence whose length is a lie yields what it holds, or fails as its
+// iterator fails. A refused element is named by its position.
 template <class T, class Element>
-Converted<std::vector<T>> convert_sequence(PyObject* obj, Element element) noexcept {
-    if (PyUnicode_Check(obj)) return std::unexpected(ArgError{Refusal::Type, "Can't extract `str` to `Vec`"});
-    if (!PySequence_Check(obj)) return refuse_type(obj, "Sequence");
+Converted<std::vector<T>> convert_sequence(PyObject* obj, std::string_view wanted, Element element) noexcept {
+    if (PyUnicode_Check(obj) || PyBytes_Check(obj) || PyByteArray_Check(obj) || !PySequence_Check(obj))
+        return refuse_type(obj, wanted);
     try {
         OwnedRef iterator(PyObject_GetIter(obj));
         if (iterator.obj == nullptr) return std::unexpected(take_pending_error());
@@ -59,7 +61,10 @@ Converted<std::vector<T>> convert_sequence(PyObject* obj, Element element) noexc
             OwnedRef item(PyIter_Next(iterator.obj));
             if (item.obj == nullptr) break;
             auto value = element(item.obj);
-            if (!value) return std::unexpected(std::move(value.error()));
+            if (!value) {
+                ArgError& error = value.error();
+                return std::unexpected(ArgError{error.kind, fill("item {}: {}", {dec(out.size()), error.message})});
+            }
             out.emplace_back(std::move(*value));
         }
         if (PyErr_Occurred()) return std::unexpected(take_pending_error());
@@ -67,6 +72,48 @@ Converted<std::vector<T>> convert_sequence(PyObject* obj, Element element) noexc
     } catch (const std::exception&) {
         return std::unexpected(ArgError{Refusal::Memory, {}});
     }
+}
+
+// The int an integer argument stands for (a new reference): an int itself, or what
+// __index__ gives. Anything else is refused in our words under every interpreter.
+Converted<PyObject*> integer_of(PyObject* obj) {
+    if (PyLong_Check(obj)) {
+        Py_INCREF(obj);
+        return obj;
+    }
+    if (!PyIndex_Check(obj)) {
+        return std::unexpected(
+            ArgError{Refusal::Type, fill("'{}' object cannot be interpreted as an integer", {Py_TYPE(obj)->tp_name})});
+    }
+    PyObject* index = PyNumber_Index(obj);
+    if (index == nullptr) return std::unexpected(take_pending_error());
+    return index;
+}
+
+// Integers up to this many bits (at most 200 decimal digits) are echoed in decimal; larger
+// ones by their size, which costs nothing to find, rather than by a conversion to decimal
+// that grows with the square of their length.
+constexpr std::size_t echoed_integer_bits = 664;
+
+std::string integer_text(PyObject* number) {
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(number, &overflow);
+    if (overflow == 0 && !(value == -1 && PyErr_Occurred())) return std::to_string(value);
+    PyErr_Clear();
+    OwnedRef bits(PyObject_CallMethod(number, "bit_length", nullptr));
+    const std::size_t size = bits.obj == nullptr ? 0 : PyLong_AsSize_t(bits.obj);
+    if (PyErr_Occurred()) {
+        PyErr_Clear();
+        return "integer";
+    }
+    if (size <= echoed_integer_bits) {
+        if (std::string text = str_of(number); !text.empty()) return text;
+    }
+    return fill("{} of {} bits", {overflow < 0 ? "a negative integer" : "an integer", dec(size)});
+}
+
+std::unexpected<ArgError> refuse_range(PyObject* number, std::string_view low, std::string_view high) {
+    return std::unexpected(ArgError{Refusal::Overflow, fill("{} is out of range ({} to {})", {integer_text(number), low, high})});
 }
 
 Converted<std::string> convert_owned_text(PyObject* obj) noexcept {
@@ -116,19 +163,30 @@ Converted<std::string_view> convert_text(PyObject* obj) noexcept {
 }
 
 Converted<std::uint64_t> convert_unsigned(PyObject* obj) noexcept {
-    OwnedRef index(PyNumber_Index(obj));
-    if (index.obj == nullptr) return std::unexpected(take_pending_error());
-    unsigned long long value = PyLong_AsUnsignedLongLong(index.obj);
-    if (value == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return std::unexpected(take_pending_error());
-    return static_cast<std::uint64_t>(value);
+    auto number = integer_of(obj);
+    if (!number) return std::unexpected(std::move(number.error()));
+    OwnedRef held(*number);
+    int overflow = 0;
+    const long long small = PyLong_AsLongLongAndOverflow(held.obj, &overflow);
+    if (small == -1 && overflow == 0 && PyErr_Occurred()) return std::unexpected(take_pending_error());
+    if (overflow == 0 && small >= 0) return static_cast<std::uint64_t>(small);
+    if (overflow > 0) {
+        const unsigned long long large = PyLong_AsUnsignedLongLong(held.obj);
+        if (!(large == static_cast<unsigned long long>(-1) && PyErr_Occurred())) return static_cast<std::uint64_t>(large);
+        PyErr_Clear();
+    }
+    return refuse_range(held.obj, "0", "18446744073709551615");
 }
 
 Converted<std::int64_t> convert_signed(PyObject* obj) noexcept {
-    OwnedRef index(PyNumber_Index(obj));
-    if (index.obj == nullptr) return std::unexpected(take_pending_error());
-    long long value = PyLong_AsLongLong(index.obj);
-    if (value == -1 && PyErr_Occurred()) return std::unexpected(take_pending_error());
-    return static_cast<std::int64_t>(value);
+    auto number = integer_of(obj);
+    if (!number) return std::unexpected(std::move(number.error()));
+    OwnedRef held(*number);
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(held.obj, &overflow);
+    if (value == -1 && overflow == 0 && PyErr_Occurred()) return std::unexpected(take_pending_error());
+    if (overflow == 0) return static_cast<std::int64_t>(value);
+    return refuse_range(held.obj, "-9223372036854775808", "9223372036854775807");
 }
 
 Converted<ByteView> convert_bytes(PyObject* obj) noexcept {
@@ -145,11 +203,11 @@ Converted<void> check_path(std::string_view path) noexcept {
 }
 
 Converted<std::vector<std::string>> convert_text_list(PyObject* obj) noexcept {
-    return convert_sequence<std::string>(obj, convert_owned_text);
+    return convert_sequence<std::string>(obj, "Sequence[str]", convert_owned_text);
 }
 
 Converted<std::vector<std::uint64_t>> convert_index_list(PyObject* obj) noexcept {
-    return convert_sequence<std::uint64_t>(obj, convert_unsigned);
+    return convert_sequence<std::uint64_t>(obj, "Sequence[int]", convert_unsigned);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -188,7 +246,7 @@ bool bind_arguments(const ParamList& params, PyObject* const* args, Py_ssize_t n
     for (Py_ssize_t k = 0; k < keywords; ++k) {
         PyObject* key = PyTuple_GET_ITEM(kwnames, k);
         auto at = find_param(params, key);
-        if (!at) return refuse_binding(params, "{}() got an unexpected keyword argument '{}'", str_of(key));
+        if (!at) return refuse_binding(params, "{}() got an unexpected keyword argument '{}'", echoed(str_of(key)));
         if (bound[*at] != nullptr)
             return refuse_binding(params, "{}() got multiple values for argument '{}'", params.names[*at]);
         bound[*at] = args[nargs + k];
@@ -202,17 +260,13 @@ bool bind_arguments(const ParamList& params, PyObject* const* args, Py_ssize_t n
 // ---------------------------------------------------------------------------------------
 // Raising and results
 
+// Every refusal of a value names the parameter: "argument 'slide_index': ...".
 void raise_argument_error(std::string_view param, const ArgError& error) {
+    PyObject* type = nullptr;
     switch (error.kind) {
-    case Refusal::Type:
-        set_error(PyExc_TypeError, fill("argument '{}': {}", {param, error.message}));
-        return;
-    case Refusal::Overflow:
-        set_error(PyExc_OverflowError, error.message);
-        return;
-    case Refusal::Value:
-        set_error(PyExc_ValueError, error.message);
-        return;
+    case Refusal::Type: type = PyExc_TypeError; break;
+    case Refusal::Overflow: type = PyExc_OverflowError; break;
+    case Refusal::Value: type = PyExc_ValueError; break;
     case Refusal::Json:
         set_error(PyExc_RuntimeError, error.message);
         return;
@@ -220,6 +274,7 @@ void raise_argument_error(std::string_view param, const ArgError& error) {
         PyErr_NoMemory();
         return;
     }
+    set_error(type, fill("argument '{}': {}", {param, error.message}));
 }
 
 PyObject* raise_core_error(const VelbrixError& error) {

@@ -100,7 +100,7 @@ TEST(HardeningFiles, OnlyRegularFilesAreRead) {
     const std::vector<Case> cases = {
         {dir.path("fifo"), "io error: " + dir.path("fifo") + " is not a regular file"},
         {"/dev/zero", "io error: /dev/zero is not a regular file"},
-        {dir.root().string(), "io error: Is a directory (os error 21)"},
+        {dir.root().string(), "io error: Is a directory (os error 21): " + dir.root().string()},
     };
     for (const Case& c : cases) {
         auto reader = PackageReader::open(c.path);
@@ -125,7 +125,7 @@ TEST(HardeningFiles, OutputsThatAreNotRegularFilesAreRefused) {
     const std::vector<Case> cases = {
         {dir.path("fifo"), "io error: " + dir.path("fifo") + " is not a regular file"},
         {"/dev/null", "io error: /dev/null is not a regular file"},
-        {dir.path("sub"), "io error: Is a directory (os error 21)"},
+        {dir.path("sub"), "io error: Is a directory (os error 21): " + dir.path("sub")},
     };
     auto reader = PackageReader::open(input);
     ASSERT_TRUE(reader);

@@ -95,7 +95,7 @@ TEST(Inspection, FailsWholeOnABadEntry) {
         EXPECT_EQ(manifest.error().display(), c.display);
     }
     EXPECT_EQ(inspect_package("/nonexistent/deck.pptx").error().display(),
-              "io error: No such file or directory (os error 2)");
+              "io error: No such file or directory (os error 2): /nonexistent/deck.pptx");
 }
 
 // The decks of the shared corpus, when it is present on this machine.

@@ -24,8 +24,8 @@ TEST(PackageReaderOpen, FailuresAreIoOrZipWithTheirTexts) {
         std::string display;
     };
     const Case cases[] = {
-        {dir.path("missing.pptx"), "io error: No such file or directory (os error 2)"},
-        {dir.root().string(), "io error: Is a directory (os error 21)"},
+        {dir.path("missing.pptx"), "io error: No such file or directory (os error 2): " + dir.path("missing.pptx")},
+        {dir.root().string(), "io error: Is a directory (os error 21): " + dir.root().string()},
         {dir.path("text.pptx"), "zip error: Not a zip archive"},
         {dir.path("empty.pptx"), "zip error: Not a zip archive"},
     };

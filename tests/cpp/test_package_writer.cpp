@@ -279,7 +279,8 @@ TEST(PackageWriter, FailureLeavesTheOutputAsItWas) {
     ASSERT_TRUE(good);
     auto no_dir = write_package({*good, dir.path("missing/out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
     ASSERT_FALSE(no_dir);
-    EXPECT_EQ(no_dir.error().display(), "io error: No such file or directory (os error 2)");
+    EXPECT_EQ(no_dir.error().display(),
+              "io error: No such file or directory (os error 2): " + dir.path("missing/.velbrix-XXXXXX"));
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"out.pptx"});
 }
 
@@ -409,7 +410,8 @@ TEST(Roundtrip, FailureLeavesNoOutput) {
     const Case cases[] = {
         {dir.path("text.pptx"), dir.path("out.pptx"), "zip error: Not a zip archive"},
         {dir.path("text.pptx"), dir.path("existing.pptx"), "zip error: Not a zip archive"},
-        {dir.path("missing.pptx"), dir.path("out.pptx"), "io error: No such file or directory (os error 2)"},
+        {dir.path("missing.pptx"), dir.path("out.pptx"),
+         "io error: No such file or directory (os error 2): " + dir.path("missing.pptx")},
     };
     for (const auto& c : cases) {
         auto manifest = roundtrip_package(c.input, c.output);

@@ -156,7 +156,7 @@ def test_wrong_type_names_the_parameter(function, param):
 def test_str_is_not_a_list_of_text(function, param):
     args = valid_args(function)
     args[param] = "ppt/slides/slide1.xml"
-    with pytest.raises(TypeError, match=rf"^argument '{param}': Can't extract `str` to `Vec`$"):
+    with pytest.raises(TypeError, match=rf"^argument '{param}': 'str' object cannot be converted to 'Sequence\[str\]'$"):
         getattr(velbrix_native, function)(**args)
 
 
@@ -165,7 +165,7 @@ def test_str_is_not_a_list_of_text(function, param):
 def test_index_out_of_range_overflows(function, param, value):
     args = valid_args(function)
     args[param] = value
-    with pytest.raises(OverflowError):
+    with pytest.raises(OverflowError, match=rf"^argument '{param}': -?\d+ is out of range \(0 to 18446744073709551615\)$"):
         getattr(velbrix_native, function)(**args)
 
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "velbrix_core/text_template.hpp"
 
 namespace velbrix {
 
@@ -18,7 +19,7 @@ std::string os_error_text(int errno_value) {
 std::string os_error_text(int errno_value, std::string_view path) {
     std::string text = os_error_text(errno_value);
     text += ": ";
-    text += path;
+    text += path.empty() ? std::string(empty_path_text) : echoed_path(path);
     return text;
 }
 

@@ -43,7 +43,12 @@ using Result = std::expected<T, VelbrixError>;
 // An operating-system error as "<strerror text> (os error N)".
 [[nodiscard]] std::string os_error_text(int errno_value);
 // The same error naming the path it concerns: "<strerror text> (os error N): PATH", so that a
-// missing movie and a missing poster (or an input and an output) can be told apart.
+// missing movie and a missing poster (or an input and an output) can be told apart. A path
+// past the longest one the system accepts is cut (see echoed_path); an empty one is named so.
 [[nodiscard]] std::string os_error_text(int errno_value, std::string_view path);
+
+// How os_error_text names an empty path, and the refusal of an empty output path.
+inline constexpr std::string_view empty_path_text = "the path is empty";
+inline constexpr std::string_view empty_output_text = "output path is empty";
 
 }  // namespace velbrix

@@ -2,6 +2,7 @@
 // The messages that several operations share, each with its error kind: one table, so a
 // text is written once and every operation that meets the situation says it the same way.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -67,16 +68,22 @@ enum class Message : std::uint8_t {
     SharedStringsUnreadable,
 };
 
+// A row's placeholders that echo a caller's value, one bit per 0-based argument position:
+// failure() cuts those arguments as echoed() does (file paths as echoed_path() does).
+[[nodiscard]] constexpr std::uint8_t echo(std::size_t position) { return static_cast<std::uint8_t>(1u << position); }
+
 struct MessageRow {
     Message id;
     ErrorKind kind;
     std::string_view text;
+    std::uint8_t echoed = 0;
+    std::uint8_t echoed_paths = 0;
 };
 
 // In the order of the enumeration (checked below).
 inline constexpr MessageRow message_table[] = {
     {Message::SlideIndexNotFound, ErrorKind::InvalidInput, "slide index {} was not found"},
-    {Message::SlidePartNotFound, ErrorKind::InvalidInput, "slide part {} was not found"},
+    {Message::SlidePartNotFound, ErrorKind::InvalidInput, "slide part {} was not found", echo(0)},
     {Message::SlideLayoutIndexNotFound, ErrorKind::XmlTextDecode, "slide layout index {} was not found"},
     {Message::SlideTreeEndMissing, ErrorKind::InvalidInput, "slide XML is missing </p:spTree>"},
     {Message::GroupIndexNotFound, ErrorKind::InvalidInput, "group shape index {} was not found"},
@@ -98,22 +105,28 @@ inline constexpr MessageRow message_table[] = {
     {Message::TableRowOutOfRange, ErrorKind::InvalidInput, "table row index {} out of range (table has {} rows)"},
     {Message::TableColumnOutOfRange, ErrorKind::InvalidInput,
      "table column index {} out of range (table has {} columns)"},
-    {Message::UnsupportedAutoShapePreset, ErrorKind::InvalidInput, "unsupported auto shape preset geometry: {}"},
-    {Message::UnsupportedConnectorPreset, ErrorKind::InvalidInput, "unsupported connector preset geometry: {}"},
+    {Message::UnsupportedAutoShapePreset, ErrorKind::InvalidInput,
+     "unsupported auto shape preset geometry: {}", echo(0)},
+    {Message::UnsupportedConnectorPreset, ErrorKind::InvalidInput,
+     "unsupported connector preset geometry: {}", echo(0)},
     {Message::FreeformPathRequired, ErrorKind::InvalidInput, "freeform shape requires at least one path operation"},
     {Message::ValueOutOfRange, ErrorKind::InvalidInput, "{} {} is out of range ({} to {})"},
-    {Message::ValueNotInList, ErrorKind::InvalidInput, "{} {} is not one of {}"},
-    {Message::ValueNotDecimal, ErrorKind::InvalidInput, "{} {} is not a decimal number from {} to {}"},
+    {Message::ValueNotInList, ErrorKind::InvalidInput, "{} {} is not one of {}", echo(1)},
+    {Message::ValueNotDecimal, ErrorKind::InvalidInput, "{} {} is not a decimal number from {} to {}", echo(1)},
     {Message::ConnectionShapeMissing, ErrorKind::InvalidInput, "connection shape id {} is not on the slide"},
     {Message::ConnectionToItself, ErrorKind::InvalidInput, "a connector cannot be glued to itself (shape id {})"},
     {Message::ConnectionIndexWithoutShape, ErrorKind::InvalidInput, "{} is given without {}"},
     {Message::PlaceholderRequired, ErrorKind::InvalidInput, "at least one placeholder shape is required"},
     {Message::SlideLayoutPartNotFound, ErrorKind::InvalidInput, "slide layout part {} was not found"},
-    {Message::TextFrameMarginUnsupported, ErrorKind::InvalidInput, "unsupported text frame margin attribute: {}"},
-    {Message::TextFrameWordWrapUnsupported, ErrorKind::InvalidInput, "unsupported text frame word wrap value: {}"},
-    {Message::TextFrameAnchorUnsupported, ErrorKind::InvalidInput, "unsupported text frame vertical anchor value: {}"},
-    {Message::TextFrameAutoSizeUnsupported, ErrorKind::InvalidInput, "unsupported text frame auto-size value: {}"},
-    {Message::EditValueInvalid, ErrorKind::InvalidInput, "edit {}: invalid {} {} (expected {})"},
+    {Message::TextFrameMarginUnsupported, ErrorKind::InvalidInput,
+     "unsupported text frame margin attribute: {}", echo(0)},
+    {Message::TextFrameWordWrapUnsupported, ErrorKind::InvalidInput,
+     "unsupported text frame word wrap value: {}", echo(0)},
+    {Message::TextFrameAnchorUnsupported, ErrorKind::InvalidInput,
+     "unsupported text frame vertical anchor value: {}", echo(0)},
+    {Message::TextFrameAutoSizeUnsupported, ErrorKind::InvalidInput,
+     "unsupported text frame auto-size value: {}", echo(0)},
+    {Message::EditValueInvalid, ErrorKind::InvalidInput, "edit {}: invalid {} {} (expected {})", echo(2)},
     {Message::EditValueWithoutFlag, ErrorKind::InvalidInput, "edit {}: `{}` is given while `{}` is false"},
     {Message::BatchReorderRepeated, ErrorKind::InvalidInput, "edit batch contains more than one slide reorder"},
     {Message::ShapeIndexNotFound, ErrorKind::InvalidInput, "shape index {} was not found"},
@@ -122,18 +135,20 @@ inline constexpr MessageRow message_table[] = {
     {Message::GroupChildIdNotFound, ErrorKind::InvalidInput, "group child shape id {} was not found in group {}"},
     {Message::GroupChildDeletedTwice, ErrorKind::InvalidInput,
      "group child shape id {} in group {} is deleted more than once"},
-    {Message::PathWithoutExtension, ErrorKind::InvalidInput, "{} path has no extension: {}"},
-    {Message::UnsupportedImageExtension, ErrorKind::InvalidInput, "unsupported image extension: {}"},
-    {Message::MimeTypeMalformed, ErrorKind::InvalidInput, "mime type is not of the form type/subtype: {}"},
+    {Message::PathWithoutExtension, ErrorKind::InvalidInput, "{} path has no extension: {}", 0, echo(1)},
+    {Message::UnsupportedImageExtension, ErrorKind::InvalidInput, "unsupported image extension: {}", echo(0)},
+    {Message::MimeTypeMalformed, ErrorKind::InvalidInput, "mime type is not of the form type/subtype: {}", echo(0)},
     {Message::PackagePayloadUnknown, ErrorKind::InvalidInput,
-     "object file is a ZIP package of no known kind (expected .xlsx, .xlsm, .docx, .docm, .pptx or .pptm): {}"},
+     "object file is a ZIP package of no known kind (expected .xlsx, .xlsm, .docx, .docm, .pptx or .pptm): {}",
+     0, echo(0)},
     {Message::TimingRootMissing, ErrorKind::InvalidInput, "slide timing has no root time node"},
     {Message::ImageTargetNotMedia, ErrorKind::InvalidInput,
      "image relationship {} of {} leads to {}, which is not a media part"},
     {Message::PartTooLargeToWrite, ErrorKind::InvalidInput,
      "part {} would be larger than the limit of {} bytes for a part held in memory"},
     {Message::WorkbookSheetExternal, ErrorKind::InvalidInput,
-     "sheet {} relationship is external (target {}); only a sheet part inside the workbook can be updated"},
+     "sheet {} relationship is external (target {}); only a sheet part inside the workbook can be updated",
+     echo(0) | echo(1)},
     {Message::WorkbookCellInMerge, ErrorKind::InvalidInput,
      "cell {} lies inside the merged range {}, which shows only the value of its top-left cell {}"},
     {Message::SharedStringsUnreadable, ErrorKind::InvalidInput,

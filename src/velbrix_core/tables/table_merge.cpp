@@ -173,7 +173,7 @@ Result<SlideEdit> set_table_cell_merge_in_slide(std::string_view slide_xml, std:
                                                 const std::vector<std::string>& paragraphs) {
     if (row_min > row_max || col_min > col_max) return invalid_input("table merge range is invalid");
     const auto named = std::ranges::find(merge_kinds, kind, &MergeKindName::name);
-    if (named == std::end(merge_kinds)) return invalid_input(fill("unknown table cell merge edit: {}", {kind}));
+    if (named == std::end(merge_kinds)) return invalid_input(fill("unknown table cell merge edit: {}", {echoed(kind)}));
     auto table = inspect_slide_table(slide_xml, table_index);
     if (!table) {
         if (table.error().kind == ErrorKind::InvalidInput) return SlideEdit{std::string(slide_xml), 0};
@@ -192,7 +192,7 @@ Result<SlideEdit> set_table_style_flags_in_slide(std::string_view slide_xml, std
                                                  const std::map<std::string, bool, std::less<>>& flags) {
     for (const auto& [name, value] : flags)
         if (std::ranges::find(style_flags, name) == std::end(style_flags))
-            return invalid_input(fill("unsupported table style flag: {}", {name}));
+            return invalid_input(fill("unsupported table style flag: {}", {echoed(name)}));
     std::vector<OptionalAttribute> attributes;
     for (std::string_view name : style_flags) {
         const auto flag = flags.find(name);

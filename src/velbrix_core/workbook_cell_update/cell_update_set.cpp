@@ -76,9 +76,9 @@ Result<CellUpdateSet> collect_cell_updates(const WorkbookCellUpdates& updates) {
     std::map<CellPosition, bool> emptied;
     for (const WorkbookCellUpdate& update : updates) {
         const auto position = parse_cell_reference(update.reference);
-        if (!position) return invalid_input(fill("invalid cell reference: {}", {update.reference}));
+        if (!position) return invalid_input(fill("invalid cell reference: {}", {echoed(update.reference)}));
         if (update.value.kind == WorkbookCellKind::Number && !is_finite_decimal(update.value.text)) {
-            return invalid_input(fill("cell {} value is not a finite number: {}", {update.reference, update.value.text}));
+            return invalid_input(fill("cell {} value is not a finite number: {}", {update.reference, echoed(update.value.text)}));
         }
         if (update.value.kind == WorkbookCellKind::Empty) {
             values.erase(*position);

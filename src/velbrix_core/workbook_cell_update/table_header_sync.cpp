@@ -91,7 +91,7 @@ const WorkbookCellValue* pending_value_at(const CellUpdateSet& updates, CellPosi
             if (i == j || !changed[i] || ascii_lower(names[i]) != ascii_lower(names[j])) continue;
             const CellPosition cell{layout.first->row, layout.first->column + static_cast<std::uint32_t>(i)};
             return invalid_input(fill("cell {} would give table {} two columns named {}",
-                                      {cell_reference(cell), layout.name, names[i]}));
+                                      {cell_reference(cell), layout.name, echoed(names[i])}));
         }
     }
     return names;

@@ -50,12 +50,12 @@ std::optional<std::string> part_of_type(const PackageReader& reader, std::string
 
     auto sheet_id = find_sheet_relationship_id(parts.workbook_xml, sheet_name);
     if (!sheet_id) return std::unexpected(std::move(sheet_id.error()));
-    if (!*sheet_id) return invalid_input(fill("sheet {} was not found", {sheet_name}));
+    if (!*sheet_id) return invalid_input(fill("sheet {} was not found", {echoed(sheet_name)}));
     auto rels = read_relationships(reader, parts.workbook);
     if (!rels) return std::unexpected(std::move(rels.error()));
     const auto sheet_rel = std::find_if(rels->begin(), rels->end(),
                                         [&](const RelationshipSummary& r) { return r.id == **sheet_id; });
-    if (sheet_rel == rels->end()) return invalid_input(fill("sheet {} relationship is missing", {sheet_name}));
+    if (sheet_rel == rels->end()) return invalid_input(fill("sheet {} relationship is missing", {echoed(sheet_name)}));
     if (is_external_relationship(*sheet_rel)) return failure(Message::WorkbookSheetExternal, {sheet_name, sheet_rel->target});
     parts.worksheet = resolve_target(parts.workbook, sheet_rel->target);
     parts.shared_strings = part_of_type(reader, parts.workbook, *rels, "/sharedStrings");

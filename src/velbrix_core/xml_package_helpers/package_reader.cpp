@@ -90,7 +90,7 @@ std::string decoded_entry_name(zip_t* archive, std::uint64_t index, const std::s
 Result<int> open_regular_file(std::string_view path) {
     // Non-blocking, so that opening a FIFO without a writer returns at once to be refused.
     const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return io_error(os_error_text(errno));
+    if (fd < 0) return io_error(os_error_text(errno, path));
     struct stat st {};
     int refusal = 0;
     if (::fstat(fd, &st) != 0) refusal = errno;
@@ -99,8 +99,8 @@ Result<int> open_regular_file(std::string_view path) {
     if (refusal == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) refusal = errno;
     if (refusal == 0) return fd;
     ::close(fd);
-    if (refusal < 0) return io_error(fill("{} is not a regular file", {path}));
-    return io_error(os_error_text(refusal));
+    if (refusal < 0) return io_error(fill("{} is not a regular file", {echoed_path(path)}));
+    return io_error(os_error_text(refusal, path));
 }
 
 std::string decode_cp437(std::string_view raw) {
@@ -182,13 +182,13 @@ Result<PackageReader> PackageReader::open(std::string_view path) {
     if (!file) {
         const int err = errno;
         ::close(*fd);
-        return io_error(os_error_text(err));
+        return io_error(os_error_text(err, path));
     }
     struct stat st {};
     if (::fstat(fileno(file), &st) != 0) {
         const int err = errno;
         std::fclose(file);
-        return io_error(os_error_text(err));
+        return io_error(os_error_text(err, path));
     }
     if (st.st_size == 0) {
         std::fclose(file);

@@ -382,26 +382,27 @@ struct FileDescriptor {
     ~FileDescriptor() {
         if (fd >= 0) ::close(fd);
     }
-    Result<void> close() {
+    Result<void> close(std::string_view path) {
         const int result = ::close(fd);
         fd = -1;
-        if (result != 0) return io_error(os_error_text(errno));
+        if (result != 0) return io_error(os_error_text(errno, path));
         return {};
     }
 };
 
-// Io when the path exists and is not a regular file: renaming over it would replace a
-// device node or a FIFO with a regular file.
+// Io when the path is empty, or exists and is not a regular file: renaming over it would
+// replace a device node or a FIFO with a regular file.
 Result<void> refuse_special_output(std::string_view output) {
+    if (output.empty()) return io_error(std::string(empty_output_text));
     struct stat st {};
     if (::stat(std::string(output).c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
-    if (S_ISDIR(st.st_mode)) return io_error(os_error_text(EISDIR));
-    return io_error(fill("{} is not a regular file", {output}));
+    if (S_ISDIR(st.st_mode)) return io_error(os_error_text(EISDIR, output));
+    return io_error(fill("{} is not a regular file", {echoed_path(output)}));
 }
 
 Result<void> rename_into_place(const std::string& temp, const std::string& output) {
     if (auto refused = refuse_special_output(output); !refused) return refused;
-    if (std::rename(temp.c_str(), output.c_str()) != 0) return io_error(os_error_text(errno));
+    if (std::rename(temp.c_str(), output.c_str()) != 0) return io_error(os_error_text(errno, output));
     return {};
 }
 
@@ -415,7 +416,7 @@ struct TempFile {
         if (!placed && !path.empty()) ::unlink(path.c_str());
     }
     Result<void> rename_to(std::string_view output) {
-        if (auto closed = file.close(); !closed) return closed;
+        if (auto closed = file.close(path); !closed) return closed;
         if (OutputCommit* commit = OutputCommit::current()) {
             commit->hold({path, std::string(output)});
         } else if (auto renamed = rename_into_place(path, std::string(output)); !renamed) {
@@ -434,8 +435,9 @@ Result<void> create_temp_beside(std::string_view output, TempFile& temp) {
     if (auto refused = refuse_special_output(output); !refused) return refused;
     const std::filesystem::path directory = std::filesystem::path(output).parent_path();
     std::string pattern = (directory / temp_name_pattern).string();
+    const std::string named = pattern;  // mkstemp leaves the failed pattern undefined
     temp.file.fd = ::mkstemp(pattern.data());
-    if (temp.file.fd < 0) return io_error(os_error_text(errno));
+    if (temp.file.fd < 0) return io_error(os_error_text(errno, named));
     temp.path = std::move(pattern);
     return {};
 }
@@ -464,14 +466,14 @@ ZipWriter::Writeback writeback_for(const OutputPath& output) {
     return output.replaces ? ZipWriter::Writeback::AsWritten : ZipWriter::Writeback::Kernel;
 }
 
-Result<void> copy_file_data(int from, int to) {
+Result<void> copy_file_data(int from, std::string_view from_path, int to, std::string_view to_path) {
     std::array<char, 64 * 1024> buffer;
     while (true) {
         const ssize_t n = ::read(from, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return io_error(os_error_text(errno));
+        if (n < 0) return io_error(os_error_text(errno, from_path));
         if (n == 0) return {};
-        if (auto written = write_all(to, std::string_view(buffer.data(), static_cast<std::size_t>(n))); !written) {
+        if (auto written = write_all(to, std::string_view(buffer.data(), static_cast<std::size_t>(n)), to_path); !written) {
             return written;
         }
     }
@@ -484,7 +486,7 @@ Result<void> prepare_output(std::string_view output) {
     if (!parent.empty()) {
         std::error_code error;
         std::filesystem::create_directories(parent, error);
-        if (error) return io_error(os_error_text(error.value()));
+        if (error) return io_error(os_error_text(error.value(), parent.native()));
     }
     return refuse_special_output(output);
 }
@@ -515,8 +517,8 @@ Result<PackageFacts> write_package(const WriteRequest& request) {
     TempFile temp;
     if (auto created = create_temp_beside(request.output, temp); !created) return std::unexpected(created.error());
     const OutputPath existing = inspect_output(request.output);
-    if (::fchmod(temp.file.fd, existing.mode) != 0) return io_error(os_error_text(errno));
-    ZipWriter out = ZipWriter::to_file(temp.file.fd, writeback_for(existing));
+    if (::fchmod(temp.file.fd, existing.mode) != 0) return io_error(os_error_text(errno, temp.path));
+    ZipWriter out = ZipWriter::to_file(temp.file.fd, temp.path, writeback_for(existing));
     auto facts = write_entries(out, request);
     if (!facts) return facts;
     if (auto placed = temp.rename_to(request.output); !placed) return std::unexpected(placed.error());
@@ -544,11 +546,13 @@ Result<PackageManifest> roundtrip_package(std::string_view input, std::string_vi
     if (!opened) return std::unexpected(opened.error());
     FileDescriptor source{*opened};
     struct stat st {};
-    if (::fstat(source.fd, &st) != 0) return io_error(os_error_text(errno));
+    if (::fstat(source.fd, &st) != 0) return io_error(os_error_text(errno, input));
     TempFile temp;
     if (auto created = create_temp_beside(output, temp); !created) return std::unexpected(created.error());
-    if (auto copied = copy_file_data(source.fd, temp.file.fd); !copied) return std::unexpected(copied.error());
-    if (::fchmod(temp.file.fd, st.st_mode & 07777) != 0) return io_error(os_error_text(errno));
+    if (auto copied = copy_file_data(source.fd, input, temp.file.fd, temp.path); !copied) {
+        return std::unexpected(copied.error());
+    }
+    if (::fchmod(temp.file.fd, st.st_mode & 07777) != 0) return io_error(os_error_text(errno, temp.path));
     // The manifest is that of the copy, which is what the output will hold.
     auto manifest = inspect_package(temp.path);
     if (!manifest) return manifest;

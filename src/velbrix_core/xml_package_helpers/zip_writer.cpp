@@ -144,11 +144,11 @@ std::unexpected<VelbrixError> premature_end() { return io_error("Premature end o
 
 }  // namespace
 
-Result<void> write_all(int fd, std::string_view bytes) {
+Result<void> write_all(int fd, std::string_view bytes, std::string_view path) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return io_error(os_error_text(errno));
+        if (n < 0) return io_error(os_error_text(errno, path));
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return {};
@@ -180,18 +180,21 @@ bool archive_needs_zip64(std::uint64_t entry_count, std::uint64_t directory_size
     return entry_count >= zip_max16 || directory_size >= zip_max32 || directory_offset >= zip_max32;
 }
 
-ZipWriter::ZipWriter(int fd, Writeback writeback) : fd_(fd), writeback_(writeback) {
+ZipWriter::ZipWriter(int fd, std::string path, Writeback writeback)
+    : fd_(fd), path_(std::move(path)), writeback_(writeback) {
     if (fd_ >= 0) buffer_.reserve(buffer_capacity);
 }
 
-ZipWriter ZipWriter::to_file(int fd, Writeback writeback) { return ZipWriter(fd, writeback); }
+ZipWriter ZipWriter::to_file(int fd, std::string path, Writeback writeback) {
+    return ZipWriter(fd, std::move(path), writeback);
+}
 
-ZipWriter ZipWriter::to_memory() { return ZipWriter(-1, Writeback::Kernel); }
+ZipWriter ZipWriter::to_memory() { return ZipWriter(-1, {}, Writeback::Kernel); }
 
 // Writes out the pending stretch, then the buffer.
 Result<void> ZipWriter::flush() {
     if (auto copied = write_stretch(); !copied) return copied;
-    if (auto written = write_all(fd_, buffer_); !written) return written;
+    if (auto written = write_all(fd_, buffer_, path_); !written) return written;
     buffer_.clear();
     start_writeback();
     return {};
@@ -220,7 +223,7 @@ Result<void> ZipWriter::write_stretch() {
             continue;
         }
         const std::size_t piece = std::min<std::uint64_t>(s.length, mapped.size());
-        if (auto written = write_all(fd_, mapped.substr(0, piece)); !written) return written;
+        if (auto written = write_all(fd_, mapped.substr(0, piece), path_); !written) return written;
         s.offset += piece;
         s.length -= piece;
         start_writeback();
@@ -257,7 +260,7 @@ Result<void> ZipWriter::copy_through_buffer(std::uint64_t length) {
         return source.read_at(s.offset, data, size) ? size : 0;
     });
     if (buffer_.empty()) return premature_end();
-    if (auto written = write_all(fd_, buffer_); !written) return written;
+    if (auto written = write_all(fd_, buffer_, path_); !written) return written;
     buffer_.clear();
     s.offset += length;
     s.length -= length;
@@ -277,7 +280,7 @@ Result<void> ZipWriter::put(std::string_view bytes) {
         return flush();
     }
     if (auto flushed = flush(); !flushed) return flushed;
-    if (auto written = write_all(fd_, bytes); !written) return written;
+    if (auto written = write_all(fd_, bytes, path_); !written) return written;
     start_writeback();
     return {};
 }

@@ -100,8 +100,8 @@ public:
         AsWritten,  // the writer, every few megabytes
     };
 
-    // Writes to `fd`, which stays the caller's to close.
-    [[nodiscard]] static ZipWriter to_file(int fd, Writeback writeback = Writeback::Kernel);
+    // Writes to `fd`, which stays the caller's to close; `path` names it in write errors.
+    [[nodiscard]] static ZipWriter to_file(int fd, std::string path, Writeback writeback = Writeback::Kernel);
     [[nodiscard]] static ZipWriter to_memory();
 
     // An entry whose compressed data the caller supplies through write_data, exactly
@@ -163,7 +163,7 @@ private:
         std::string bytes;
     };
 
-    ZipWriter(int fd, Writeback writeback);
+    ZipWriter(int fd, std::string path, Writeback writeback);
     [[nodiscard]] Result<void> put(std::string_view bytes);
     [[nodiscard]] Result<void> flush();
     [[nodiscard]] Result<void> write_stretch();
@@ -174,6 +174,7 @@ private:
     void add_central_entry(ZipEntryHeader header, std::uint64_t local_offset);
 
     int fd_;              // -1: in memory
+    std::string path_;    // of the file behind fd_, for its write errors
     std::string buffer_;  // bytes not yet written to the file (all of them in memory)
     // While a stretch is pending, the buffer is empty, and anything else written goes after it.
     Stretch stretch_;
@@ -189,7 +190,8 @@ private:
     bool entry_open_ = false;
 };
 
-// Writes all of `bytes` to the file descriptor, retrying short and interrupted writes.
-[[nodiscard]] Result<void> write_all(int fd, std::string_view bytes);
+// Writes all of `bytes` to the file descriptor, retrying short and interrupted writes; a
+// failure names `path`, the file's.
+[[nodiscard]] Result<void> write_all(int fd, std::string_view bytes, std::string_view path);
 
 }  // namespace velbrix
