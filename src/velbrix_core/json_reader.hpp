@@ -364,9 +364,9 @@ private:
     }
 
     static std::string fill_unknown(std::string_view name, std::string_view tag_member) {
-        std::string out = "unknown field `" + shown(name) + "`, expected ";
-        if (count == 0 && tag_member.empty()) return out + "no fields";
-        out += "one of ";
+        std::string out = "unknown field `" + shown(name) + "`, ";
+        if (count == 0 && tag_member.empty()) return out + "there are no fields";
+        out += "expected one of ";
         bool first = true;
         auto add = [&](std::string_view expected) {
             out += first ? "`" : ", `";
