@@ -8,8 +8,6 @@
 #include <string_view>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "velbrix_core/json_reader.hpp"
 
 namespace velbrix {
@@ -19,22 +17,14 @@ struct JsonArg {
     T value;
 };
 
-// Parses `text` into T: records and variants of records through their field tables
-// (json_reader.hpp), anything else (lists of numbers, tuples, pairs) with nlohmann's
-// `from_json`.
+// Parses `text` into T: records, variants of records and lists of them, through their field
+// tables (json_reader.hpp).
 template <class T>
 [[nodiscard]] std::expected<JsonArg<T>, std::string> parse_json_arg(std::string_view text) {
-    if constexpr (json::reads_by_fields<T>) {
-        auto value = json::read_text<T>(text);
-        if (!value) return std::unexpected(std::move(value.error()));
-        return JsonArg<T>{std::move(*value)};
-    } else {
-        try {
-            return JsonArg<T>{nlohmann::json::parse(text.begin(), text.end()).template get<T>()};
-        } catch (const nlohmann::json::exception& e) {
-            return std::unexpected(std::string(e.what()));
-        }
-    }
+    static_assert(json::reads_by_fields<T>, "a JSON argument is read through field tables");
+    auto value = json::read_text<T>(text);
+    if (!value) return std::unexpected(std::move(value.error()));
+    return JsonArg<T>{std::move(*value)};
 }
 
 }  // namespace velbrix

@@ -1,6 +1,8 @@
 #include "velbrix_core/json_reader.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "velbrix_core/utf8_text.hpp"
@@ -10,242 +12,322 @@ namespace velbrix::json {
 namespace {
 
 constexpr std::size_t max_depth = 128;
+constexpr std::size_t shown_characters = 200;
 
-// A recursive-descent reader over the text, tracking line and column of the last byte read.
-class Parser {
-public:
-    explicit Parser(std::string_view text) : text_(text) {}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-    std::expected<Value, Error> document() {
-        auto value = parse_value(0);
-        if (!value) return value;
-        skip_space();
-        if (pos_ < text_.size()) return fail("trailing characters");
-        return value;
-    }
-
-private:
-    std::expected<Value, Error> fail(std::string_view what) {
-        advance_to(std::min(pos_ + 1, text_.size()));
-        return std::unexpected(at(std::string(what), here_));
-    }
-
-    void advance_to(std::size_t to) {
-        for (; seen_ < to; ++seen_) {
-            if (text_[seen_] == '\n') {
-                ++here_.line;
-                here_.column = 0;
-            } else {
-                ++here_.column;
-            }
-        }
-    }
-
-    void skip_space() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
-            ++pos_;
-    }
-
-    Value finish(Value value) {
-        advance_to(pos_);
-        value.end = here_;
-        return value;
-    }
-
-    std::expected<Value, Error> parse_value(std::size_t depth) {
-        if (depth > max_depth) return fail("recursion limit exceeded");
-        skip_space();
-        if (pos_ >= text_.size()) return fail("EOF while parsing a value");
-        switch (text_[pos_]) {
-            case '{': return parse_object(depth);
-            case '[': return parse_array(depth);
-            case '"': {
-                auto text = parse_string();
-                if (!text) return std::unexpected(std::move(text.error()));
-                Value value;
-                value.kind = Kind::String;
-                value.text = std::move(*text);
-                return finish(std::move(value));
-            }
-            case 't': return parse_literal("true", Kind::Boolean, true);
-            case 'f': return parse_literal("false", Kind::Boolean, false);
-            case 'n': return parse_literal("null", Kind::Null, false);
-            default: return parse_number();
-        }
-    }
-
-    std::expected<Value, Error> parse_literal(std::string_view word, Kind kind, bool flag) {
-        if (text_.substr(pos_, word.size()) != word) return fail("expected value");
-        pos_ += word.size();
-        Value value;
-        value.kind = kind;
-        value.boolean = flag;
-        return finish(std::move(value));
-    }
-
-    std::expected<Value, Error> parse_number() {
-        const std::size_t start = pos_;
-        if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
-        bool fraction = false;
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (c >= '0' && c <= '9') ++pos_;
-            else if (c == '.' || c == 'e' || c == 'E' || ((c == '+' || c == '-') && fraction)) fraction = true, ++pos_;
-            else break;
-        }
-        const std::string_view digits = text_.substr(start, pos_ - start);
-        if (digits.empty() || digits == "-") return fail("expected value");
-        Value value;
-        value.text = std::string(digits);
-        const char* first = digits.data();
-        const char* last = digits.data() + digits.size();
-        if (!fraction && digits.front() != '-' &&
-            std::from_chars(first, last, value.unsigned_number).ptr == last) {
-            value.kind = Kind::Unsigned;
-        } else if (!fraction && digits.front() == '-' && std::from_chars(first, last, value.signed_number).ptr == last) {
-            value.kind = Kind::Signed;
-        } else {
-            char* end = nullptr;
-            value.float_number = std::strtod(value.text.c_str(), &end);
-            if (end != value.text.c_str() + value.text.size()) return fail("invalid number");
-            value.kind = Kind::Float;
-        }
-        return finish(std::move(value));
-    }
-
-    std::optional<std::uint32_t> read_hex4() {
-        if (pos_ + 4 > text_.size()) return std::nullopt;
-        std::uint32_t code = 0;
-        if (std::from_chars(text_.data() + pos_, text_.data() + pos_ + 4, code, 16).ptr != text_.data() + pos_ + 4)
-            return std::nullopt;
-        pos_ += 4;
-        return code;
-    }
-
-    std::expected<std::string, Error> parse_string() {
-        ++pos_;  // the opening quote
-        std::string out;
-        while (pos_ < text_.size()) {
-            // The plain run up to the next quote, escape or control character, in one append.
-            const std::size_t run = pos_;
-            while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\\' &&
-                   static_cast<unsigned char>(text_[pos_]) >= 0x20)
-                ++pos_;
-            out.append(text_.substr(run, pos_ - run));
-            if (pos_ >= text_.size()) break;
-            const char c = text_[pos_++];
-            if (c == '"') return out;
-            if (static_cast<unsigned char>(c) < 0x20) return std::unexpected(fail("control character in string").error());
-            if (pos_ >= text_.size()) break;
-            const char e = text_[pos_++];
-            switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u': {
-                    auto code = read_hex4();
-                    if (!code) return std::unexpected(fail("invalid escape").error());
-                    if (*code >= 0xD800 && *code < 0xDC00 && text_.substr(pos_, 2) == "\\u") {
-                        pos_ += 2;
-                        auto low = read_hex4();
-                        if (!low || *low < 0xDC00 || *low > 0xDFFF)
-                            return std::unexpected(fail("lone leading surrogate in hex escape").error());
-                        *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
-                    } else if (*code >= 0xD800 && *code < 0xE000) {
-                        return std::unexpected(fail("lone leading surrogate in hex escape").error());
-                    }
-                    append_utf8(out, *code);
-                    break;
-                }
-                default: return std::unexpected(fail("invalid escape").error());
-            }
-        }
-        return std::unexpected(fail("EOF while parsing a string").error());
-    }
-
-    std::expected<Value, Error> parse_array(std::size_t depth) {
-        ++pos_;
-        Value value;
-        value.kind = Kind::Array;
-        skip_space();
-        if (pos_ < text_.size() && text_[pos_] == ']') return ++pos_, finish(std::move(value));
-        while (true) {
-            auto item = parse_value(depth + 1);
-            if (!item) return item;
-            value.items.push_back(std::move(*item));
-            skip_space();
-            if (pos_ >= text_.size()) return fail("EOF while parsing a list");
-            const char c = text_[pos_++];
-            if (c == ']') return finish(std::move(value));
-            if (c != ',') return --pos_, fail("expected `,` or `]`");
-        }
-    }
-
-    std::expected<Value, Error> parse_object(std::size_t depth) {
-        ++pos_;
-        Value value;
-        value.kind = Kind::Object;
-        value.members.reserve(8);  // most objects here are records of a few fields
-        skip_space();
-        if (pos_ < text_.size() && text_[pos_] == '}') return ++pos_, finish(std::move(value));
-        while (true) {
-            skip_space();
-            if (pos_ >= text_.size() || text_[pos_] != '"') return fail("key must be a string");
-            auto key = parse_string();
-            if (!key) return std::unexpected(std::move(key.error()));
-            skip_space();
-            if (pos_ >= text_.size() || text_[pos_] != ':') return fail("expected `:`");
-            ++pos_;
-            auto member = parse_value(depth + 1);
-            if (!member) return member;
-            value.members.emplace_back(std::move(*key), std::move(*member));
-            skip_space();
-            if (pos_ >= text_.size()) return fail("EOF while parsing an object");
-            const char c = text_[pos_++];
-            if (c == '}') return finish(std::move(value));
-            if (c != ',') return --pos_, fail("expected `,` or `}`");
-        }
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    std::size_t seen_ = 0;
-    Position here_;
-};
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::expected<Value, Error> parse(std::string_view text) { return Parser(text).document(); }
+std::string shown(std::string_view text) {
+    if (text.size() <= shown_characters) return std::string(text);
+    std::size_t characters = 0;
+    std::size_t cut = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (is_continuation(text[i])) continue;
+        if (characters == shown_characters) cut = std::min(cut, i);
+        ++characters;
+    }
+    if (characters <= shown_characters) return std::string(text);
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(characters) + " characters)";
+}
 
-std::string describe(const Value& value) {
+std::string describe(const Scalar& value) {
     switch (value.kind) {
         case Kind::Null: return "null";
         case Kind::Boolean: return value.boolean ? "boolean `true`" : "boolean `false`";
         case Kind::Unsigned:
-        case Kind::Signed: return "integer `" + value.text + "`";
-        case Kind::Float: return "floating point `" + value.text + "`";
-        case Kind::String: return "string \"" + value.text + "\"";
+        case Kind::Signed: return "integer `" + shown(value.number) + "`";
+        case Kind::Float: return "floating point `" + shown(value.number) + "`";
+        case Kind::String: return "string \"" + shown(value.text) + "\"";
         case Kind::Array: return "sequence";
         case Kind::Object: return "map";
     }
     return "value";
 }
 
-Error at(std::string message, Position where) {
+// ---- the cursor -------------------------------------------------------------------------
+
+Position Cursor::position(std::size_t offset) const {
+    const std::string_view read = text_.substr(0, std::min(offset, text_.size()));
+    Position where;
+    where.line = 1 + static_cast<std::uint64_t>(std::count(read.begin(), read.end(), '\n'));
+    const std::size_t line_start = read.rfind('\n');
+    where.column = line_start == std::string_view::npos ? read.size() : read.size() - line_start - 1;
+    return where;
+}
+
+Error Cursor::at(std::string message, std::size_t offset) const {
+    const Position where = position(offset);
     return message + " at line " + std::to_string(where.line) + " column " + std::to_string(where.column);
 }
 
-Error invalid_type(const Value& value, std::string_view expected) {
+Error Cursor::invalid_type(const Scalar& value, std::string_view expected) const {
     return at("invalid type: " + describe(value) + ", expected " + std::string(expected), value.end);
 }
 
-Error invalid_value(const Value& value, std::string_view expected) {
+Error Cursor::invalid_value(const Scalar& value, std::string_view expected) const {
     return at("invalid value: " + describe(value) + ", expected " + std::string(expected), value.end);
+}
+
+// A syntax error: reported at the offending character.
+Error Cursor::fail(std::string_view what) { return at(std::string(what), std::min(pos_ + 1, text_.size())); }
+
+void Cursor::skip_space() {
+    while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+}
+
+char Cursor::peek() {
+    skip_space();
+    return pos_ < text_.size() ? text_[pos_] : '\0';
+}
+
+std::expected<void, Error> Cursor::finish() {
+    skip_space();
+    if (pos_ < text_.size()) return std::unexpected(fail("trailing characters"));
+    return {};
+}
+
+std::expected<void, Error> Cursor::open() {
+    if (depth_ > max_depth) return std::unexpected(fail("recursion limit exceeded"));
+    ++depth_;
+    ++pos_;
+    return {};
+}
+
+std::expected<bool, Error> Cursor::next_item(bool first) {
+    skip_space();
+    if (pos_ >= text_.size()) return std::unexpected(fail(first ? "EOF while parsing a value" : "EOF while parsing a list"));
+    const char c = text_[pos_];
+    if (c == ']') {
+        ++pos_;
+        --depth_;
+        return false;
+    }
+    if (first) return true;
+    if (c != ',') return std::unexpected(fail("expected `,` or `]`"));
+    ++pos_;
+    return true;
+}
+
+std::expected<std::optional<std::string_view>, Error> Cursor::next_key(bool first) {
+    skip_space();
+    if (pos_ >= text_.size() && !first) return std::unexpected(fail("EOF while parsing an object"));
+    if (pos_ < text_.size() && text_[pos_] == '}') {
+        ++pos_;
+        --depth_;
+        return std::optional<std::string_view>{};
+    }
+    if (!first) {
+        if (text_[pos_] != ',') return std::unexpected(fail("expected `,` or `}`"));
+        ++pos_;
+        skip_space();
+    }
+    if (pos_ >= text_.size() || text_[pos_] != '"') return std::unexpected(fail("key must be a string"));
+    // A key without escapes is a view of the text; one with escapes is decoded into key_.
+    std::string_view key;
+    const std::size_t start = pos_ + 1;
+    std::size_t end = start;
+    while (end < text_.size() && text_[end] != '"' && text_[end] != '\\' && static_cast<unsigned char>(text_[end]) >= 0x20)
+        ++end;
+    if (end < text_.size() && text_[end] == '"') {
+        key = text_.substr(start, end - start);
+        pos_ = end + 1;
+    } else {
+        key_.clear();
+        if (auto read = read_string(key_); !read) return std::unexpected(std::move(read.error()));
+        key = key_;
+    }
+    skip_space();
+    if (pos_ >= text_.size() || text_[pos_] != ':') return std::unexpected(fail("expected `:`"));
+    ++pos_;
+    return std::optional<std::string_view>{key};
+}
+
+std::expected<void, Error> Cursor::skip_members() {
+    for (;;) {
+        auto key = next_key(false);
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return {};
+        if (auto skipped = skip(); !skipped) return skipped;
+    }
+}
+
+std::expected<std::size_t, Error> Cursor::skip_items(std::size_t read) {
+    for (;; ++read) {
+        auto more = next_item(read == 0);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) return read;
+        if (auto skipped = skip(); !skipped) return std::unexpected(std::move(skipped.error()));
+    }
+}
+
+std::expected<void, Error> Cursor::skip() {
+    const char next = peek();
+    if (next == '[') {
+        if (auto opened = open(); !opened) return opened;
+        auto length = skip_items(0);
+        if (!length) return std::unexpected(std::move(length.error()));
+        return {};
+    }
+    if (next == '{') {
+        if (auto opened = open(); !opened) return opened;
+        auto key = next_key(true);
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return {};
+        if (auto skipped = skip(); !skipped) return skipped;
+        return skip_members();
+    }
+    if (next == '"') {
+        scratch_.clear();
+        return read_string(scratch_);
+    }
+    auto value = scalar();
+    if (!value) return std::unexpected(std::move(value.error()));
+    return {};
+}
+
+std::expected<std::string, Error> Cursor::string() {
+    std::string out;
+    if (auto read = read_string(out); !read) return std::unexpected(std::move(read.error()));
+    return out;
+}
+
+std::expected<Scalar, Error> Cursor::scalar() {
+    Scalar value;
+    const char next = peek();
+    std::expected<void, Error> read;
+    switch (next) {
+        case '[':
+        case '{':
+            value.kind = next == '[' ? Kind::Array : Kind::Object;
+            read = skip();
+            break;
+        case '"':
+            value.kind = Kind::String;
+            read = read_string(value.text);
+            break;
+        case 't': read = read_literal("true", value); break;
+        case 'f': read = read_literal("false", value); break;
+        case 'n': read = read_literal("null", value); break;
+        case '\0':
+            if (pos_ >= text_.size()) return std::unexpected(fail("EOF while parsing a value"));
+            [[fallthrough]];
+        default: read = read_number(value); break;
+    }
+    if (!read) return std::unexpected(std::move(read.error()));
+    value.end = pos_;
+    return value;
+}
+
+std::expected<void, Error> Cursor::read_literal(std::string_view word, Scalar& value) {
+    if (text_.substr(pos_, word.size()) != word) return std::unexpected(fail("expected value"));
+    pos_ += word.size();
+    value.kind = word == "null" ? Kind::Null : Kind::Boolean;
+    value.boolean = word == "true";
+    return {};
+}
+
+std::expected<void, Error> Cursor::read_number(Scalar& value) {
+    const std::size_t start = pos_;
+    if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
+    bool fraction = false;
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c >= '0' && c <= '9') ++pos_;
+        else if (c == '.' || c == 'e' || c == 'E' || ((c == '+' || c == '-') && fraction)) fraction = true, ++pos_;
+        else break;
+    }
+    const std::string_view digits = text_.substr(start, pos_ - start);
+    if (digits.empty() || digits == "-") return std::unexpected(fail("expected value"));
+    value.number = digits;
+    const char* first = digits.data();
+    const char* last = digits.data() + digits.size();
+    if (!fraction) {
+        const bool negative = digits.front() == '-';
+        const auto [end, ec] = negative ? std::from_chars(first, last, value.signed_number)
+                                        : std::from_chars(first, last, value.unsigned_number);
+        if (end == last && (ec == std::errc() || ec == std::errc::result_out_of_range)) {
+            value.kind = negative ? Kind::Signed : Kind::Unsigned;
+            value.fits = ec == std::errc();
+            // An integer past 64 bits is still a number where a float is expected.
+            if (!value.fits) value.float_number = std::strtod(std::string(digits).c_str(), nullptr);
+            return {};
+        }
+    }
+    const auto [end, ec] = std::from_chars(first, last, value.float_number);
+    if (end != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return std::unexpected(fail("invalid number"));
+    if (ec == std::errc::result_out_of_range) {
+        // Too large for a double is refused; too small reads as the nearest (zero or subnormal).
+        value.float_number = std::strtod(std::string(digits).c_str(), nullptr);
+        if (std::isinf(value.float_number)) return std::unexpected(at("number out of range", pos_));
+    }
+    value.kind = Kind::Float;
+    return {};
+}
+
+std::expected<void, Error> Cursor::read_string(std::string& out) {
+    ++pos_;  // the opening quote
+    auto read_hex4 = [&]() -> std::optional<std::uint32_t> {
+        if (pos_ + 4 > text_.size()) return std::nullopt;
+        std::uint32_t code = 0;
+        if (std::from_chars(text_.data() + pos_, text_.data() + pos_ + 4, code, 16).ptr != text_.data() + pos_ + 4)
+            return std::nullopt;
+        pos_ += 4;
+        return code;
+    };
+    while (pos_ < text_.size()) {
+        // The plain run up to the next quote, escape or control character, in one append.
+        const std::size_t run = pos_;
+        while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\\' &&
+               static_cast<unsigned char>(text_[pos_]) >= 0x20)
+            ++pos_;
+        out.append(text_.substr(run, pos_ - run));
+        if (pos_ >= text_.size()) break;
+        const char c = text_[pos_++];
+        if (c == '"') return {};
+        if (static_cast<unsigned char>(c) < 0x20) {
+            --pos_;
+            return std::unexpected(fail("control character in string"));
+        }
+        if (pos_ >= text_.size()) break;
+        const char e = text_[pos_++];
+        switch (e) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                auto code = read_hex4();
+                if (!code) return std::unexpected(fail("invalid escape"));
+                if (*code >= 0xD800 && *code < 0xDC00 && text_.substr(pos_, 2) == "\\u") {
+                    pos_ += 2;
+                    auto low = read_hex4();
+                    if (!low || *low < 0xDC00 || *low > 0xDFFF)
+                        return std::unexpected(fail("lone leading surrogate in hex escape"));
+                    *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
+                } else if (*code >= 0xD800 && *code < 0xE000) {
+                    return std::unexpected(fail("lone leading surrogate in hex escape"));
+                }
+                append_utf8(out, *code);
+                break;
+            }
+            default: return std::unexpected(fail("invalid escape"));
+        }
+    }
+    return std::unexpected(fail("EOF while parsing a string"));
+}
+
+Error refuse_type(Cursor& c, std::string_view expected) {
+    auto value = c.scalar();
+    if (!value) return std::move(value.error());
+    return c.invalid_type(*value, expected);
 }
 
 }  // namespace velbrix::json

@@ -28,7 +28,7 @@ TEST(BatchRecords, ReadsEveryKindOfEdit) {
         {"type":"set_text_run_font_size","slide_index":0,"run_index":0,"size":254000},
         {"type":"set_text_run_font_name","slide_index":0,"run_index":0,"name":"Arial"},
         {"type":"set_text_run_formatting","slide_index":0,"run_index":0,"set_bold":true,"bold":true,"set_italic":false,
-         "set_underline":false,"set_size":false,"set_name":false,"comment":"ignored"},
+         "set_underline":false,"set_size":false,"set_name":false},
         {"type":"append_paragraph_text","slide_index":0,"shape_index":0,"text":"a"},
         {"type":"append_text_run","slide_index":0,"shape_index":0,"paragraph_index":0,"text":"a"},
         {"type":"insert_paragraph_line_break","slide_index":0,"shape_index":0,"paragraph_index":0,"run_slot":0},
@@ -66,6 +66,14 @@ TEST(BatchRecords, ReadsEveryKindOfEdit) {
     auto array_form = json::read_text<std::vector<EditOperation>>(R"([["set_shape_geometry", 1, 2, 3, 4, 5, 6]])");
     ASSERT_TRUE(array_form) << array_form.error();
     EXPECT_EQ(std::get<SetShapeGeometryEdit>(array_form->front()).cy_emu, 6);
+
+    auto patches = json::read_text<std::vector<EditOperation>>(
+        R"([{"type":"set_text_frame_properties","slide_index":0,"shape_index":0,"properties":{"set_word_wrap":true,
+             "word_wrap":"none","note":1}},
+            {"type":"set_paragraph_properties","slide_index":0,"shape_index":0,"paragraph_index":0,"set_alignment":false,
+             "set_level":false,"level":0,"spacing":{"space_after":{"kind":"clear"},"note":[1]}}])");
+    ASSERT_TRUE(patches) << patches.error();
+    EXPECT_TRUE(std::get<SetTextFramePropertiesEdit>(patches->front()).properties->set_word_wrap);
 }
 
 TEST(BatchRecords, Messages) {
@@ -105,6 +113,17 @@ TEST(BatchRecords, Messages) {
         {R"([{"type":"set_paragraph_properties","slide_index":0,"shape_index":0,"paragraph_index":0,"set_alignment":false,"set_level":false,"level":0,"spacing":{"line_spacing":{"kind":"lines"}}}])",
          "unknown variant `lines`, expected one of `clear`, `emu`, `multiple` at line 1 column 179"},
         {R"({"type":"delete_shape"})", "invalid type: map, expected a sequence at line 1 column 23"},
+        // unknown members of an edit or of a spacing value are refused; those of the two patches are not
+        {R"([{"type":"set_text_run_bold","slide_index":0,"run_index":0,"bold":true,"bolt":1}])",
+         "unknown field `bolt`, expected one of `type`, `slide_index`, `run_index`, `bold` at line 1 column 79"},
+        {R"([{"type":"set_paragraph_properties","slide_index":0,"shape_index":0,"paragraph_index":0,"set_alignment":false,"set_level":false,"level":0,"spacing":{"line_spacing":{"kind":"clear","value":1}}}])",
+         "unknown field `value`, expected one of `kind` at line 1 column 189"},
+        {R"([["delete_shape", 0, 1, 2]])",
+         "invalid length 3, expected struct variant EditOperation::delete_shape with 2 elements at line 1 column 26"},
+        {R"([{"type":"delete_shape","slide_index":0,"shape_index":18446744073709551616}])",
+         "invalid value: integer `18446744073709551616`, expected u64 at line 1 column 74"},
+        {R"([{"type":"set_shape_geometry","slide_index":0,"shape_index":0,"x_emu":-9223372036854775809,"y_emu":0,"cx_emu":0,"cy_emu":0}])",
+         "invalid value: integer `-9223372036854775809`, expected i64 at line 1 column 90"},
         {R"([{"type":"delete_shape",)", "key must be a string at line 1 column 24"},
     };
     for (const Case& c : cases) {

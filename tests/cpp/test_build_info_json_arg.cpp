@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "velbrix_core/build_info.hpp"
@@ -26,45 +25,43 @@ TEST(BuildInfo, RendersTheFixedRecord) {
 #endif
 }
 
-// A stand-in for the records that later JSON arguments carry.
+// A stand-in for the records that JSON arguments carry.
 struct Cell {
     std::uint64_t row = 0;
     std::string text;
 };
 
-void from_json(const nlohmann::json& j, Cell& cell) {
-    j.at("row").get_to(cell.row);
-    j.at("text").get_to(cell.text);
-}
+}  // namespace
+
+template <>
+inline constexpr auto velbrix::record_fields<Cell> = velbrix::fields(velbrix::field("row", &Cell::row),
+                                                                      velbrix::field("text", &Cell::text));
+
+namespace {
 
 TEST(JsonArg, ParsesIntoTheTypedValue) {
-    auto cells = velbrix::parse_json_arg<std::vector<Cell>>(R"([{"row": 2, "text": "a"}, {"row": 0, "text": "é"}])");
-    ASSERT_TRUE(cells.has_value());
+    auto cells = velbrix::parse_json_arg<std::vector<Cell>>(R"([{"row": 2, "text": "a"}, [0, "é"]])");
+    ASSERT_TRUE(cells.has_value()) << cells.error();
     ASSERT_EQ(cells->value.size(), 2u);
     EXPECT_EQ(cells->value[0].row, 2u);
     EXPECT_EQ(cells->value[1].text, "é");
-
-    auto triples = velbrix::parse_json_arg<std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>>>(
-        R"([[0, 1, "x"]])");
-    ASSERT_TRUE(triples.has_value());
-    EXPECT_EQ(std::get<2>(triples->value.at(0)), "x");
 }
 
 TEST(JsonArg, FailuresCarryTheReadersMessage) {
     struct Case {
         const char* text;
-        const char* expected_fragment;
+        const char* expected;
     };
     const Case cases[] = {
-        {"[{\"row\": 1, ", "parse error at line 1, column 13"},     // not JSON
-        {"{\"row\": 1}", "type must be array"},                     // wrong shape
-        {"[{\"text\": \"a\"}]", "key 'row' not found"},             // member missing
-        {"[{\"row\": 1, \"text\": 5}]", "type must be string"},     // member of wrong type
+        {"[{\"row\": 1, ", "key must be a string at line 1 column 12"},                        // not JSON
+        {"{\"row\": 1}", "invalid type: map, expected a sequence at line 1 column 10"},          // wrong shape
+        {"[{\"text\": \"a\"}]", "missing field `row` at line 1 column 14"},                     // member missing
+        {"[{\"row\": 1, \"text\": 5}]", "invalid type: integer `5`, expected a string at line 1 column 21"},
     };
     for (const Case& c : cases) {
         auto parsed = velbrix::parse_json_arg<std::vector<Cell>>(c.text);
         ASSERT_FALSE(parsed.has_value()) << c.text;
-        EXPECT_NE(parsed.error().find(c.expected_fragment), std::string::npos) << parsed.error();
+        EXPECT_EQ(parsed.error(), c.expected) << c.text;
     }
 }
 

@@ -125,21 +125,24 @@ TEST(CellUpdateSet, CellsJsonIsReadIntoUpdates) {
 
     struct Case {
         std::string json;
-        std::string error_fragment;
+        std::string message;
     };
     const std::vector<Case> cases = {
         {R"([["B2", "N", "1"]])", "unsupported workbook cell kind: N"},
         {R"([["B2", "number", "1"]])", "unsupported workbook cell kind: number"},
-        {R"([["B2", "n"]])", "cells_json: update 0 has 2 elements instead of [reference, kind, value]"},
-        {R"([["B2", "n", "1", "x"]])", "cells_json: update 0 has 4 elements"},
-        {R"([["B2", "n", 1]])", "type must be string"},
-        {R"({"B2": 1})", "type must be array"},
-        {R"([["B2", "n", "1"])", "parse error"},
+        {R"([["B2", "n"]])", "invalid length 2, expected struct WorkbookCellUpdateSpec with 3 elements at line 1 column 12"},
+        {R"([["B2", "n", "1", "x"]])",
+         "invalid length 4, expected struct WorkbookCellUpdateSpec with 3 elements at line 1 column 22"},
+        {R"([["B2", "n", 1]])", "invalid type: integer `1`, expected a string at line 1 column 14"},
+        {R"({"B2": 1})", "invalid type: map, expected a sequence at line 1 column 9"},
+        {R"([{"reference": "B2", "kind": "n", "value": "1"}])", "invalid type: map, expected a sequence at line 1 column 47"},
+        {R"([["B2", "n", "1"])", "EOF while parsing a list at line 1 column 17"},
+        {"\xEF\xBB\xBF[]", "expected value at line 1 column 1"},
     };
     for (const Case& c : cases) {
         auto result = parse_json_arg<WorkbookCellUpdates>(c.json);
         ASSERT_FALSE(result.has_value()) << c.json;
-        EXPECT_NE(result.error().find(c.error_fragment), std::string::npos) << result.error();
+        EXPECT_EQ(result.error(), c.message) << c.json;
     }
     // The kind's message is exactly the system's text, nothing around it.
     EXPECT_EQ(parse_json_arg<WorkbookCellUpdates>(R"([["B2", "x", ""]])").error(), "unsupported workbook cell kind: x");

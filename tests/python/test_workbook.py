@@ -103,16 +103,14 @@ def test_sheet_limits_are_accepted(book):
 @pytest.mark.parametrize("cells_json, message", [
     ('[["B2", "N", "1"]]', "unsupported workbook cell kind: N"),
     ('[["B2", "number", "1"]]', "unsupported workbook cell kind: number"),
-    ('[["B2", "n"]]', "cells_json: update 0 has 2 elements instead of [reference, kind, value]"),
-    ('[["B2", "n", 1]]', "type must be string"),
-    ('[["B2", "n", "1"]', "parse error"),
+    ('[["B2", "n"]]', "invalid length 2, expected struct WorkbookCellUpdateSpec with 3 elements at line 1 column 12"),
+    ('[["B2", "n", 1]]', "invalid type: integer `1`, expected a string at line 1 column 14"),
+    ('[["B2", "n", "1"]', "EOF while parsing a list at line 1 column 17"),
 ])
 def test_cells_json_failures_come_before_the_package(cells_json, message):
     with pytest.raises(RuntimeError) as caught:
         velbrix_native.update_workbook_cells(b"not a zip", "Data", cells_json)
-    assert message in str(caught.value)
-    if "kind" in message:
-        assert str(caught.value) == message
+    assert str(caught.value) == message
 
 
 def test_package_failures(book):

@@ -624,6 +624,11 @@ template <>
 inline constexpr std::string_view record_name<ParagraphSpacingPatch> = "ParagraphSpacingPatch";
 template <>
 inline constexpr std::string_view record_name<TextFramePropertiesPatch> = "TextFramePropertiesPatch";
+// The two patches ignore members they do not know; edits and spacing values refuse them.
+template <>
+inline constexpr bool ignore_unknown_fields<ParagraphSpacingPatch> = true;
+template <>
+inline constexpr bool ignore_unknown_fields<TextFramePropertiesPatch> = true;
 }  // namespace json
 
 }  // namespace velbrix

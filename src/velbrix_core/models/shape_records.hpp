@@ -156,8 +156,5 @@ template <>
 inline constexpr std::string_view record_name<PlaceholderShapeSpec> = "PlaceholderShapeSpec";
 template <>
 inline constexpr std::string_view record_name<AdjustmentGuide> = "AdjustmentGuide";
-// A misspelt field must not quietly give the default placeholder.
-template <>
-inline constexpr bool deny_unknown_fields<PlaceholderShapeSpec> = true;
 
 }  // namespace velbrix::json

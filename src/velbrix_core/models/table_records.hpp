@@ -1,12 +1,11 @@
 #pragma once
 // Records of the table operations: the cell texts of a new table and the two results.
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "velbrix_core/json_reader.hpp"
 #include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/models/package_records.hpp"
 
@@ -19,17 +18,9 @@ struct CellText {
     std::string text;
 };
 
-// Exactly three values, the indices non-negative integers: nlohmann's own errors refuse
-// anything else (an element of another length fails in at(), a negative or fractional
-// index in get_ref()).
-inline void from_json(const nlohmann::json& j, CellText& cell) {
-    using unsigned_t = nlohmann::json::number_unsigned_t;
-    const std::size_t length = j.get_ref<const nlohmann::json::array_t&>().size();
-    (void)j.at(length == 3 ? 0 : std::max<std::size_t>(length, 3));
-    cell.row = j.at(0).get_ref<const unsigned_t&>();
-    cell.col = j.at(1).get_ref<const unsigned_t&>();
-    cell.text = j.at(2).get_ref<const std::string&>();
-}
+template <>
+inline constexpr auto record_fields<CellText> =
+    fields(field("row", &CellText::row), field("col", &CellText::col), field("text", &CellText::text));
 
 struct TableAddSummary {
     std::string path;
@@ -67,5 +58,13 @@ inline constexpr auto record_fields<TableCellReplacementSummary> = fields(
     field("row_index", &TableCellReplacementSummary::row_index),
     field("col_index", &TableCellReplacementSummary::col_index),
     field("replacements", &TableCellReplacementSummary::replacements), flattened(&TableCellReplacementSummary::facts));
+
+namespace json {
+template <>
+inline constexpr std::string_view record_name<CellText> = "CellText";
+// Exactly three values: an element of another length is refused, and so is an object.
+template <>
+inline constexpr bool array_form_only<CellText> = true;
+}  // namespace json
 
 }  // namespace velbrix

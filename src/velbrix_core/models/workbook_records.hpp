@@ -40,28 +40,41 @@ struct WorkbookCellUpdate {
 
 using WorkbookCellUpdates = std::vector<WorkbookCellUpdate>;
 
-// cells_json: a JSON array of arrays of exactly three strings, each kind one of the letters
-// above. The reader's own message for JSON that is not of that shape; "unsupported workbook
-// cell kind: {}" for another kind.
+// One update as the caller's JSON gives it: [reference, kind, value], three strings.
+struct WorkbookCellUpdateSpec {
+    std::string reference;
+    std::string kind;
+    std::string value;
+};
+template <>
+inline constexpr auto record_fields<WorkbookCellUpdateSpec> =
+    fields(field("reference", &WorkbookCellUpdateSpec::reference), field("kind", &WorkbookCellUpdateSpec::kind),
+           field("value", &WorkbookCellUpdateSpec::value));
+
+namespace json {
+template <>
+inline constexpr std::string_view record_name<WorkbookCellUpdateSpec> = "WorkbookCellUpdateSpec";
+template <>
+inline constexpr bool array_form_only<WorkbookCellUpdateSpec> = true;
+}  // namespace json
+
+// cells_json: a JSON array of [reference, kind, value] string triples, each kind one of the
+// letters above. The reader's own message for JSON that is not of that shape;
+// "unsupported workbook cell kind: {}" for another kind.
 template <>
 [[nodiscard]] inline std::expected<JsonArg<WorkbookCellUpdates>, std::string> parse_json_arg<WorkbookCellUpdates>(
     std::string_view text) {
-    auto triples = parse_json_arg<std::vector<std::vector<std::string>>>(text);
-    if (!triples) return std::unexpected(std::move(triples.error()));
+    auto specs = parse_json_arg<std::vector<WorkbookCellUpdateSpec>>(text);
+    if (!specs) return std::unexpected(std::move(specs.error()));
     WorkbookCellUpdates updates;
-    updates.reserve(triples->value.size());
-    for (std::size_t i = 0; i < triples->value.size(); ++i) {
-        std::vector<std::string>& triple = triples->value[i];
-        if (triple.size() != 3) {
-            return std::unexpected(fill("cells_json: update {} has {} elements instead of [reference, kind, value]",
-                                        {dec(i), dec(triple.size())}));
-        }
+    updates.reserve(specs->value.size());
+    for (WorkbookCellUpdateSpec& spec : specs->value) {
         const WorkbookCellKindName* named = nullptr;
         for (const auto& candidate : workbook_cell_kind_names)
-            if (candidate.letter == triple[1]) named = &candidate;
-        if (named == nullptr) return std::unexpected(fill("unsupported workbook cell kind: {}", {triple[1]}));
-        WorkbookCellValue value{named->kind, named->kind == WorkbookCellKind::Empty ? std::string() : std::move(triple[2])};
-        updates.push_back(WorkbookCellUpdate{std::move(triple[0]), std::move(value)});
+            if (candidate.letter == spec.kind) named = &candidate;
+        if (named == nullptr) return std::unexpected(fill("unsupported workbook cell kind: {}", {json::shown(spec.kind)}));
+        WorkbookCellValue value{named->kind, named->kind == WorkbookCellKind::Empty ? std::string() : std::move(spec.value)};
+        updates.push_back(WorkbookCellUpdate{std::move(spec.reference), std::move(value)});
     }
     return JsonArg<WorkbookCellUpdates>{std::move(updates)};
 }
