@@ -16,7 +16,7 @@ VENV_PYPY := .venv-pypy
 # libreoffice-impress, libreoffice-calc and poppler-utils serve the tests: LibreOffice-written
 # decks for the sweeps, the render smoke test (soffice to PDF, pdfinfo for the page count), and
 # a workbook opened in Calc.
-DEBIAN_PACKAGES := libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config \
+DEBIAN_PACKAGES := libzip-dev zlib1g-dev libssl-dev libgtest-dev pypy3 pypy3-dev pypy3-venv g++ pkg-config \
 	libreoffice-impress libreoffice-calc poppler-utils
 BUILD_TOOLS := scikit-build-core pytest
 CPP_BUILD := build/cpp

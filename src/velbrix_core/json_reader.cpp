@@ -12,35 +12,19 @@ namespace velbrix::json {
 namespace {
 
 constexpr std::size_t max_depth = 128;
-constexpr std::size_t shown_characters = 200;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
-
-std::string shown(std::string_view text) {
-    if (text.size() <= shown_characters) return std::string(text);
-    std::size_t characters = 0;
-    std::size_t cut = text.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (is_continuation(text[i])) continue;
-        if (characters == shown_characters) cut = std::min(cut, i);
-        ++characters;
-    }
-    if (characters <= shown_characters) return std::string(text);
-    return std::string(text.substr(0, cut)) + "... (" + std::to_string(characters) + " characters)";
-}
 
 std::string describe(const Scalar& value) {
     switch (value.kind) {
         case Kind::Null: return "null";
         case Kind::Boolean: return value.boolean ? "boolean `true`" : "boolean `false`";
         case Kind::Unsigned:
-        case Kind::Signed: return "integer `" + shown(value.number) + "`";
-        case Kind::Float: return "floating point `" + shown(value.number) + "`";
-        case Kind::String: return "string \"" + shown(value.text) + "\"";
+        case Kind::Signed: return "integer `" + echoed(value.number) + "`";
+        case Kind::Float: return "floating point `" + echoed(value.number) + "`";
+        case Kind::String: return "string \"" + echoed(value.text) + "\"";
         case Kind::Array: return "sequence";
         case Kind::Object: return "map";
     }

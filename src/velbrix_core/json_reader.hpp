@@ -13,7 +13,7 @@
 // "duplicate field `name`", "invalid type: string \"x\", expected u64", "invalid value:
 // integer `-1`, expected u64", "unknown variant `x`, expected one of `a`, `b`", each followed
 // by " at line {} column {}" (the end of the value in question). Echoed texts longer than
-// 200 characters are cut: "{first 200 characters}... ({length} characters)".
+// 200 characters are cut as every message cuts them (echoed()).
 
 #include <array>
 #include <cstddef>
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "velbrix_core/models/fields.hpp"
+#include "velbrix_core/text_template.hpp"
 
 namespace velbrix::json {
 
@@ -55,9 +56,6 @@ struct Scalar {
     std::string text;         // a string's content
     std::size_t end = 0;
 };
-
-// "{text}" when it has at most 200 characters, else its first 200 and "... ({n} characters)".
-[[nodiscard]] std::string shown(std::string_view text);
 
 // "string \"x\"", "integer `5`", "sequence", ...: how an unexpected value is described.
 [[nodiscard]] std::string describe(const Scalar& value);
@@ -238,7 +236,7 @@ struct Reader<std::map<std::string, T, Compare>> {
             if (!value) return std::unexpected(std::move(value.error()));
             if (!out.emplace(name, std::move(*value)).second) {
                 if (auto rest = c.skip_members(); !rest) return std::unexpected(std::move(rest.error()));
-                return std::unexpected(c.here("duplicate field `" + shown(name) + "`"));
+                return std::unexpected(c.here("duplicate field `" + echoed(name) + "`"));
             }
         }
     }
@@ -364,7 +362,7 @@ private:
     }
 
     static std::string fill_unknown(std::string_view name, std::string_view tag_member) {
-        std::string out = "unknown field `" + shown(name) + "`, ";
+        std::string out = "unknown field `" + echoed(name) + "`, ";
         if (count == 0 && tag_member.empty()) return out + "there are no fields";
         out += "expected one of ";
         bool first = true;
@@ -497,7 +495,7 @@ private:
         ((tag.text == variant_tag<Records> && !result ? void(result = read_one<Records>(c, tag_member, name, consumed))
                                                       : void()),
          ...);
-        if (!result) return std::unexpected(c.at("unknown variant `" + shown(tag.text) + "`, expected " + expected_tags(), tag.end));
+        if (!result) return std::unexpected(c.at("unknown variant `" + echoed(tag.text) + "`, expected " + expected_tags(), tag.end));
         return std::move(*result);
     }
 

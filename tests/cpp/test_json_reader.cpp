@@ -161,19 +161,18 @@ TEST(JsonReader, LongValuesAreCutInMessages) {
     };
     const std::vector<Case> cases = {
         {"[[\"move\",\"" + accents + "\"]]",
-         "invalid type: string \"" + first200 + "... (300 characters)\", expected u64 at line 1 column 611"},
+         "invalid type: string \"" + first200 + "\xE2\x80\xA6 (300 characters)\", expected u64 at line 1 column 611"},
         {"[[\"move\"," + digits + "]]",
-         "invalid value: integer `" + std::string(200, '7') + "... (250 characters)`, expected u64 at line 1 column 259"},
+         "invalid value: integer `" + std::string(200, '7') + "\xE2\x80\xA6 (250 characters)`, expected u64 at line 1 column 259"},
         {"[[\"move\",\"" + exact + "\"]]", "invalid type: string \"" + exact + "\", expected u64 at line 1 column 211"},
         {"[{\"type\":\"" + accents + "\"}]",
-         "unknown variant `" + first200 + "... (300 characters)`, expected one of `move`, `delete` at line 1 column 611"},
+         "unknown variant `" + first200 + "\xE2\x80\xA6 (300 characters)`, expected one of `move`, `delete` at line 1 column 611"},
     };
     for (const Case& c : cases) {
         auto read = json::read_text<std::vector<Sample>>(c.text);
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error(), c.message);
     }
-    EXPECT_EQ(json::shown(std::string(201, 'x')), std::string(200, 'x') + "... (201 characters)");
 }
 
 // The other inputs: cell texts (triples only), adjustment guides (pairs), placeholder specs.

@@ -72,7 +72,7 @@ template <>
         const WorkbookCellKindName* named = nullptr;
         for (const auto& candidate : workbook_cell_kind_names)
             if (candidate.letter == spec.kind) named = &candidate;
-        if (named == nullptr) return std::unexpected(fill("unsupported workbook cell kind: {}", {json::shown(spec.kind)}));
+        if (named == nullptr) return std::unexpected(fill("unsupported workbook cell kind: {}", {echoed(spec.kind)}));
         WorkbookCellValue value{named->kind, named->kind == WorkbookCellKind::Empty ? std::string() : std::move(spec.value)};
         updates.push_back(WorkbookCellUpdate{std::move(spec.reference), std::move(value)});
     }
