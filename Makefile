@@ -98,6 +98,9 @@ bench: install-cpython
 	$(VENV)/bin/python bench/bench_shapes.py
 	$(VENV)/bin/python bench/bench_batch.py
 	$(VENV)/bin/python bench/bench_media.py
+	$(VENV)/bin/python bench/bench_placeholders.py
+	$(VENV)/bin/python bench/bench_json_memory.py
+	$(VENV)/bin/python bench/bench_media_memory.py
 
 # libFuzzer needs clang; clang 16 is the first Debian 12 clang whose C++23 library support
 # covers std::expected.
