@@ -108,14 +108,14 @@ class ShapeIdAllocator {
 public:
     explicit ShapeIdAllocator(std::set<std::uint64_t> used) : used_(std::move(used)) {}
 
+    // The id next_shape_id would give, taken. Every id below `gap_` is taken, so a search for
+    // the smallest unused id (when the largest is the last one) resumes there.
     std::uint64_t take() {
         constexpr std::uint64_t largest_id = 4294967295;
-        const std::uint64_t after_largest = used_.empty() ? 1 : *used_.rbegin() + 1;
-        if (after_largest >= 1 && after_largest <= largest_id) return *used_.insert(after_largest).first;
-        // Smallest unused id: every id below the cursor is taken, so the search resumes there.
-        for (auto taken = used_.lower_bound(gap_); taken != used_.end() && *taken == gap_; ++taken) ++gap_;
-        used_.insert(gap_);
-        return gap_++;
+        const std::uint64_t id = next_unused_number(used_, gap_, largest_id).value_or(largest_id);
+        used_.insert(id);
+        while (used_.contains(gap_)) ++gap_;
+        return id;
     }
 
 private:

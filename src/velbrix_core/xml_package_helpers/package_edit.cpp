@@ -68,8 +68,8 @@ std::optional<std::uint64_t> next_unused_number(const std::set<std::uint64_t>& u
     }
     // The first gap of `count` unused numbers.
     std::uint64_t number = first;
-    for (const std::uint64_t taken : used) {
-        if (taken < number) continue;
+    for (auto it = used.lower_bound(first); it != used.end(); ++it) {
+        const std::uint64_t taken = *it;
         if (taken > last || taken - number >= count) break;
         if (taken == last) return std::nullopt;
         number = taken + 1;
