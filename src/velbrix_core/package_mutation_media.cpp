@@ -12,6 +12,7 @@
 
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_template.hpp"
+#include "velbrix_core/utf8_text.hpp"
 #include "velbrix_core/xml_builders.hpp"
 #include "velbrix_core/xml_media_builders.hpp"
 #include "velbrix_core/xml_package_helpers/package_edit.hpp"
@@ -101,12 +102,8 @@ Result<std::string> digest_of_entry(const PackageReader& reader, std::uint64_t i
 
 // ---- names --------------------------------------------------------------------------------
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::ranges::equal(text.substr(0, prefix.size()), prefix,
-                              [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
+    return text.size() >= prefix.size() && equals_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
 }
 
 std::string media_target(std::string_view part) { return fill("../media/{}", {file_name_of(part)}); }

@@ -32,6 +32,12 @@ inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 [[nodiscard]] std::string decode_utf8_lossy(std::string_view bytes);
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
 
+// ASCII letters in lower case (other bytes unchanged), and comparison ignoring ASCII case:
+// how part names, extensions and attribute keywords such as TargetMode are compared.
+[[nodiscard]] constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+[[nodiscard]] std::string ascii_lower(std::string_view text);
+[[nodiscard]] bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 // Appends the UTF-8 encoding of one code point.
 void append_utf8(std::string& out, std::uint32_t cp);
 

@@ -15,6 +15,7 @@
 #include "velbrix_core/memory_advice.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_template.hpp"
+#include "velbrix_core/utf8_text.hpp"
 #include "velbrix_core/xml_builders.hpp"
 #include "velbrix_core/xml_package_helpers/child_order.hpp"
 #include "velbrix_core/xml_package_helpers/package_edit.hpp"
@@ -80,8 +81,6 @@ constexpr std::string_view video_node_template =
 constexpr std::string_view root_node_template =
     "<p:par><p:cTn id=\"{}\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"><p:childTnLst>{}"
     "</p:childTnLst></p:cTn></p:par>";
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // RFC 6838 restricted-name characters.
 bool is_name_char(char c) {
@@ -221,9 +220,7 @@ Result<std::string> media_extension(std::string_view path, std::string_view labe
     const auto dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() || !is_valid_utf8(name.substr(dot + 1)))
         return failure(Message::PathWithoutExtension, {label, path});
-    std::string extension(name.substr(dot + 1));
-    std::ranges::transform(extension, extension.begin(), ascii_lower);
-    return extension;
+    return ascii_lower(name.substr(dot + 1));
 }
 
 Result<ImageFormat> image_format(std::string_view path) {

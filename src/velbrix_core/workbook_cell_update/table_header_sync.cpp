@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "velbrix_core/utf8_text.hpp"
 #include "velbrix_core/xml_package_helpers/slide_edit.hpp"
 #include "velbrix_core/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/span_copier.hpp"
@@ -58,13 +59,6 @@ struct TableLayout {
     return layout;
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 const WorkbookCellValue* pending_value_at(const CellUpdateSet& updates, CellPosition position) {
     const auto found = std::lower_bound(updates.values.begin(), updates.values.end(), position,
                                         [](const PendingValue& v, CellPosition p) { return v.position < p; });
@@ -88,7 +82,7 @@ const WorkbookCellValue* pending_value_at(const CellUpdateSet& updates, CellPosi
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (std::size_t j = 0; j < names.size(); ++j) {
-            if (i == j || !changed[i] || ascii_lower(names[i]) != ascii_lower(names[j])) continue;
+            if (i == j || !changed[i] || !equals_ignoring_ascii_case(names[i], names[j])) continue;
             const CellPosition cell{layout.first->row, layout.first->column + static_cast<std::uint32_t>(i)};
             return invalid_input(fill("cell {} would give table {} two columns named {}",
                                       {cell_reference(cell), layout.name, echoed(names[i])}));

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "velbrix_core/text_template.hpp"
+#include "velbrix_core/utf8_text.hpp"
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/xml_scan.hpp"
 
@@ -53,8 +54,6 @@ OverrideFields override_fields(const xml::Event& tag) {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 std::string_view without_leading_slash(std::string_view name) { return name.starts_with('/') ? name.substr(1) : name; }
 
 }  // namespace
@@ -89,8 +88,7 @@ std::string next_relationship_id(std::string_view rels_bytes) {
 }
 
 bool is_external_relationship(const RelationshipSummary& rel) {
-    return rel.target_mode && std::ranges::equal(*rel.target_mode, std::string_view("external"),
-                                                 [](char a, char b) { return ascii_lower(a) == b; });
+    return rel.target_mode && equals_ignoring_ascii_case(*rel.target_mode, "External");
 }
 
 Result<std::string> add_relationship(std::string_view rels_text, std::string_view id,
@@ -211,8 +209,7 @@ std::optional<std::string> find_content_type_override(std::string_view types_tex
 }
 
 bool same_part_name(std::string_view a, std::string_view b) {
-    return std::ranges::equal(without_leading_slash(a), without_leading_slash(b),
-                              [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+    return equals_ignoring_ascii_case(without_leading_slash(a), without_leading_slash(b));
 }
 
 std::optional<std::string> content_type_of(std::string_view types_text, std::string_view part_name) {

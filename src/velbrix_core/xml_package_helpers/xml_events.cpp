@@ -315,13 +315,6 @@ void append_escaped(std::string& out, std::string_view text) {
     out.append(text.substr(run));
 }
 
-std::string escape_xml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    append_escaped(out, text);
-    return out;
-}
-
 void EventWriter::write_text(std::string_view text) { append_escaped(out_, text); }
 
 void EventWriter::write_start(std::string_view name, const std::vector<Attribute>& attrs, bool empty) {

@@ -127,6 +127,5 @@ private:
 
 // Escapes "&", "<", ">", the double quote and the apostrophe (text and rebuilt attributes).
 void append_escaped(std::string& out, std::string_view text);
-[[nodiscard]] std::string escape_xml(std::string_view text);
 
 }  // namespace velbrix::xml

@@ -211,10 +211,6 @@ std::optional<std::string_view> attribute_value(std::string_view tag, std::strin
     return tag.substr(value_start, close - value_start);
 }
 
-std::optional<std::string_view> extract_string_attribute(std::string_view text, std::string_view name) {
-    return attribute_value(text, name);
-}
-
 std::optional<std::uint64_t> parse_u64(std::string_view digits) {
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     if (digits.empty()) return std::nullopt;

@@ -46,7 +46,6 @@ struct ShapeStart {
 
 // Raw value of the first name="..." in `tag` (plain substring search, no decoding).
 [[nodiscard]] std::optional<std::string_view> attribute_value(std::string_view tag, std::string_view name);
-[[nodiscard]] std::optional<std::string_view> extract_string_attribute(std::string_view text, std::string_view name);
 
 // Largest id of any "<p:cNvPr" tag, 0 when there is none.
 [[nodiscard]] std::uint64_t max_cnvpr_id(std::string_view text);
