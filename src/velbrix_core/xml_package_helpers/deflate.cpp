@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "velbrix_core/parallel_work.hpp"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::size_t piece_size = 1 << 20;
 constexpr std::size_t dictionary_size = 32 << 10;  // the deflate window
-constexpr std::size_t stream_batch_pieces = 16;   // deflated side by side, then handed on
 constexpr std::size_t step = std::numeric_limits<uInt>::max();
 
 std::unexpected<VelbrixError> deflate_failure() { return zip_error("Internal error"); }
@@ -155,6 +155,12 @@ Result<std::string> deflate_pieces(std::string_view content) {
     return out;
 }
 
+// How many pieces deflate_to deflates side by side before it hands them on: two for each core,
+// so that the cores stay busy to the end of a batch, and at most 16 (16 MiB of content).
+std::size_t stream_batch_pieces() {
+    return std::clamp<std::size_t>(2 * std::size_t{std::thread::hardware_concurrency()}, 4, 16);
+}
+
 std::uint32_t crc32_of_piece(std::string_view piece) {
     return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(piece.data()), piece.size()));
 }
@@ -191,10 +197,11 @@ Result<void> Deflater::deflate_to(std::string_view content, const DeflatedSink& 
         return sink(*deflated);
     }
     const std::size_t count = piece_count(content.size());
+    const std::size_t batch = stream_batch_pieces();
     std::string out;
-    out.resize_and_overwrite(std::min(count, stream_batch_pieces) * piece_stride, [](char*, std::size_t size) { return size; });
-    for (std::size_t first = 0; first < count; first += stream_batch_pieces) {
-        const std::size_t n = std::min(count - first, stream_batch_pieces);
+    out.resize_and_overwrite(std::min(count, batch) * piece_stride, [](char*, std::size_t size) { return size; });
+    for (std::size_t first = 0; first < count; first += batch) {
+        const std::size_t n = std::min(count - first, batch);
         auto sizes = deflate_batch(content, first, n, count, out.data());
         if (!sizes) return std::unexpected(sizes.error());
         for (std::size_t j = 0; j < n; ++j) {

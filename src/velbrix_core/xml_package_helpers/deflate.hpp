@@ -38,7 +38,7 @@ public:
 
     [[nodiscard]] Result<std::string> deflate(std::string_view content);
     // The same bytes as deflate, handed to `sink` a few pieces at a time: a large content is
-    // held deflated only a batch of pieces at once (16 MiB of content).
+    // held deflated only a batch of pieces at once (at most 16 MiB of content).
     [[nodiscard]] Result<void> deflate_to(std::string_view content, const DeflatedSink& sink);
 
 private:
