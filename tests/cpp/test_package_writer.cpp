@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <limits>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "velbrix_core/xml_package_helpers/package_writer.hpp"
@@ -282,6 +286,47 @@ TEST(PackageWriter, FailureLeavesTheOutputAsItWas) {
     EXPECT_EQ(no_dir.error().display(),
               "io error: No such file or directory (os error 2): " + dir.path("missing/.velbrix-XXXXXX"));
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"out.pptx"});
+}
+
+// New contents from a size on (lowered here to 0) are deflated as they are written: a replaced,
+// a made and an appended one give the package the deflated copies give, byte for byte. A
+// write that fails on the way (the file size limit) is an io error and leaves no output.
+TEST(PackageWriter, ContentsDeflatedAsWrittenMakeThePackageOfTheDeflatedCopies) {
+    TempDir dir;
+    auto reader = PackageReader::open(testing::write_zip(dir.path("in.pptx"), sample_entries()));
+    ASSERT_TRUE(reader);
+    const std::string large = testing::partly_random_bytes((3 << 20) + 7);
+    const auto request_for = [&](const std::string& output, std::uint64_t deflated_as_written_from) {
+        WriteRequest request{*reader, output, {}, {}, {}, CopyPolicy::BatchCopy};
+        request.replaced.emplace("ppt/slides/slide1.xml", large);
+        request.made.emplace("ppt/slides/_rels/slide1.xml.rels", [&]() -> Result<std::string> { return large + "!"; });
+        request.appended = {{"ppt/embeddings/oleObject1.bin", large.substr(1)}, {"ppt/media/image2.png", large}};
+        request.deflate_when_written_from = deflated_as_written_from;
+        return request;
+    };
+    ASSERT_TRUE(write_package(request_for(dir.path("held.pptx"), std::numeric_limits<std::uint64_t>::max())));
+    ASSERT_TRUE(write_package(request_for(dir.path("streamed.pptx"), 0)));
+    const std::string expected = testing::read_file(dir.path("held.pptx"));
+    EXPECT_TRUE(testing::read_file(dir.path("streamed.pptx")) == expected);
+    auto in_memory = write_package_to_memory(request_for("", 0));
+    ASSERT_TRUE(in_memory);
+    EXPECT_TRUE(*in_memory == expected);
+    EXPECT_TRUE(header_named(testing::read_headers(dir.path("streamed.pptx")), "ppt/embeddings/oleObject1.bin").content ==
+                large.substr(1));
+
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit lowered{1 << 20, limit.rlim_max};
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    auto failed = write_package(request_for(dir.path("held.pptx"), 0));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous_handler);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, ErrorKind::Io);
+    EXPECT_TRUE(failed.error().message.starts_with("File too large (os error 27): " + dir.path(".velbrix-")));
+    EXPECT_TRUE(testing::read_file(dir.path("held.pptx")) == expected);
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"held.pptx", "in.pptx", "streamed.pptx"}));
 }
 
 // An XML part larger than a reader holds is refused before the output is created (or, when

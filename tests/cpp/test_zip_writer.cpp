@@ -3,6 +3,12 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <limits>
+#include <tuple>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "velbrix_core/xml_package_helpers/zip_writer.hpp"
 #include "zip_fixture.hpp"
 
@@ -269,6 +275,95 @@ TEST(Deflater, LargeContentIsOneStreamSmallContentsReuseTheirs) {
         ASSERT_TRUE(compressed);
         EXPECT_TRUE(*compressed == default_level_deflated(small));
     }
+}
+
+// An archive of a small entry, `content` under `method`, then another small entry, each
+// encoded with contents from `deflated_as_written_from` bytes on left to be deflated as written.
+Result<void> write_three(ZipWriter& out, std::uint16_t method, const std::string& content,
+                         std::uint64_t deflated_as_written_from) {
+    Deflater deflater;
+    const std::string small = sample_text();
+    const std::tuple<std::string, const std::string&, std::uint16_t> entries[] = {
+        {"a.xml", small, zip_method_deflate}, {"big.bin", content, method}, {"z.xml", small, zip_method_deflate}};
+    for (const auto& [name, bytes, entry_method] : entries) {
+        auto encoded = encode_content(deflater, entry_method, bytes, deflated_as_written_from);
+        if (!encoded) return std::unexpected(encoded.error());
+        EXPECT_EQ(encoded->deflate_when_written, entry_method != zip_method_store && bytes.size() >= deflated_as_written_from);
+        if (auto added = out.add_encoded({name, 0, entry_method}, *encoded); !added) return added;
+    }
+    return out.finish();
+}
+
+// A content deflated as it is written, into memory or into a file, makes the archive the
+// deflated copy makes, byte for byte: at the sizes where one stream gives way to pieces, at
+// piece and batch boundaries, empty, and stored.
+TEST(ZipWriter, ContentDeflatedAsWrittenMakesTheArchiveOfTheDeflatedCopy) {
+    constexpr std::size_t piece = 1 << 20;
+    struct Case {
+        std::size_t size;
+        std::uint16_t method;
+    };
+    const Case cases[] = {
+        {0, zip_method_deflate},
+        {5000, zip_method_deflate},
+        {piece, zip_method_deflate},
+        {2 * piece, zip_method_deflate},      // the largest deflated as one stream
+        {2 * piece + 1, zip_method_deflate},  // three pieces, the last of one byte
+        {3 * piece - 1, zip_method_deflate},
+        {3 * piece, zip_method_deflate},
+        {3 * piece + 1, zip_method_deflate},
+        {16 * piece, zip_method_deflate},      // one batch of pieces
+        {16 * piece + 1, zip_method_deflate},  // and a second one of one byte
+        {3 * piece + 1, zip_method_store},
+    };
+    const std::string longest = testing::partly_random_bytes(16 * piece + 1);
+    testing::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, method " + std::to_string(c.method));
+        const std::string content = longest.substr(0, c.size);
+        ZipWriter held = ZipWriter::to_memory();
+        ASSERT_TRUE(write_three(held, c.method, content, std::numeric_limits<std::uint64_t>::max()));
+        const std::string expected = held.take_bytes();
+
+        ZipWriter in_memory = ZipWriter::to_memory();
+        ASSERT_TRUE(write_three(in_memory, c.method, content, 0));
+        EXPECT_TRUE(in_memory.take_bytes() == expected);
+
+        const std::string path = dir.path("out.zip");
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ZipWriter to_file = ZipWriter::to_file(fd, path);
+        const auto written = write_three(to_file, c.method, content, 0);
+        ::close(fd);
+        ASSERT_TRUE(written);
+        const std::string file = testing::read_file(path);
+        EXPECT_TRUE(file == expected);
+
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(file.data(), file.size(), 0, &error);
+        zip_t* read = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(testing::read_entry_data(read, 1, 0) == content);
+        zip_discard(read);
+    }
+}
+
+// A write that fails while a content is deflated into the file is an io error naming the file.
+TEST(ZipWriter, WriteFailingWhileDeflatingIsAnIoError) {
+    testing::TempDir dir;
+    const std::string path = dir.path("read-only.zip");
+    testing::write_file(path, "");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ZipWriter out = ZipWriter::to_file(fd, path);
+    Deflater deflater;
+    auto encoded = encode_content(deflater, zip_method_deflate, testing::partly_random_bytes(3 << 20), 0);
+    ASSERT_TRUE(encoded && encoded->deflate_when_written);
+    const auto added = out.add_encoded({"big.bin", 0, zip_method_deflate}, *encoded);
+    ::close(fd);
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().display(), "io error: Bad file descriptor (os error 9): " + path);
 }
 
 }  // namespace

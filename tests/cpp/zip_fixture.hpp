@@ -190,6 +190,31 @@ inline std::vector<EntryHeaderFields> read_headers(const std::string& path) {
     return read_headers_from_bytes(read_file(path));
 }
 
+// `size` bytes that deflate only in part: pseudo-random stretches between runs copied from up
+// to 20,000 bytes back, so that matches reach across the boundaries of deflated pieces.
+inline std::string partly_random_bytes(std::size_t size) {
+    std::string out;
+    out.reserve(size + 256);
+    std::uint64_t state = 88172645463325252ull;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    while (out.size() < size) {
+        const std::uint64_t r = next();
+        const std::size_t run = 16 + r % 200;
+        const std::size_t back = 1 + (r >> 20) % 20000;
+        for (std::size_t k = 0; k < run; ++k) {
+            const bool copy = r % 3 == 0 && out.size() >= back;
+            out.push_back(copy ? out[out.size() - back] : static_cast<char>(next() & 0xFF));
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
 // A fresh directory under the system's temporary directory, removed with its contents.
 class TempDir {
 public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "velbrix_core/parallel_work.hpp"
@@ -111,29 +112,53 @@ std::string_view dictionary_of(std::string_view content, std::size_t i) {
     return content.substr(start - dictionary_size, dictionary_size);
 }
 
-// The pieces deflated side by side, each by a stream of its own, into its own stretch of one
-// buffer as long as its bound (only the bytes a piece writes touch memory); the stretches are
-// then closed up in order. So a large content is held once more only as far as it compresses
-// to, never as pieces and their concatenation at once.
-Result<std::string> deflate_pieces(std::string_view content) {
-    const std::size_t count = (content.size() + piece_size - 1) / piece_size;
-    const std::size_t stride = compressBound(piece_size) + 64;  // and a sync flush's empty block
-    std::string out;
-    out.resize_and_overwrite(count * stride, [](char*, std::size_t size) { return size; });
-    std::vector<Result<std::size_t>> produced(count, std::size_t{0});
-    for_each_index_on_cores(count, [&](std::size_t i) {
+std::size_t piece_count(std::uint64_t size) { return (size + piece_size - 1) / piece_size; }
+
+const std::size_t piece_stride = compressBound(piece_size) + 64;  // and a sync flush's empty block
+
+// Pieces [first, first + n) of the `count` pieces of `content` deflated side by side, each by
+// a stream of its own, into its own stride of `out` (only the bytes a piece writes touch
+// memory); the bytes each piece wrote.
+Result<std::vector<std::size_t>> deflate_batch(std::string_view content, std::size_t first, std::size_t n,
+                                               std::size_t count, char* out) {
+    std::vector<Result<std::size_t>> produced(n, std::size_t{0});
+    for_each_index_on_cores(n, [&](std::size_t j) {
+        const std::size_t i = first + j;
         DeflateStream stream;
-        produced[i] = stream.run_into(dictionary_of(content, i), piece_of(content, i), i + 1 == count,
-                                      out.data() + i * stride, stride);
+        produced[j] = stream.run_into(dictionary_of(content, i), piece_of(content, i), i + 1 == count,
+                                      out + j * piece_stride, piece_stride);
     });
+    std::vector<std::size_t> sizes;
+    sizes.reserve(n);
+    for (auto& size : produced) {
+        if (!size) return std::unexpected(size.error());
+        sizes.push_back(*size);
+    }
+    return sizes;
+}
+
+// All pieces deflated into one buffer as long as their bounds, then closed up in order. So a
+// large content is held once more only as far as it compresses to, never as pieces and their
+// concatenation at once.
+Result<std::string> deflate_pieces(std::string_view content) {
+    const std::size_t count = piece_count(content.size());
+    std::string out;
+    out.resize_and_overwrite(count * piece_stride, [](char*, std::size_t size) { return size; });
+    auto sizes = deflate_batch(content, 0, count, count, out.data());
+    if (!sizes) return std::unexpected(sizes.error());
     std::size_t size = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!produced[i]) return std::unexpected(produced[i].error());
-        std::memmove(out.data() + size, out.data() + i * stride, *produced[i]);
-        size += *produced[i];
+        std::memmove(out.data() + size, out.data() + i * piece_stride, (*sizes)[i]);
+        size += (*sizes)[i];
     }
     out.resize(size);
     return out;
+}
+
+// How many pieces deflate_to deflates side by side before it hands them on: two for each core,
+// so that the cores stay busy to the end of a batch, and at most 16 (16 MiB of content).
+std::size_t stream_batch_pieces() {
+    return std::clamp<std::size_t>(2 * std::size_t{std::thread::hardware_concurrency()}, 4, 16);
 }
 
 std::uint32_t crc32_of_piece(std::string_view piece) {
@@ -153,12 +178,37 @@ std::uint32_t crc32_of(std::string_view content) {
     return static_cast<std::uint32_t>(crc);
 }
 
+std::uint64_t deflated_size_bound(std::uint64_t size) {
+    return std::max<std::uint64_t>(piece_count(size), 1) * piece_stride;
+}
+
 Result<std::string> Deflater::deflate(std::string_view content) {
     if (content.size() > 2 * piece_size) return deflate_pieces(content);
     if (!stream_) stream_ = std::make_unique<Stream>();
     std::string out;
     if (auto ran = stream_->run({}, content, true, out); !ran) return std::unexpected(ran.error());
     return out;
+}
+
+Result<void> Deflater::deflate_to(std::string_view content, const DeflatedSink& sink) {
+    if (content.size() <= 2 * piece_size) {
+        auto deflated = deflate(content);
+        if (!deflated) return std::unexpected(deflated.error());
+        return sink(*deflated);
+    }
+    const std::size_t count = piece_count(content.size());
+    const std::size_t batch = stream_batch_pieces();
+    std::string out;
+    out.resize_and_overwrite(std::min(count, batch) * piece_stride, [](char*, std::size_t size) { return size; });
+    for (std::size_t first = 0; first < count; first += batch) {
+        const std::size_t n = std::min(count - first, batch);
+        auto sizes = deflate_batch(content, first, n, count, out.data());
+        if (!sizes) return std::unexpected(sizes.error());
+        for (std::size_t j = 0; j < n; ++j) {
+            if (auto taken = sink(std::string_view(out.data() + j * piece_stride, (*sizes)[j])); !taken) return taken;
+        }
+    }
+    return {};
 }
 
 }  // namespace velbrix

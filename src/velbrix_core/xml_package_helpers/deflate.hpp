@@ -7,9 +7,11 @@
 // reach back as in one stream, and every piece but the last ends on a byte boundary (a sync
 // flush), so the pieces join into one valid stream. The pieces are fixed in size, so the
 // output is the same on every machine. Their CRC-32 is computed in the same pieces and
-// combined.
+// combined. Since every piece is deflated on its own, the stream can also be handed on a few
+// pieces at a time (deflate_to), the same bytes without holding them all.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,12 @@ namespace velbrix {
 // The CRC-32 of `content` (as zlib's crc32).
 [[nodiscard]] std::uint32_t crc32_of(std::string_view content);
 
+// At least as many bytes as Deflater deflates a content of `size` bytes into.
+[[nodiscard]] std::uint64_t deflated_size_bound(std::uint64_t size);
+
+// Takes deflated bytes in order; a failure stops the deflating with that failure.
+using DeflatedSink = std::function<Result<void>(std::string_view deflated)>;
+
 class Deflater {
 public:
     Deflater();
@@ -29,6 +37,9 @@ public:
     Deflater& operator=(Deflater&&) noexcept;
 
     [[nodiscard]] Result<std::string> deflate(std::string_view content);
+    // The same bytes as deflate, handed to `sink` a few pieces at a time: a large content is
+    // held deflated only a batch of pieces at once (at most 16 MiB of content).
+    [[nodiscard]] Result<void> deflate_to(std::string_view content, const DeflatedSink& sink);
 
 private:
     struct Stream;

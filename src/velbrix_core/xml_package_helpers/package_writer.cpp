@@ -332,12 +332,15 @@ Result<std::vector<NewContent>> new_contents(const Pass& pass) {
 }
 
 // A new content encoded, made first when it is made while writing (and then held by the result).
-Result<EncodedContent> encode_new_content(Deflater& deflater, const NewContent& content, std::uint64_t part_limit) {
-    if (!content.make) return encode_content(deflater, content.method, content.bytes);
+Result<EncodedContent> encode_new_content(Deflater& deflater, const NewContent& content, const WriteRequest& request) {
+    const std::uint64_t streamed_from = request.deflate_when_written_from;
+    if (!content.make) return encode_content(deflater, content.method, content.bytes, streamed_from);
     auto made = (*content.make)();
     if (!made) return std::unexpected(made.error());
-    if (auto fits = refuse_oversized_part(content.name, made->size(), part_limit); !fits) return std::unexpected(fits.error());
-    auto encoded = encode_content(deflater, content.method, *made);
+    if (auto fits = refuse_oversized_part(content.name, made->size(), request.part_limit); !fits) {
+        return std::unexpected(fits.error());
+    }
+    auto encoded = encode_content(deflater, content.method, *made, streamed_from);
     if (encoded && !encoded->holds_data) {
         encoded->held = std::move(*made);
         encoded->holds_data = true;
@@ -346,14 +349,15 @@ Result<EncodedContent> encode_new_content(Deflater& deflater, const NewContent& 
 }
 
 // Every entry in turn, while the new contents are made and deflated on another thread ahead of
-// the copying, so that the two overlap (and on this one too when it would wait for them).
+// the copying, so that the two overlap (and on this one too when it would wait for them). A
+// large content is only made and summed there: it is deflated as it is written, on this one.
 Result<PackageFacts> write_entries(ZipWriter& out, const WriteRequest& request) {
     Pass pass{request, policy_row(request.policy), out};
     auto contents = new_contents(pass);
     if (!contents) return std::unexpected(contents.error());
     std::array<Deflater, WorkAhead<Result<EncodedContent>>::slots> deflaters;  // one per thread
     WorkAhead<Result<EncodedContent>> encoded(contents->size(), [&](std::size_t i, std::size_t slot) {
-        return encode_new_content(deflaters[slot], (*contents)[i], request.part_limit);
+        return encode_new_content(deflaters[slot], (*contents)[i], request);
     });
     pass.encoded = &encoded;
     PackageFacts facts;

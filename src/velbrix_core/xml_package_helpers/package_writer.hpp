@@ -19,6 +19,7 @@
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/package_records.hpp"
 #include "velbrix_core/xml_package_helpers/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/zip_writer.hpp"
 
 namespace velbrix {
 
@@ -56,6 +57,9 @@ struct WriteRequest {
     // (lowered only by tests). A larger one is refused before the output is created, or, when
     // made while writing, as soon as it is made.
     std::uint64_t part_limit = part_size_limit;
+    // New contents to deflate at least this large are deflated as they are written, instead of
+    // ahead on the other thread (lowered only by tests).
+    std::uint64_t deflate_when_written_from = deflate_when_written_size;
 };
 
 // Creates the output's missing parent directories (0777 before the umask); Io when the

@@ -369,13 +369,31 @@ Result<void> ZipWriter::end_entry() {
     return {};
 }
 
-Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, std::string_view content) {
+namespace {
+
+// Whether the local header of a deflated content of `size` bytes has the same length whatever
+// its compressed size turns out to be: it carries a ZIP64 field when the size needs one, and
+// the compressed size cannot need one where the size does not.
+bool local_header_length_known(std::uint64_t size) {
+    return size >= zip_max32 || deflated_size_bound(size) < zip_max32;
+}
+
+}  // namespace
+
+Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, std::string_view content,
+                                      std::uint64_t deflate_when_written_from) {
     EncodedContent encoded{zip_method_store, crc32_of(content), content.size(), {}, content, false};
-    if (method != zip_method_store) {
-        auto deflated = deflater.deflate(content);
-        if (!deflated) return std::unexpected(deflated.error());
-        encoded = {zip_method_deflate, encoded.crc, encoded.size, std::move(*deflated), {}, true};
+    if (method == zip_method_store) return encoded;
+    encoded.method = zip_method_deflate;
+    if (content.size() >= deflate_when_written_from && local_header_length_known(content.size())) {
+        encoded.deflate_when_written = true;
+        return encoded;
     }
+    auto deflated = deflater.deflate(content);
+    if (!deflated) return std::unexpected(deflated.error());
+    encoded.held = std::move(*deflated);
+    encoded.stored = {};
+    encoded.holds_data = true;
     return encoded;
 }
 
@@ -391,9 +409,45 @@ Result<void> ZipWriter::add_encoded(ZipEntryHeader header, const EncodedContent&
     header.size = encoded.size;
     header.compressed_size = encoded.data().size();
     header.flags &= ~zip_flags_deflate_level;  // level bits 0: normal compression
+    if (encoded.deflate_when_written) return add_deflating(std::move(header), encoded.data());
     if (auto begun = begin_entry(std::move(header)); !begun) return begun;
     if (auto written = write_data(encoded.data()); !written) return written;
     return end_entry();
+}
+
+// The local header goes out with a compressed size of 0 and is written again once the data is
+// out; encode_content made sure its length stays the same.
+Result<void> ZipWriter::add_deflating(ZipEntryHeader header, std::string_view content) {
+    header.compressed_size = 0;
+    if (auto begun = begin_entry(std::move(header)); !begun) return begun;
+    const std::uint64_t data_offset = offset_;
+    auto deflated = deflater_.deflate_to(content, [this](std::string_view piece) { return put(piece); });
+    if (!deflated) return deflated;
+    CentralEntry& entry = entries_.back();
+    entry.header.compressed_size = offset_ - data_offset;
+    const std::string local = local_header(entry.header);
+    if (local.size() != data_offset - entry.local_offset) return zip_error("Zip archive inconsistent");
+    if (auto rewritten = rewrite(entry.local_offset, local); !rewritten) return rewritten;
+    return end_entry();
+}
+
+// Writes `bytes` again over bytes of the archive from `offset` on: in the buffer while they are
+// still there (all of them in memory), else in the file once the buffer is out.
+Result<void> ZipWriter::rewrite(std::uint64_t offset, std::string_view bytes) {
+    const std::uint64_t buffered_from = offset_ - buffer_.size();
+    if (offset >= buffered_from) {
+        buffer_.replace(offset - buffered_from, bytes.size(), bytes);
+        return {};
+    }
+    if (auto flushed = flush(); !flushed) return flushed;
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return io_error(os_error_text(errno, path_));
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return {};
 }
 
 Result<void> ZipWriter::finish() {

@@ -77,20 +77,31 @@ struct Zip64Fields {
 [[nodiscard]] bool archive_needs_zip64(std::uint64_t entry_count, std::uint64_t directory_size,
                                        std::uint64_t directory_offset);
 
+// A deflated content at least this large is deflated as it is written, straight into the
+// output a few pieces at a time, instead of whole into memory first: so a large part is held
+// once (its content), not twice.
+inline constexpr std::uint64_t deflate_when_written_size = 64ull << 20;
+
 // A new entry's content as it goes into the archive.
 struct EncodedContent {
     std::uint16_t method = zip_method_store;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;    // of the content
-    std::string held;          // the data, when held here (deflated, or a stored content handed over)
-    std::string_view stored;   // the data otherwise: the caller's content, stored
+    std::string held;          // the data, when held here (deflated, or a content handed over)
+    std::string_view stored;   // the data otherwise: the caller's content
     bool holds_data = false;
+    // The data is the content itself, still to be deflated (method deflate) as it is written.
+    bool deflate_when_written = false;
     [[nodiscard]] std::string_view data() const { return holds_data ? std::string_view(held) : stored; }
 };
 
 // The content stored (for zip_method_store) or deflated by `deflater` (for any other method),
-// with its CRC; `content` must outlive the result when stored.
-[[nodiscard]] Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, std::string_view content);
+// with its CRC; `content` must outlive the result when stored, or when it is at least
+// `deflate_when_written_from` bytes and so left to be deflated as it is written (unless its
+// deflated size could need a ZIP64 local header where the content's size does not: that
+// header's length must be known before the data).
+[[nodiscard]] Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, std::string_view content,
+                                                    std::uint64_t deflate_when_written_from = deflate_when_written_size);
 
 class ZipWriter {
 public:
@@ -125,7 +136,9 @@ public:
     // A new entry from its content, stored or deflated (any other method deflates) at
     // level 6 as raw deflate; CRC, sizes and the deflate-level flags are set here.
     [[nodiscard]] Result<void> add_content(ZipEntryHeader header, std::string_view content);
-    // As add_content, with the content encoded already (by encode_content).
+    // As add_content, with the content encoded already (by encode_content). A content left to be
+    // deflated as it is written goes out in pieces after its local header, which is then
+    // written again with the compressed size: the bytes are those of the whole deflated copy.
     [[nodiscard]] Result<void> add_encoded(ZipEntryHeader header, const EncodedContent& encoded);
 
     // The central directory and the end records; flushes everything to the file.
@@ -165,6 +178,8 @@ private:
 
     ZipWriter(int fd, std::string path, Writeback writeback);
     [[nodiscard]] Result<void> put(std::string_view bytes);
+    [[nodiscard]] Result<void> rewrite(std::uint64_t offset, std::string_view bytes);
+    [[nodiscard]] Result<void> add_deflating(ZipEntryHeader header, std::string_view content);
     [[nodiscard]] Result<void> flush();
     [[nodiscard]] Result<void> write_stretch();
     [[nodiscard]] std::string_view map_input(const Stretch& s);
