@@ -358,7 +358,8 @@ TEST(ZipWriter, WriteFailingWhileDeflatingIsAnIoError) {
     ASSERT_GE(fd, 0);
     ZipWriter out = ZipWriter::to_file(fd, path);
     Deflater deflater;
-    auto encoded = encode_content(deflater, zip_method_deflate, testing::partly_random_bytes(3 << 20), 0);
+    const std::string content = testing::partly_random_bytes(3 << 20);  // the encoding views it
+    auto encoded = encode_content(deflater, zip_method_deflate, content, 0);
     ASSERT_TRUE(encoded && encoded->deflate_when_written);
     const auto added = out.add_encoded({"big.bin", 0, zip_method_deflate}, *encoded);
     ::close(fd);
