@@ -23,7 +23,7 @@ template <class T>
 [[nodiscard]] std::expected<JsonArg<T>, std::string> parse_json_arg(std::string_view text) {
     static_assert(json::reads_by_fields<T>, "a JSON argument is read through field tables");
     auto value = json::read_text<T>(text);
-    if (!value) return std::unexpected(std::move(value.error()));
+    if (!value) return pass(value);
     return JsonArg<T>{std::move(*value)};
 }
 

@@ -120,7 +120,7 @@ std::expected<std::optional<std::string_view>, Error> Cursor::next_key(bool firs
         pos_ = end + 1;
     } else {
         key_.clear();
-        if (auto read = read_string(key_); !read) return std::unexpected(std::move(read.error()));
+        if (auto read = read_string(key_); !read) return pass(read);
         key = key_;
     }
     skip_space();
@@ -132,7 +132,7 @@ std::expected<std::optional<std::string_view>, Error> Cursor::next_key(bool firs
 std::expected<void, Error> Cursor::skip_members() {
     for (;;) {
         auto key = next_key(false);
-        if (!key) return std::unexpected(std::move(key.error()));
+        if (!key) return pass(key);
         if (!*key) return {};
         if (auto skipped = skip(); !skipped) return skipped;
     }
@@ -141,9 +141,9 @@ std::expected<void, Error> Cursor::skip_members() {
 std::expected<std::size_t, Error> Cursor::skip_items(std::size_t read) {
     for (;; ++read) {
         auto more = next_item(read == 0);
-        if (!more) return std::unexpected(std::move(more.error()));
+        if (!more) return pass(more);
         if (!*more) return read;
-        if (auto skipped = skip(); !skipped) return std::unexpected(std::move(skipped.error()));
+        if (auto skipped = skip(); !skipped) return pass(skipped);
     }
 }
 
@@ -152,13 +152,13 @@ std::expected<void, Error> Cursor::skip() {
     if (next == '[') {
         if (auto opened = open(); !opened) return opened;
         auto length = skip_items(0);
-        if (!length) return std::unexpected(std::move(length.error()));
+        if (!length) return pass(length);
         return {};
     }
     if (next == '{') {
         if (auto opened = open(); !opened) return opened;
         auto key = next_key(true);
-        if (!key) return std::unexpected(std::move(key.error()));
+        if (!key) return pass(key);
         if (!*key) return {};
         if (auto skipped = skip(); !skipped) return skipped;
         return skip_members();
@@ -168,13 +168,13 @@ std::expected<void, Error> Cursor::skip() {
         return read_string(scratch_);
     }
     auto value = scalar();
-    if (!value) return std::unexpected(std::move(value.error()));
+    if (!value) return pass(value);
     return {};
 }
 
 std::expected<std::string, Error> Cursor::string() {
     std::string out;
-    if (auto read = read_string(out); !read) return std::unexpected(std::move(read.error()));
+    if (auto read = read_string(out); !read) return pass(read);
     return out;
 }
 
@@ -200,7 +200,7 @@ std::expected<Scalar, Error> Cursor::scalar() {
             [[fallthrough]];
         default: read = read_number(value); break;
     }
-    if (!read) return std::unexpected(std::move(read.error()));
+    if (!read) return pass(read);
     value.end = pos_;
     return value;
 }

@@ -28,6 +28,7 @@
 #include <variant>
 #include <vector>
 
+#include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/text_template.hpp"
 
@@ -136,7 +137,7 @@ template <>
 struct Reader<bool> {
     static std::expected<bool, Error> read(Cursor& c) {
         auto v = c.scalar();
-        if (!v) return std::unexpected(std::move(v.error()));
+        if (!v) return pass(v);
         if (v->kind != Kind::Boolean) return std::unexpected(c.invalid_type(*v, "a boolean"));
         return v->boolean;
     }
@@ -146,7 +147,7 @@ template <>
 struct Reader<std::uint64_t> {
     static std::expected<std::uint64_t, Error> read(Cursor& c) {
         auto v = c.scalar();
-        if (!v) return std::unexpected(std::move(v.error()));
+        if (!v) return pass(v);
         if (v->kind == Kind::Unsigned && v->fits) return v->unsigned_number;
         if (v->kind == Kind::Unsigned || v->kind == Kind::Signed) return std::unexpected(c.invalid_value(*v, "u64"));
         return std::unexpected(c.invalid_type(*v, "u64"));
@@ -157,7 +158,7 @@ template <>
 struct Reader<std::int64_t> {
     static std::expected<std::int64_t, Error> read(Cursor& c) {
         auto v = c.scalar();
-        if (!v) return std::unexpected(std::move(v.error()));
+        if (!v) return pass(v);
         if (v->kind == Kind::Signed && v->fits) return v->signed_number;
         if (v->kind == Kind::Unsigned && v->fits && v->unsigned_number <= static_cast<std::uint64_t>(INT64_MAX))
             return static_cast<std::int64_t>(v->unsigned_number);
@@ -170,7 +171,7 @@ template <>
 struct Reader<double> {
     static std::expected<double, Error> read(Cursor& c) {
         auto v = c.scalar();
-        if (!v) return std::unexpected(std::move(v.error()));
+        if (!v) return pass(v);
         switch (v->kind) {
             case Kind::Float: return v->float_number;
             case Kind::Unsigned: return v->fits ? static_cast<double>(v->unsigned_number) : v->float_number;
@@ -194,11 +195,11 @@ struct Reader<std::optional<T>> {
     static std::expected<std::optional<T>, Error> read(Cursor& c) {
         if (c.peek() == 'n') {
             auto v = c.scalar();
-            if (!v) return std::unexpected(std::move(v.error()));
+            if (!v) return pass(v);
             return std::optional<T>{};
         }
         auto value = Reader<T>::read(c);
-        if (!value) return std::unexpected(std::move(value.error()));
+        if (!value) return pass(value);
         return std::optional<T>{std::move(*value)};
     }
 };
@@ -207,14 +208,14 @@ template <class T>
 struct Reader<std::vector<T>> {
     static std::expected<std::vector<T>, Error> read(Cursor& c) {
         if (c.peek() != '[') return std::unexpected(refuse_type(c, "a sequence"));
-        if (auto opened = c.open(); !opened) return std::unexpected(std::move(opened.error()));
+        if (auto opened = c.open(); !opened) return pass(opened);
         std::vector<T> out;
         for (bool first = true;; first = false) {
             auto more = c.next_item(first);
-            if (!more) return std::unexpected(std::move(more.error()));
+            if (!more) return pass(more);
             if (!*more) return out;
             auto value = Reader<T>::read(c);
-            if (!value) return std::unexpected(std::move(value.error()));
+            if (!value) return pass(value);
             out.push_back(std::move(*value));
         }
     }
@@ -225,17 +226,17 @@ template <class T, class Compare>
 struct Reader<std::map<std::string, T, Compare>> {
     static std::expected<std::map<std::string, T, Compare>, Error> read(Cursor& c) {
         if (c.peek() != '{') return std::unexpected(refuse_type(c, "a map"));
-        if (auto opened = c.open(); !opened) return std::unexpected(std::move(opened.error()));
+        if (auto opened = c.open(); !opened) return pass(opened);
         std::map<std::string, T, Compare> out;
         for (bool first = true;; first = false) {
             auto key = c.next_key(first);
-            if (!key) return std::unexpected(std::move(key.error()));
+            if (!key) return pass(key);
             if (!*key) return out;
             std::string name(**key);
             auto value = Reader<T>::read(c);
-            if (!value) return std::unexpected(std::move(value.error()));
+            if (!value) return pass(value);
             if (!out.emplace(name, std::move(*value)).second) {
-                if (auto rest = c.skip_members(); !rest) return std::unexpected(std::move(rest.error()));
+                if (auto rest = c.skip_members(); !rest) return pass(rest);
                 return std::unexpected(c.here("duplicate field `" + echoed(name) + "`"));
             }
         }
@@ -320,7 +321,7 @@ struct Reader<Record> {
     static std::expected<Record, Error> read_in(Cursor& c, RecordContext context) {
         const char next = c.peek();
         if (next == '[') {
-            if (auto opened = c.open(); !opened) return std::unexpected(std::move(opened.error()));
+            if (auto opened = c.open(); !opened) return pass(opened);
             return read_items(c, 0, context);
         }
         if (next != '{' || array_form_only<Record>)
@@ -335,7 +336,7 @@ struct Reader<Record> {
         Error error;
         for (std::size_t i = 0; i < count; ++i) {
             auto more = c.next_item(consumed + i == 0);
-            if (!more) return std::unexpected(std::move(more.error()));
+            if (!more) return pass(more);
             if (!*more) {
                 for (std::size_t rest = i; rest < count; ++rest)
                     if (!omittable[rest]) return std::unexpected(refuse_length(c, i, context));
@@ -344,7 +345,7 @@ struct Reader<Record> {
             if (!readers[i](c, record, error)) return std::unexpected(std::move(error));
         }
         auto length = c.skip_items(consumed + count);
-        if (!length) return std::unexpected(std::move(length.error()));
+        if (!length) return pass(length);
         if (*length > consumed + count) return std::unexpected(refuse_length(c, *length - consumed, context));
         return record;
     }
@@ -384,20 +385,20 @@ private:
     }
 
     static std::expected<Record, Error> read_members(Cursor& c, RecordContext context) {
-        if (auto opened = c.open(); !opened) return std::unexpected(std::move(opened.error()));
+        if (auto opened = c.open(); !opened) return pass(opened);
         Record record{};
         Error error;
         std::array<bool, count> seen{};
         bool tag_seen = false;
         for (bool first = true;; first = false) {
             auto key = c.next_key(first);
-            if (!key) return std::unexpected(std::move(key.error()));
+            if (!key) return pass(key);
             if (!*key) break;
             const std::string_view name = **key;
             const std::size_t index = field_index(name);
             if (index < count) {
                 if (seen[index]) {
-                    if (auto skipped = c.skip(); !skipped) return std::unexpected(std::move(skipped.error()));
+                    if (auto skipped = c.skip(); !skipped) return pass(skipped);
                     return std::unexpected(refuse_at_end(c, "duplicate field `" + std::string(names[index]) + "`"));
                 }
                 seen[index] = true;
@@ -406,12 +407,12 @@ private:
             }
             const bool is_tag = !context.tag_member.empty() && name == context.tag_member;
             if (is_tag && tag_seen) {
-                if (auto skipped = c.skip(); !skipped) return std::unexpected(std::move(skipped.error()));
+                if (auto skipped = c.skip(); !skipped) return pass(skipped);
                 return std::unexpected(refuse_at_end(c, "duplicate field `" + std::string(context.tag_member) + "`"));
             }
             tag_seen = tag_seen || is_tag;
             std::string unknown = is_tag || ignore_unknown_fields<Record> ? std::string() : std::string(name);
-            if (auto skipped = c.skip(); !skipped) return std::unexpected(std::move(skipped.error()));
+            if (auto skipped = c.skip(); !skipped) return pass(skipped);
             if (!is_tag && !ignore_unknown_fields<Record>)
                 return std::unexpected(c.here(fill_unknown(unknown, context.tag_member)));
         }
@@ -457,25 +458,25 @@ private:
     // Finds the tag member (usually the first), then reads the object again as that record.
     static std::expected<Variant, Error> read_object(Cursor& c, std::string_view tag_member, std::string_view name) {
         const Cursor::Mark start = c.mark();
-        if (auto opened = c.open(); !opened) return std::unexpected(std::move(opened.error()));
+        if (auto opened = c.open(); !opened) return pass(opened);
         for (bool first = true;; first = false) {
             auto key = c.next_key(first);
-            if (!key) return std::unexpected(std::move(key.error()));
+            if (!key) return pass(key);
             if (!*key) return std::unexpected(c.here("missing field `" + std::string(tag_member) + "`"));
             if (**key == tag_member) break;
-            if (auto skipped = c.skip(); !skipped) return std::unexpected(std::move(skipped.error()));
+            if (auto skipped = c.skip(); !skipped) return pass(skipped);
         }
         auto tag = c.scalar();
-        if (!tag) return std::unexpected(std::move(tag.error()));
+        if (!tag) return pass(tag);
         if (tag->kind != Kind::String) return std::unexpected(c.invalid_type(*tag, "variant identifier"));
         c.rewind(start);
         return read_alternative(c, *tag, tag_member, name, 0);
     }
 
     static std::expected<Variant, Error> read_array(Cursor& c, std::string_view name) {
-        if (auto opened = c.open(); !opened) return std::unexpected(std::move(opened.error()));
+        if (auto opened = c.open(); !opened) return pass(opened);
         auto more = c.next_item(true);
-        if (!more) return std::unexpected(std::move(more.error()));
+        if (!more) return pass(more);
         if (!*more) {
             Scalar empty;
             empty.kind = Kind::Array;
@@ -483,7 +484,7 @@ private:
             return std::unexpected(c.invalid_type(empty, "internally tagged enum " + std::string(name)));
         }
         auto tag = c.scalar();
-        if (!tag) return std::unexpected(std::move(tag.error()));
+        if (!tag) return pass(tag);
         if (tag->kind != Kind::String) return std::unexpected(c.invalid_type(*tag, "variant identifier"));
         return read_alternative(c, *tag, {}, name, 1);
     }
@@ -505,7 +506,7 @@ private:
         const std::string expectation = "struct variant " + std::string(name) + "::" + std::string(variant_tag<Record>);
         const RecordContext context{expectation, tag_member};
         auto record = consumed == 0 ? Reader<Record>::read_in(c, context) : Reader<Record>::read_items(c, consumed, context);
-        if (!record) return std::unexpected(std::move(record.error()));
+        if (!record) return pass(record);
         return Variant{std::in_place_type<Record>, std::move(*record)};
     }
 };
@@ -536,8 +537,8 @@ template <class T>
 [[nodiscard]] std::expected<T, Error> read_text(std::string_view text) {
     Cursor cursor(text);
     auto value = Reader<T>::read(cursor);
-    if (!value) return std::unexpected(std::move(value.error()));
-    if (auto end = cursor.finish(); !end) return std::unexpected(std::move(end.error()));
+    if (!value) return pass(value);
+    if (auto end = cursor.finish(); !end) return pass(end);
     return value;
 }
 

@@ -182,7 +182,7 @@ Result<SlideEdit> apply_to_slide(const EditOperation& edit, std::string_view xml
             [&](const SetTextRunFontNameEdit& e) { return set_text_run_font_name_at_index_in_slide(xml, e.run_index, e.name); },
             [&](const SetTextRunFormattingEdit& e) -> Result<SlideEdit> {
                 auto edited = set_text_run_formatting_batch_in_slide(xml, {{e.run_index, run_patch(e)}});
-                if (!edited) return std::unexpected(std::move(edited.error()));
+                if (!edited) return pass(edited);
                 return SlideEdit{std::move(edited->xml), edited->count};
             },
             [&](const AppendParagraphTextEdit& e) { return append_shape_paragraph_text_in_slide(xml, e.shape_index, e.text); },
@@ -285,7 +285,7 @@ Result<std::string> delete_group_child(std::string_view xml_text, std::uint64_t 
     std::uint64_t group_depth = 0;  // grpSp elements open inside the target group
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == xml::EventKind::Eof) break;
         if (group_depth == 0) {
@@ -327,7 +327,7 @@ Result<std::string> delete_shape(std::string_view xml_text, std::uint64_t index,
     bool found = false;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == xml::EventKind::Eof) break;
         if (!in_tree) {
@@ -386,7 +386,7 @@ Result<TimingNode> read_timing_tree(std::string_view timing_xml) {
     while (true) {
         const std::size_t begin = tokenizer.offset();
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == xml::EventKind::Eof) break;
         if (e.is_tag_open()) {
@@ -434,13 +434,13 @@ Result<std::string> drop_animation_targets(std::string_view slide_xml, const std
     while (true) {
         const std::size_t begin = reader.offset();
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == xml::EventKind::Eof) return std::string(slide_xml);
         if (!is_open_named(*event, "timing")) continue;
         auto element = take_element(*event, reader);
-        if (!element) return std::unexpected(std::move(element.error()));
+        if (!element) return pass(element);
         auto tree = read_timing_tree(*element);
-        if (!tree) return std::unexpected(std::move(tree.error()));
+        if (!tree) return pass(tree);
         std::vector<std::pair<std::size_t, std::size_t>> cut;
         if (prune(*tree, shape_ids, cut)) cut = {{0, element->size()}};
         std::ranges::sort(cut);
@@ -556,14 +556,14 @@ Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
                 entries.emplace_back(e.run_index, run_patch(e));
             }
             auto edited = set_text_run_formatting_batch_in_slide(result.xml, entries);
-            if (!edited) return std::unexpected(std::move(edited.error()));
+            if (!edited) return pass(edited);
             result.xml = std::move(edited->xml);
             result.count += edited->count;
             std::ranges::copy(edited->counts, result.counts.begin() + static_cast<std::ptrdiff_t>(first));
             continue;
         }
         auto edited = apply_to_slide(edit, result.xml);
-        if (!edited) return std::unexpected(std::move(edited.error()));
+        if (!edited) return pass(edited);
         result.xml = std::move(edited->xml);
         result.count += edited->count;
         result.counts[i++] = edited->count;
@@ -575,7 +575,7 @@ Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
         if (std::ranges::count(group_deletions, group_deletions[k]) > 1)
             return failure(Message::GroupChildDeletedTwice, {std::to_string(child), std::to_string(group)});
         auto rewritten = delete_group_child(result.xml, group, child, deleted);
-        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+        if (!rewritten) return pass(rewritten);
         result.xml = std::move(*rewritten);
         result.counts[group_deletion_edits[k]] = 1;
         ++result.count;
@@ -588,14 +588,14 @@ Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
             return failure(Message::ShapeDeletedTwice, {std::to_string(shape_deletions[order[k]])});
     for (std::size_t k : order) {
         auto rewritten = delete_shape(result.xml, shape_deletions[k], deleted);
-        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+        if (!rewritten) return pass(rewritten);
         result.xml = std::move(*rewritten);
         result.counts[shape_deletion_edits[k]] = 1;
         ++result.count;
     }
     if (!deleted.shape_ids.empty()) {
         auto pruned = drop_animation_targets(result.xml, deleted.shape_ids);
-        if (!pruned) return std::unexpected(std::move(pruned.error()));
+        if (!pruned) return pass(pruned);
         result.xml = std::move(*pruned);
     }
     if (!deleted.relationships.empty()) {
@@ -703,7 +703,7 @@ Result<EditBatchSummary> apply_while_writing(SlideEditor& editor, const SlideGro
         if (!*edited[g]) return std::unexpected(edited[g]->error());
         count_slide_edits(summary, groups.indices[g], **edited[g]);
     }
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     summary.facts = *facts;
     return summary;
 }
@@ -713,11 +713,11 @@ Result<EditBatchSummary> apply_while_writing(SlideEditor& editor, const SlideGro
 Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_view output,
                                           const std::vector<EditOperation>& edits) {
     for (std::size_t i = 0; i < edits.size(); ++i)
-        if (auto checked = check_edit(i, edits[i]); !checked) return std::unexpected(std::move(checked.error()));
+        if (auto checked = check_edit(i, edits[i]); !checked) return pass(checked);
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto slides = editor->slides();
-    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (!slides) return pass(slides);
 
     EditBatchSummary summary{std::string(output), edits.size(), 0, {}, std::vector<std::uint64_t>(edits.size(), 0)};
     std::optional<std::size_t> reorder;
@@ -745,7 +745,7 @@ Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_vi
     if (!deletes && !reorder) return apply_while_writing(*editor, slide_edits, std::move(summary));
 
     auto applied = apply_slide_groups(*editor, slide_edits);
-    if (!applied) return std::unexpected(std::move(applied.error()));
+    if (!applied) return pass(applied);
     std::map<std::string, RelationshipIdSet> removals;
     for (std::size_t g = 0; g < slide_edits.parts.size(); ++g) {
         SlideEditsResult& slide = (*applied)[g];
@@ -757,9 +757,9 @@ Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_vi
     }
     if (reorder) {
         auto presentation = editor->read_part(presentation_part);
-        if (!presentation) return std::unexpected(std::move(presentation.error()));
+        if (!presentation) return pass(presentation);
         auto reordered = reorder_slide_ids(*presentation, std::get<ReorderSlidesEdit>(edits[*reorder]).slide_indices);
-        if (!reordered) return std::unexpected(std::move(reordered.error()));
+        if (!reordered) return pass(reordered);
         summary.replacements += reordered->count;
         summary.edit_replacements[*reorder] = reordered->count;
         editor->put_part(std::string(presentation_part), std::move(reordered->bytes));
@@ -767,22 +767,22 @@ Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_vi
     if (!removals.empty()) {
         for (const auto& [rels_part, ids] : removals) {
             auto bytes = editor->read_part(rels_part);
-            if (!bytes) return std::unexpected(std::move(bytes.error()));
+            if (!bytes) return pass(bytes);
             auto removed = remove_relationships_by_id(*bytes, ids);
-            if (!removed) return std::unexpected(std::move(removed.error()));
+            if (!removed) return pass(removed);
             summary.replacements += removed->removed;
             editor->put_part(rels_part, std::move(removed->bytes));
         }
         // Parts that only the removed relationships reached (pictures, media) go too.
         auto graph = read_relationship_graph(editor->reader());
-        if (!graph) return std::unexpected(std::move(graph.error()));
+        if (!graph) return pass(graph);
         const PartSet before = reachable_without(*graph, {});
         const PartSet after = reachable_without(*graph, removals);
         for (const std::string& part : before)
             if (!after.contains(part) && editor->has_part(part)) editor->remove_part(part);
     }
     auto facts = editor->commit(CopyPolicy::BatchCopy);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     summary.facts = *facts;
     return summary;
 }

@@ -54,11 +54,6 @@ constexpr PackagePayload package_payloads[] = {
 
 constexpr std::string_view zip_signature = "PK\x03\x04";
 
-template <class T>
-std::unexpected<VelbrixError> pass(Result<T>& failed) {
-    return std::unexpected(std::move(failed.error()));
-}
-
 // ---- digests ------------------------------------------------------------------------------
 
 struct DigestDeleter {

@@ -132,16 +132,16 @@ RelationshipIdSet dangling_ids(const RelationshipSource& source, const PartSet& 
 Result<void> drop_dangling_relationships(SlideEditor& editor, const RelationshipSource& source,
                                          const RelationshipIdSet& ids) {
     auto rels = editor.read_part(source.rels_part);
-    if (!rels) return std::unexpected(std::move(rels.error()));
+    if (!rels) return pass(rels);
     auto kept = remove_relationships_by_id(*rels, ids);
-    if (!kept) return std::unexpected(std::move(kept.error()));
+    if (!kept) return pass(kept);
     editor.put_part(source.rels_part, std::move(kept->bytes));
     if (!source.source.ends_with(".xml")) return {};
     auto part = editor.read_optional_part(source.source);
-    if (!part) return std::unexpected(std::move(part.error()));
+    if (!part) return pass(part);
     if (!*part) return {};
     auto cleaned = drop_relationship_references(**part, ids);
-    if (!cleaned) return std::unexpected(std::move(cleaned.error()));
+    if (!cleaned) return pass(cleaned);
     if (cleaned->removed > 0) editor.put_part(source.source, std::move(cleaned->bytes));
     return {};
 }
@@ -192,7 +192,7 @@ Result<RelationshipGraph> read_relationship_graph(const PackageReader& reader) {
         const std::string& name = reader.entry_name(i);
         if (!name.ends_with(".rels")) continue;
         auto bytes = read_required_archive_bytes(reader, name);
-        if (!bytes) return std::unexpected(std::move(bytes.error()));
+        if (!bytes) return pass(bytes);
         graph.push_back(read_links(name, *bytes));
     }
     return graph;
@@ -244,14 +244,14 @@ Result<std::string> rewrite_presentation_xml_for_slide_deletion(const std::strin
         return out;
     };
     auto rewritten = rewrite_slide_id_list(presentation_xml, arrange);
-    if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+    if (!rewritten) return pass(rewritten);
     return std::move(rewritten->xml);
 }
 
 Result<std::string> rewrite_relationships_for_slide_deletion(std::string_view rels_bytes,
                                                              const RelationshipIdSet& deleted_ids) {
     auto kept = remove_relationships_by_id(rels_bytes, deleted_ids);
-    if (!kept) return std::unexpected(std::move(kept.error()));
+    if (!kept) return pass(kept);
     return std::move(kept->bytes);
 }
 
@@ -269,15 +269,15 @@ struct ResolvedDeletion {
 Result<ResolvedDeletion> resolve_deletion(const PackageReader& reader, const std::vector<std::string>& targets,
                                           const std::optional<std::vector<std::string>>& ordered_survivor_parts) {
     auto slides = slide_parts(reader);
-    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (!slides) return pass(slides);
     if (auto checked = check_targets_are_slides(targets, *slides); !checked)
-        return std::unexpected(std::move(checked.error()));
+        return pass(checked);
     ResolvedDeletion resolved;
     const PartSet target_set(targets.begin(), targets.end());
     std::ranges::copy_if(*slides, std::back_inserter(resolved.survivors),
                          [&](const std::string& s) { return !target_set.contains(s); });
     auto presentation_rels = read_required_archive_bytes(reader, presentation_rels_part);
-    if (!presentation_rels) return std::unexpected(std::move(presentation_rels.error()));
+    if (!presentation_rels) return pass(presentation_rels);
     resolved.presentation_rels = std::move(*presentation_rels);
     const auto slide_ids = slide_relationship_map(resolved.presentation_rels);
     for (const std::string& target : targets) {
@@ -288,7 +288,7 @@ Result<ResolvedDeletion> resolve_deletion(const PackageReader& reader, const std
     }
     if (ordered_survivor_parts) {
         auto ids = ordered_survivor_ids(*ordered_survivor_parts, resolved.survivors, target_set, slide_ids);
-        if (!ids) return std::unexpected(std::move(ids.error()));
+        if (!ids) return pass(ids);
         resolved.ordered_ids = std::move(*ids);
     }
     return resolved;
@@ -305,7 +305,7 @@ Result<RelationshipIdSet> drop_dangling_links(SlideEditor& editor, const Relatio
         if (ids.empty()) continue;
         if (source.rels_part == presentation_rels_part) presentation_ids.merge(ids);
         else if (auto dropped = drop_dangling_relationships(editor, source, ids); !dropped)
-            return std::unexpected(std::move(dropped.error()));
+            return pass(dropped);
     }
     return presentation_ids;
 }
@@ -315,15 +315,15 @@ Result<RelationshipIdSet> drop_dangling_links(SlideEditor& editor, const Relatio
 Result<void> rewrite_presentation_frame(SlideEditor& editor, const ResolvedDeletion& resolved,
                                         const RelationshipIdSet& removed_ids) {
     auto presentation = editor.read_part(presentation_part);
-    if (!presentation) return std::unexpected(std::move(presentation.error()));
+    if (!presentation) return pass(presentation);
     auto listed = rewrite_presentation_xml_for_slide_deletion(*presentation, removed_ids, resolved.ordered_ids);
-    if (!listed) return std::unexpected(std::move(listed.error()));
+    if (!listed) return pass(listed);
     auto unreferenced = drop_relationship_references(*listed, removed_ids);
-    if (!unreferenced) return std::unexpected(std::move(unreferenced.error()));
+    if (!unreferenced) return pass(unreferenced);
     auto unsectioned = drop_section_entries(unreferenced->bytes, slide_ids_of(*presentation, resolved.deleted_ids));
-    if (!unsectioned) return std::unexpected(std::move(unsectioned.error()));
+    if (!unsectioned) return pass(unsectioned);
     auto rels = rewrite_relationships_for_slide_deletion(resolved.presentation_rels, removed_ids);
-    if (!rels) return std::unexpected(std::move(rels.error()));
+    if (!rels) return pass(rels);
     editor.put_part(std::string(presentation_part), std::move(*unsectioned));
     editor.put_part(std::string(presentation_rels_part), std::move(*rels));
     return {};
@@ -338,34 +338,34 @@ Result<std::string> drop_section_entries(std::string_view presentation_xml,
         return xml::local_name(tag.name) == "sldId" && slide_ids.contains(tag_attribute(tag, "id"));
     };
     auto kept = remove_matching_elements(presentation_xml, listed, "unexpected end of XML while skipping element");
-    if (!kept) return std::unexpected(std::move(kept.error()));
+    if (!kept) return pass(kept);
     return std::move(kept->bytes);
 }
 
 Result<SlideDeleteSummary> delete_slides(std::string_view input, std::string_view output,
                                          const std::vector<std::string>& targets,
                                          const std::optional<std::vector<std::string>>& ordered_survivor_parts) {
-    if (auto checked = check_targets(targets); !checked) return std::unexpected(std::move(checked.error()));
+    if (auto checked = check_targets(targets); !checked) return pass(checked);
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto resolved = resolve_deletion(editor->reader(), targets, ordered_survivor_parts);
-    if (!resolved) return std::unexpected(std::move(resolved.error()));
+    if (!resolved) return pass(resolved);
 
     auto graph = read_relationship_graph(editor->reader());
-    if (!graph) return std::unexpected(std::move(graph.error()));
+    if (!graph) return pass(graph);
     std::vector<std::string> entries;
     for (std::uint64_t i = 0; i < editor->reader().entry_count(); ++i) entries.push_back(editor->reader().entry_name(i));
     const SlideRemovals removals = compute_slide_removals(entries, *graph, targets, resolved->survivors);
 
     auto removed_ids = drop_dangling_links(*editor, *graph, removals);
-    if (!removed_ids) return std::unexpected(std::move(removed_ids.error()));
+    if (!removed_ids) return pass(removed_ids);
     removed_ids->insert(resolved->deleted_ids.begin(), resolved->deleted_ids.end());
     if (auto done = rewrite_presentation_frame(*editor, *resolved, *removed_ids); !done)
-        return std::unexpected(std::move(done.error()));
+        return pass(done);
     for (const std::string& part : removals.parts) editor->remove_part(part);
 
     auto facts = editor->commit(CopyPolicy::ReEncodingCopyWithRemovals);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     return SlideDeleteSummary{std::string(output), sorted(targets),
                               sorted(std::vector<std::string>(resolved->deleted_ids.begin(), resolved->deleted_ids.end())),
                               resolved->survivors.size(), *facts};

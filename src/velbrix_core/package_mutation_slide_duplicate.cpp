@@ -79,7 +79,7 @@ struct Duplication {
 Result<void> add_copy(Duplication& d, std::string_view source, std::string copy, std::string bytes,
                       std::optional<std::string_view> fallback) {
     auto source_type = d.editor.content_type(source);
-    if (!source_type) return std::unexpected(std::move(source_type.error()));
+    if (!source_type) return pass(source_type);
     if (*source_type) d.editor.add_part(std::move(copy), std::move(bytes), **source_type);
     else if (fallback) d.editor.add_part(std::move(copy), std::move(bytes), *fallback);
     else d.editor.put_part(std::move(copy), std::move(bytes));
@@ -89,7 +89,7 @@ Result<void> add_copy(Duplication& d, std::string_view source, std::string copy,
 // The bytes of a part the slide depends on; InvalidInput with the kind's message when missing.
 Result<std::string> read_dependency(const Duplication& d, std::string_view part, const CopiedKind& kind) {
     auto bytes = d.editor.read_optional_part(part);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!bytes) return pass(bytes);
     if (!*bytes) return invalid_input(fill(kind.missing, {part}));
     return std::move(**bytes);
 }
@@ -111,7 +111,7 @@ Result<void> copy_chart_dependency(Duplication& d, const RelationshipSummary& re
                                    std::string_view new_chart, RelationshipTargetMap& targets) {
     const std::string source = resolve_target(chart, rel.target);
     auto bytes = d.editor.read_optional_part(source);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!bytes) return pass(bytes);
     if (!*bytes) return {};  // a missing dependency keeps its target
     std::string copy = d.editor.reserve_part_name(source);
     targets[rel.id] = make_relative_target(new_chart, copy);
@@ -130,21 +130,21 @@ using Retarget = std::function<Result<void>(const RelationshipSummary& rel, std:
 Result<std::string> copy_with_relationships(Duplication& d, std::string_view part, const CopiedKind& kind,
                                             const Retarget& retarget) {
     auto bytes = read_dependency(d, part, kind);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!bytes) return pass(bytes);
     const std::string copy = d.editor.reserve_part_name(part);
     auto rels = read_rels_text(d, part);
-    if (!rels) return std::unexpected(std::move(rels.error()));
+    if (!rels) return pass(rels);
     if (*rels) {
         RelationshipTargetMap targets;
         for (const RelationshipSummary& rel : parse_relationships(**rels)) {
-            if (auto done = retarget(rel, copy, targets); !done) return std::unexpected(std::move(done.error()));
+            if (auto done = retarget(rel, copy, targets); !done) return pass(done);
         }
         auto rewritten = rewrite_relationship_targets(**rels, targets);
-        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+        if (!rewritten) return pass(rewritten);
         d.editor.put_part(relationship_part_name(copy), std::move(*rewritten));
     }
     if (auto done = add_copy(d, part, copy, std::move(*bytes), kind.default_content_type); !done)
-        return std::unexpected(std::move(done.error()));
+        return pass(done);
     return copy;
 }
 
@@ -169,14 +169,14 @@ Result<std::string> copy_notes(Duplication& d, std::string_view notes) {
 // A comment part or an embedded object: the part alone, its own relationships not followed.
 Result<std::string> copy_single_part(Duplication& d, std::string_view part, const CopiedKind& kind) {
     auto bytes = read_dependency(d, part, kind);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!bytes) return pass(bytes);
     const std::string copy = d.editor.reserve_part_name(part);
     if (kind.bin_default && copy.ends_with(".bin")) {
         if (auto done = d.editor.ensure_default("bin", object_content_type); !done)
-            return std::unexpected(std::move(done.error()));
+            return pass(done);
     }
     if (auto done = add_copy(d, part, copy, std::move(*bytes), kind.default_content_type); !done)
-        return std::unexpected(std::move(done.error()));
+        return pass(done);
     return copy;
 }
 
@@ -231,26 +231,26 @@ Result<std::string> rewrite_relationship_targets(std::string_view rels_text, con
 Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view output,
                                         std::string_view source_slide_part) {
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto slides = editor->slides();
-    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (!slides) return pass(slides);
     if (std::ranges::find(*slides, source_slide_part) == slides->end())
         return invalid_input(fill("source slide part {} was not found in the presentation", {echoed(source_slide_part)}));
     auto slide_bytes = editor->read_part(source_slide_part);
-    if (!slide_bytes) return std::unexpected(std::move(slide_bytes.error()));
+    if (!slide_bytes) return pass(slide_bytes);
     auto rels_text = read_archive_text(editor->reader(), relationship_part_name(source_slide_part));
-    if (!rels_text) return std::unexpected(std::move(rels_text.error()));
+    if (!rels_text) return pass(rels_text);
     const std::string source_rels = rels_text->value_or(std::string());
     const std::vector<RelationshipSummary> rels = parse_relationships(source_rels);
     auto layout_target = first_layout_target(rels);
     if (!layout_target)
         return invalid_input(fill("source slide part {} has no slide layout relationship", {echoed(source_slide_part)}));
-    if (auto allowed = check_copy_policies(rels); !allowed) return std::unexpected(std::move(allowed.error()));
+    if (auto allowed = check_copy_policies(rels); !allowed) return pass(allowed);
 
     auto new_slide = reserve_new_slide_part(*editor);
-    if (!new_slide) return std::unexpected(std::move(new_slide.error()));
+    if (!new_slide) return pass(new_slide);
     auto registration = register_new_slide(*editor, *new_slide);
-    if (!registration) return std::unexpected(std::move(registration.error()));
+    if (!registration) return pass(registration);
 
     Duplication d{*editor, std::move(*new_slide)};
     RelationshipTargetMap slide_targets;
@@ -258,16 +258,16 @@ Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view
         if (is_external_relationship(rel)) continue;
         const auto rule = copy_rule_of(rel.relationship_type);
         auto copy = copy_dependency(d, *rule, resolve_target(source_slide_part, rel.target));
-        if (!copy) return std::unexpected(std::move(copy.error()));
+        if (!copy) return pass(copy);
         if (*copy) slide_targets[rel.id] = make_relative_target(d.new_slide, **copy);
     }
     auto new_rels = rewrite_relationship_targets(source_rels, slide_targets);
-    if (!new_rels) return std::unexpected(std::move(new_rels.error()));
+    if (!new_rels) return pass(new_rels);
     editor->add_part(d.new_slide, std::move(*slide_bytes), slide_content_type);
     editor->put_part(relationship_part_name(d.new_slide), std::move(*new_rels));
 
     auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     return SlideAddSummary{std::string(output),       std::move(d.new_slide),  std::move(registration->relationship_id),
                            std::move(*layout_target), registration->slide_id, slides->size() + 1,
                            *facts};

@@ -177,7 +177,7 @@ Result<SlideIdListRewrite> rewrite_slide_id_list(std::string_view presentation_x
                 }
                 if (e.kind == xml::EventKind::End && list_depth == 1) {
                     auto arranged = arrange(elements);
-                    if (!arranged) return std::unexpected(std::move(arranged.error()));
+                    if (!arranged) return pass(arranged);
                     writer.write_raw(*arranged);
                     state = ListState::After;
                     list_depth = 0;
@@ -223,7 +223,7 @@ Result<SlideIdReorder> reorder_slide_ids(std::string_view presentation_xml, cons
         return out;
     };
     auto rewritten = rewrite_slide_id_list(presentation_xml, arrange);
-    if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+    if (!rewritten) return pass(rewritten);
     if (rewritten->ended_inside_element) return text_decode_error("unexpected EOF while reading slide id");
     if (!rewritten->list_found) return text_decode_error("presentation has no slide id list");
     if (!moved) return SlideIdReorder{std::string(presentation_xml), 0};
@@ -244,7 +244,7 @@ std::string slide_part_name(std::uint64_t number) { return fill("ppt/slides/slid
 
 Result<std::string> reserve_new_slide_part(SlideEditor& editor) {
     auto slides = editor.slides();
-    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (!slides) return pass(slides);
     for (std::uint64_t number = next_slide_number(*slides);; ++number) {
         std::string name = slide_part_name(number);
         if (editor.reserve_name(name)) return name;
@@ -253,14 +253,14 @@ Result<std::string> reserve_new_slide_part(SlideEditor& editor) {
 
 Result<SlideRegistration> register_new_slide(SlideEditor& editor, std::string_view slide_part) {
     auto presentation = editor.read_part(presentation_part);
-    if (!presentation) return std::unexpected(std::move(presentation.error()));
+    if (!presentation) return pass(presentation);
     const auto slide_id = next_slide_id(*presentation);
     if (!slide_id) return failure(Message::NoFreeSlideId);
     auto relationship_id = editor.add_relationship(presentation_part, slide_relationship_type,
                                                    make_relative_target(presentation_part, slide_part));
-    if (!relationship_id) return std::unexpected(std::move(relationship_id.error()));
+    if (!relationship_id) return pass(relationship_id);
     auto listed = append_slide_id(*presentation, *slide_id, *relationship_id);
-    if (!listed) return std::unexpected(std::move(listed.error()));
+    if (!listed) return pass(listed);
     editor.put_part(std::string(presentation_part), std::move(*listed));
     return SlideRegistration{std::move(*relationship_id), *slide_id};
 }
@@ -310,7 +310,7 @@ Result<std::string> slide_layout_target_at_index(const PackageReader& reader, st
 Result<std::string> placeholder_shapes_from_layout(const PackageReader& reader, std::string_view slide_part,
                                                    std::string_view layout_target) {
     auto layout = read_archive_text(reader, resolve_target(slide_part, layout_target));
-    if (!layout) return std::unexpected(std::move(layout.error()));
+    if (!layout) return pass(layout);
     if (!*layout) return std::string();
     std::string shapes;
     for (const std::string& block : extract_placeholder_shape_blocks(**layout)) shapes += block;
@@ -323,7 +323,7 @@ namespace {
 Result<std::string> first_slide_layout_target(const PackageReader& reader, const std::vector<std::string>& slides) {
     for (const std::string& slide : slides) {
         auto rels = read_relationships(reader, slide);
-        if (!rels) return std::unexpected(std::move(rels.error()));
+        if (!rels) return pass(rels);
         for (const RelationshipSummary& rel : *rels) {
             if (rel.relationship_type.ends_with("/slideLayout")) return rel.target;
         }
@@ -336,24 +336,24 @@ Result<std::string> first_slide_layout_target(const PackageReader& reader, const
 Result<SlideAddSummary> add_blank_slide(std::string_view input, std::string_view output,
                                         std::optional<std::uint64_t> layout_index) {
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto slides = editor->slides();
-    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (!slides) return pass(slides);
     auto layout_target = layout_index ? slide_layout_target_at_index(editor->reader(), *layout_index)
                                       : first_slide_layout_target(editor->reader(), *slides);
-    if (!layout_target) return std::unexpected(std::move(layout_target.error()));
+    if (!layout_target) return pass(layout_target);
 
     auto slide_part = reserve_new_slide_part(*editor);
-    if (!slide_part) return std::unexpected(std::move(slide_part.error()));
+    if (!slide_part) return pass(slide_part);
     auto registration = register_new_slide(*editor, *slide_part);
-    if (!registration) return std::unexpected(std::move(registration.error()));
+    if (!registration) return pass(registration);
     auto shapes = placeholder_shapes_from_layout(editor->reader(), *slide_part, *layout_target);
-    if (!shapes) return std::unexpected(std::move(shapes.error()));
+    if (!shapes) return pass(shapes);
 
     editor->add_part(*slide_part, blank_slide_xml(*shapes), slide_content_type);
     editor->put_part(relationship_part_name(*slide_part), slide_layout_rels_xml(*layout_target));
     auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     return SlideAddSummary{std::string(output),       std::move(*slide_part), std::move(registration->relationship_id),
                            std::move(*layout_target), registration->slide_id, slides->size() + 1,
                            *facts};

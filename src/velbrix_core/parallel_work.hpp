@@ -121,7 +121,7 @@ Result<std::vector<T>> work_over_inputs_on_cores(std::size_t count, const ReadAs
     for (std::size_t i = 0; i < count; ++i) {
         if (!done[i]) {
             auto input = read_here(i);
-            if (!input) return std::unexpected(std::move(input.error()));
+            if (!input) return pass(input);
             done[i] = work(i, std::move(*input));
         }
         if (!*done[i]) return std::unexpected(std::move(done[i]->error()));

@@ -51,12 +51,12 @@ Result<std::optional<std::string>> move_transform(std::string_view xfrm_xml, con
         {"ext", {{"cx", std::to_string(b.cx)}, {"cy", std::to_string(b.cy)}}}};
     for (const auto& [local, attributes] : changes) {
         auto child = find_child(out, local);
-        if (!child) return std::unexpected(std::move(child.error()));
+        if (!child) return pass(child);
         if (!*child) continue;
         auto rewritten = set_element_attributes(**child, attributes);
-        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+        if (!rewritten) return pass(rewritten);
         auto placed = set_child(out, local, *rewritten);
-        if (!placed) return std::unexpected(std::move(placed.error()));
+        if (!placed) return pass(placed);
         out = std::move(*placed);
         moved = true;
     }
@@ -67,12 +67,12 @@ Result<std::optional<std::string>> move_transform(std::string_view xfrm_xml, con
 // Shape properties (spPr, grpSpPr) with their transform moved, or given one.
 Result<std::optional<std::string>> move_properties(std::string_view properties_xml, const ShapeBounds& b) {
     auto xfrm = find_child(properties_xml, "xfrm");
-    if (!xfrm) return std::unexpected(std::move(xfrm.error()));
+    if (!xfrm) return pass(xfrm);
     if (*xfrm) {
         auto moved = move_transform(**xfrm, b);
         if (!moved || !*moved) return moved;
         auto placed = set_child(properties_xml, "xfrm", **moved);
-        if (!placed) return std::unexpected(std::move(placed.error()));
+        if (!placed) return pass(placed);
         return std::optional<std::string>(std::move(*placed));
     }
     const std::string xfrm_xml = wrapped_element(
@@ -80,7 +80,7 @@ Result<std::optional<std::string>> move_properties(std::string_view properties_x
         empty_tag("a", "off", {{"x", std::to_string(b.x)}, {"y", std::to_string(b.y)}}) +
             empty_tag("a", "ext", {{"cx", std::to_string(b.cx)}, {"cy", std::to_string(b.cy)}}));
     auto placed = set_child(properties_xml, "xfrm", xfrm_xml);
-    if (!placed) return std::unexpected(std::move(placed.error()));
+    if (!placed) return pass(placed);
     return std::optional<std::string>(std::move(*placed));
 }
 
@@ -101,9 +101,9 @@ struct GeometryEdit {
             const std::string_view local = xml::local_name(e.name);
             if (local == "spPr" || local == "grpSpPr" || local == "xfrm") {
                 auto element = take_element(e, io.reader);
-                if (!element) return std::unexpected(std::move(element.error()));
+                if (!element) return pass(element);
                 auto moved = local == "xfrm" ? move_transform(*element, bounds) : move_properties(*element, bounds);
-                if (!moved) return std::unexpected(std::move(moved.error()));
+                if (!moved) return pass(moved);
                 io.writer.write_raw(*moved ? std::string_view(**moved) : *element);
                 count = *moved ? 1 : 0;
                 done = true;

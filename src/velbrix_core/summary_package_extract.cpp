@@ -153,7 +153,7 @@ const RelationshipGroup relationship_groups[] = {
 Result<bool> package_has_vba(const PackageReader& reader) {
     bool found = false;
     for (std::uint64_t index = 0; index < reader.entry_count(); ++index) {
-        if (auto stat = reader.entry_stat(index); !stat) return std::unexpected(std::move(stat.error()));
+        if (auto stat = reader.entry_stat(index); !stat) return pass(stat);
         found = found || part_kind_of(reader.entry_name(index)) == PartKind::Vba;
     }
     return found;
@@ -256,11 +256,11 @@ struct SlideParts {
 
 Result<SlideParts> read_slide_parts(const PackageReader& reader, std::string_view slide_part) {
     auto bytes = read_required_archive_bytes(reader, slide_part);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!bytes) return pass(bytes);
     auto relationships = read_relationships(reader, slide_part);
-    if (!relationships) return std::unexpected(std::move(relationships.error()));
+    if (!relationships) return pass(relationships);
     auto notes = read_notes_bytes(reader, slide_part, *relationships);
-    if (!notes) return std::unexpected(std::move(notes.error()));
+    if (!notes) return pass(notes);
     return SlideParts{std::move(*bytes), std::move(*relationships), std::move(*notes)};
 }
 
@@ -299,7 +299,7 @@ Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlidePar
     ParagraphPass paragraphs(text);
     TableMemo tables(&paragraphs);
     auto shapes = summarize_shape_tree(text, tables, &paragraphs);
-    if (!shapes) return std::unexpected(std::move(shapes.error()));
+    if (!shapes) return pass(shapes);
     SlideTextScan scan = scan_slide_text(text, &paragraphs);
     paragraphs.finish();
     tables.complete();
@@ -322,7 +322,7 @@ template <class Slide, class Finish>
 Result<Slide> summarize_finished(std::string_view part, SlideParts read, const Finish& finish) {
     const std::size_t xml_size = read.slide.size();
     auto slide = summarize_slide_parts(part, std::move(read));
-    if (!slide) return std::unexpected(std::move(slide.error()));
+    if (!slide) return pass(slide);
     return finish(std::move(*slide), xml_size);
 }
 
@@ -396,7 +396,7 @@ public:
             const auto found = slot_of.find(part);
             auto slide = found != slot_of.end() && slots_[found->second] ? std::move(*slots_[found->second])
                                                                           : summarize_here(reader, part);
-            if (!slide) return std::unexpected(std::move(slide.error()));
+            if (!slide) return pass(slide);
             slides.push_back(std::move(*slide));
         }
         return slides;
@@ -449,7 +449,7 @@ private:
 
     Result<Slide> summarize_here(const PackageReader& reader, std::string_view part) {
         auto read = read_slide_parts(reader, part);
-        if (!read) return std::unexpected(std::move(read.error()));
+        if (!read) return pass(read);
         return summarize_finished<Slide>(part, std::move(*read), finish_);
     }
 
@@ -475,13 +475,13 @@ template <class Slide, class Finish>
 Result<PresentationSummaryOf<Slide>> summarize_presentation_as(std::string_view path, const Finish& finish) {
     SlideHeadStart<Slide, Finish> head_start(path, finish);
     auto reader = PackageReader::open(path);
-    if (!reader) return std::unexpected(std::move(reader.error()));
+    if (!reader) return pass(reader);
     auto parts = slide_parts(*reader);
-    if (!parts) return std::unexpected(std::move(parts.error()));
+    if (!parts) return pass(parts);
     auto vba = package_has_vba(*reader);
-    if (!vba) return std::unexpected(std::move(vba.error()));
+    if (!vba) return pass(vba);
     auto slides = head_start.finish(*reader, *parts);
-    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (!slides) return pass(slides);
     return PresentationSummaryOf<Slide>{std::string(path), parts->size(), std::move(*slides), *vba};
 }
 
@@ -490,7 +490,7 @@ Result<PresentationSummaryOf<Slide>> summarize_presentation_as(std::string_view 
 Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::string_view slide_part,
                                             const std::vector<RelationshipSummary>& relationships) {
     auto bytes = read_notes_bytes(reader, slide_part, relationships);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!bytes) return pass(bytes);
     if (!*bytes) return std::vector<std::string>{};
     return extract_text_runs(**bytes);
 }
@@ -503,7 +503,7 @@ Result<std::vector<ShapeSummary>> extract_shapes(std::string_view slide_bytes) {
 
 Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::string_view slide_part) {
     auto parts = read_slide_parts(reader, slide_part);
-    if (!parts) return std::unexpected(std::move(parts.error()));
+    if (!parts) return pass(parts);
     return summarize_slide_parts(slide_part, std::move(*parts));
 }
 
@@ -517,9 +517,9 @@ Result<RenderedPresentationSummary> summarize_presentation_rendered(std::string_
 
 Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index) {
     auto reader = PackageReader::open(path);
-    if (!reader) return std::unexpected(std::move(reader.error()));
+    if (!reader) return pass(reader);
     auto part = locate_slide(*reader, SlideRef::at(slide_index));
-    if (!part) return std::unexpected(std::move(part.error()));
+    if (!part) return pass(part);
     return summarize_slide_part(*reader, *part);
 }
 

@@ -839,7 +839,7 @@ Result<ShapeSummary> summarize_shape_block(std::string_view block, const std::op
                                            TableMemo& tables) {
     ShapeSummary summary;
     if (auto done = summarize_shape_into(block, mapping, tables, summary, nullptr); !done)
-        return std::unexpected(std::move(done.error()));
+        return pass(done);
     return summary;
 }
 
@@ -978,7 +978,7 @@ Result<std::vector<ShapeSummary>> summarize_shape_tree(std::string_view text, Ta
     shapes.resize(blocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (auto done = summarize_shape_into(blocks[i], std::nullopt, tables, shapes[i], pass); !done)
-            return std::unexpected(std::move(done.error()));
+            return velbrix::pass(done);
     return shapes;
 }
 
@@ -1020,7 +1020,7 @@ Result<TableInspection> inspect_slide_table(std::string_view slide_xml, std::uin
     std::optional<TableReader> target;
     while (true) {
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == EventKind::Eof) break;
         if (target) {
             if (target->on(*event)) return target->take();

@@ -79,7 +79,7 @@ struct RunPropertiesEdit {
 
     Result<void> write_new(EditStream& io) {
         auto made = transform(*target, empty_element(run_name, "rPr"));
-        if (!made) return std::unexpected(std::move(made.error()));
+        if (!made) return pass(made);
         io.writer.write_raw(*made);
         return {};
     }
@@ -96,9 +96,9 @@ struct RunPropertiesEdit {
         }
         if (e.is_tag_open() && xml::local_name(e.name) == "rPr") {
             auto element = take_element(e, io.reader);
-            if (!element) return std::unexpected(std::move(element.error()));
+            if (!element) return pass(element);
             auto made = transform(*target, *element);
-            if (!made) return std::unexpected(std::move(made.error()));
+            if (!made) return pass(made);
             io.writer.write_raw(*made);
         } else if (e.is_tag_open() || e.kind == xml::EventKind::End) {
             if (auto written = write_new(io); !written) return written;
@@ -124,7 +124,7 @@ struct FirstChildProperties {
 
     Result<void> write(std::string_view element, EditStream& io) const {
         auto made = transform(element);
-        if (!made) return std::unexpected(std::move(made.error()));
+        if (!made) return pass(made);
         io.writer.write_raw(*made);
         return {};
     }
@@ -134,13 +134,13 @@ struct FirstChildProperties {
     Result<bool> settle(const xml::Event& e, EditStream& io, std::string_view prefix) const {
         if (e.is_tag_open() && xml::local_name(e.name) == local) {
             auto element = take_element(e, io.reader);
-            if (!element) return std::unexpected(std::move(element.error()));
-            if (auto written = write(*element, io); !written) return std::unexpected(std::move(written.error()));
+            if (!element) return pass(element);
+            if (auto written = write(*element, io); !written) return pass(written);
             return true;
         }
         const bool settles = e.is_tag_open() || e.kind == xml::EventKind::End;
         if (settles)
-            if (auto written = write(empty_tag(prefix, local), io); !written) return std::unexpected(std::move(written.error()));
+            if (auto written = write(empty_tag(prefix, local), io); !written) return pass(written);
         io.writer.write(e);
         return settles;
     }
@@ -160,7 +160,7 @@ struct ParagraphPropertiesEdit {
         const std::string_view prefix = xml::element_prefix(paragraph_name);
         if (state == State::InParagraph) {
             auto settled = properties.settle(e, io, prefix);
-            if (!settled) return std::unexpected(std::move(settled.error()));
+            if (!settled) return pass(settled);
             if (*settled) state = State::Done, count += settings;
             return {};
         }
@@ -205,7 +205,7 @@ struct BodyPropertiesEdit {
         if (state == State::InBody) {
             // The body properties share the namespace of the paragraphs, not of the body.
             auto settled = properties.settle(e, io, e.is_tag_open() ? xml::element_prefix(e.name) : "a");
-            if (!settled) return std::unexpected(std::move(settled.error()));
+            if (!settled) return pass(settled);
             if (*settled) state = State::Done, count += settings;
             return {};
         }
@@ -320,12 +320,12 @@ Result<FormattingBatchEdit> set_text_run_formatting_batch_in_slide(
         if (patch.set_color) into.set_color = true, into.color = patch.color;
     }
     std::vector<std::uint64_t> edited;
-    auto pass = run_slide_edit(
+    auto rewritten = run_slide_edit(
         slide_xml, RunPropertiesEdit{
                        [&](std::uint64_t run, std::string_view element) { return apply_font_patch(element, merged.at(run)); },
                        [&](std::uint64_t run) { return merged.contains(run); }, &edited, 0, 0, std::nullopt, {}});
-    if (!pass) return std::unexpected(std::move(pass.error()));
-    FormattingBatchEdit out{std::move(pass->xml), 0, {}};
+    if (!rewritten) return pass(rewritten);
+    FormattingBatchEdit out{std::move(rewritten->xml), 0, {}};
     for (std::uint64_t run : edited) out.count += setting_count(merged.at(run));
     for (const auto& [run, patch] : entries)
         out.counts.push_back(std::ranges::find(edited, run) != edited.end() ? setting_count(patch) : 0);
@@ -335,7 +335,7 @@ Result<FormattingBatchEdit> set_text_run_formatting_batch_in_slide(
 namespace {
 Result<SlideEdit> set_run_patch(std::string_view slide_xml, std::uint64_t run_index, const TextRunFormattingPatch& patch) {
     auto edited = set_text_run_formatting_batch_in_slide(slide_xml, {{run_index, patch}});
-    if (!edited) return std::unexpected(std::move(edited.error()));
+    if (!edited) return pass(edited);
     return SlideEdit{std::move(edited->xml), edited->count};
 }
 }  // namespace
@@ -392,7 +392,7 @@ Result<SlideEdit> set_shape_paragraph_font_properties_in_slide(std::string_view 
         ShapeAtIndex{shape_index}, ParagraphCursor{paragraph_index},
         FirstChildProperties{"pPr", [&](std::string_view ppr) -> Result<std::string> {
             auto existing = find_child(ppr, "defRPr");
-            if (!existing) return std::unexpected(std::move(existing.error()));
+            if (!existing) return pass(existing);
             auto name = element_name(ppr);
             if (!name) return name;
             auto made = apply_font_patch(existing->value_or(empty_element(*name, "defRPr")), patch);
@@ -423,7 +423,7 @@ Result<void> check_text_frame_patch(const TextFramePropertiesPatch& patch) {
 
 Result<SlideEdit> set_text_frame_properties_in_slide(std::string_view slide_xml, std::uint64_t shape_index,
                                                      const TextFramePropertiesPatch& patch) {
-    if (auto checked = check_text_frame_patch(patch); !checked) return std::unexpected(std::move(checked.error()));
+    if (auto checked = check_text_frame_patch(patch); !checked) return pass(checked);
     const std::uint64_t settings = patch.margins.size() + patch.set_word_wrap + patch.set_vertical_anchor +
                                    patch.set_auto_size;
     if (settings == 0) return SlideEdit{std::string(slide_xml), 0};

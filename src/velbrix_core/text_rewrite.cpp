@@ -91,7 +91,7 @@ struct ReplaceTextNodes {
         ElementText element;
         while (true) {
             auto event = io.reader.next();
-            if (!event) return std::unexpected(std::move(event.error()));
+            if (!event) return pass(event);
             const xml::Event& e = *event;
             if (e.kind == EventKind::Eof) return {};
             if (e.kind == EventKind::End && element.depth == 0) {
@@ -127,7 +127,7 @@ struct ShapeTextEdit {
         io.writer.write(e);
         if (!inside || !is_start_named(e, "txBody")) return {};
         auto removed = rewrite_text_body_content(io.reader, io.writer, text);
-        if (!removed) return std::unexpected(std::move(removed.error()));
+        if (!removed) return pass(removed);
         count += *removed;
         return {};
     }
@@ -341,7 +341,7 @@ struct LineBreakEdit {
         if (where == ShapePlace::Opening) paragraphs.seen = 0;
         if (where == ShapePlace::Inside) {
             auto written = on_inside(e, io.writer);
-            if (!written) return std::unexpected(std::move(written.error()));
+            if (!written) return pass(written);
             if (*written) return {};
         }
         io.writer.write(e);
@@ -397,14 +397,14 @@ template <class Edit>
 Result<SlideRewrite> rewrite_slide_at_index(std::string_view input, std::string_view output,
                                             std::uint64_t slide_index, Edit edit) {
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return std::unexpected(std::move(slide.error()));
+    if (!slide) return pass(slide);
     auto edited = edit(std::string_view(slide->xml));
-    if (!edited) return std::unexpected(std::move(edited.error()));
+    if (!edited) return pass(edited);
     editor->put_part(std::move(slide->part), std::move(edited->xml));
     auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     return SlideRewrite{edited->count, *facts};
 }
 
@@ -478,11 +478,11 @@ Result<TextReplacementSummary> replace_slide_text_inner(std::string_view input, 
                                                         std::optional<std::uint64_t> slide_index,
                                                         std::string_view search, std::string_view replacement) {
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     std::vector<std::string> targets;
     if (slide_index) {
         auto name = editor->locate_slide(SlideRef::at(*slide_index));
-        if (!name) return std::unexpected(std::move(name.error()));
+        if (!name) return pass(name);
         targets.push_back(std::move(*name));
     } else {
         const PackageReader& reader = editor->reader();
@@ -494,16 +494,16 @@ Result<TextReplacementSummary> replace_slide_text_inner(std::string_view input, 
     for (std::string& name : targets) {
         if (search.empty()) break;
         auto xml = editor->read_part(name);
-        if (!xml) return std::unexpected(std::move(xml.error()));
+        if (!xml) return pass(xml);
         auto edited = replace_text_nodes(*xml, search, replacement);
-        if (!edited) return std::unexpected(std::move(edited.error()));
+        if (!edited) return pass(edited);
         // A slide without a match is carried over as it is stored: same content.
         if (edited->count == 0) continue;
         replacements += edited->count;
         editor->put_part(std::move(name), std::move(edited->xml));
     }
     auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     return TextReplacementSummary{std::string(output), replacements, *facts};
 }
 

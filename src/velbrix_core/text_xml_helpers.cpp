@@ -197,7 +197,7 @@ Result<std::uint64_t> rewrite_text_body_content(xml::Tokenizer& reader, xml::Eve
     std::uint64_t removed = 0;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         switch (e.kind) {
             case EventKind::Eof:
@@ -237,7 +237,7 @@ Result<void> write_replaced_run_body(xml::Tokenizer& reader, xml::EventWriter& w
     std::size_t depth = 0;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         const bool first_text_element = depth == 0 && state == State::Looking && is_named(e, "t");
         switch (e.kind) {

@@ -164,7 +164,7 @@ Result<std::string_view> auto_shape_display_name(std::string_view preset) {
 
 Result<ShapeGeometry> unsigned_geometry(std::uint64_t x, std::uint64_t y, std::uint64_t cx, std::uint64_t cy) {
     auto checked = check_frame_emu(x, y, cx, cy);
-    if (!checked) return std::unexpected(std::move(checked.error()));
+    if (!checked) return pass(checked);
     return ShapeGeometry{static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), static_cast<std::int64_t>(cx),
                          static_cast<std::int64_t>(cy)};
 }
@@ -202,7 +202,7 @@ Result<TextBoxAddSummary> add_slide_text_box_impl(std::string_view input, std::s
                                                   std::uint64_t y_emu, std::uint64_t cx_emu, std::uint64_t cy_emu,
                                                   std::optional<std::string_view> text) {
     auto geometry = unsigned_geometry(x_emu, y_emu, cx_emu, cy_emu);
-    if (!geometry) return std::unexpected(std::move(geometry.error()));
+    if (!geometry) return pass(geometry);
     const ShapeGeometry g = *geometry;
     NewShape shape{[&](std::uint64_t id) -> Result<std::string> { return text_box_shape_xml(id, g, text); }, 1,
                    frame_of(g), {}};
@@ -217,9 +217,9 @@ Result<AutoShapeAddSummary> add_slide_auto_shape_impl(std::string_view input, st
                                                       std::optional<std::string_view> text,
                                                       JsonArg<std::vector<AdjustmentGuide>> guides) {
     auto display_name = auto_shape_display_name(preset_geometry);
-    if (!display_name) return std::unexpected(std::move(display_name.error()));
+    if (!display_name) return pass(display_name);
     auto geometry = unsigned_geometry(x_emu, y_emu, cx_emu, cy_emu);
-    if (!geometry) return std::unexpected(std::move(geometry.error()));
+    if (!geometry) return pass(geometry);
     const ShapeGeometry g = *geometry;
     NewShape shape{[&](std::uint64_t id) -> Result<std::string> {
                        return auto_shape_xml(id, *display_name, preset_geometry, g, text, guides.value);
@@ -237,7 +237,7 @@ Result<FreeformShapeAddSummary> add_slide_freeform_shape_impl(
     if (checked) checked = check_range({{"cx_emu", cx_emu}, {"cy_emu", cy_emu}, {"path_w", path_w}, {"path_h", path_h}},
                                        0, max_coordinate);
     for (std::size_t i = 0; checked && i < operations.value.size(); ++i) checked = check_path_point(operations.value[i]);
-    if (!checked) return std::unexpected(std::move(checked.error()));
+    if (!checked) return pass(checked);
     const ShapeGeometry g{x_emu, y_emu, cx_emu, cy_emu};
     NewShape shape{[&](std::uint64_t id) {
                        return freeform_shape_xml(id, g, path_w, path_h, operations.value, text);

@@ -60,17 +60,17 @@ std::string group_shape_around_xml(std::uint64_t group_id, const TransformSummar
 Result<ShapeInsertion> insert_new_shape(std::string_view slide_xml, const GroupTarget& target,
                                         const NewShape& shape) {
     auto path = locate_container_path(slide_xml, target);
-    if (!path) return std::unexpected(std::move(path.error()));
+    if (!path) return pass(path);
     const ShapeContainer& container = path->back();
     const std::uint64_t group_ids = target.in_new_group ? 1 : 0;
     const std::uint64_t first_id = next_shape_id(slide_xml, group_ids + shape.id_count);
     const std::uint64_t shape_id = first_id + group_ids;
     if (shape.check) {
         auto checked = shape.check(slide_xml, shape_id);
-        if (!checked) return std::unexpected(std::move(checked.error()));
+        if (!checked) return pass(checked);
     }
     auto built = shape.build(shape_id);
-    if (!built) return std::unexpected(std::move(built.error()));
+    if (!built) return pass(built);
     std::string placed;
     if (!target.in_new_group) placed = std::move(*built);
     else if (shape.frame) placed = group_shape_around_xml(first_id, *shape.frame, *built);
@@ -84,7 +84,7 @@ Result<ShapeInsertion> insert_new_shape(std::string_view slide_xml, const GroupT
         std::vector<std::size_t> groups;
         for (std::size_t level = 1; level < path->size(); ++level) groups.push_back((*path)[level].range.begin);
         auto fitted = fit_group_extents(std::move(xml), groups, *shape.frame);
-        if (!fitted) return std::unexpected(std::move(fitted.error()));
+        if (!fitted) return pass(fitted);
         xml = std::move(*fitted);
     }
     return ShapeInsertion{std::move(xml), shape_id};
@@ -104,14 +104,14 @@ Result<SlideShapeAddition> add_shape_to_slide(std::string_view input, std::strin
 Result<SlideShapeAddition> edit_slide_text(std::string_view input, std::string_view output,
                                            std::uint64_t slide_index, const SlideTextEdit& edit) {
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return std::unexpected(std::move(slide.error()));
+    if (!slide) return pass(slide);
     auto edited = edit(slide->xml);
-    if (!edited) return std::unexpected(std::move(edited.error()));
+    if (!edited) return pass(edited);
     editor->put_part(slide->part, std::move(edited->xml));
     auto facts = editor->commit(CopyPolicy::SinglePartReplacement);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     return SlideShapeAddition{std::move(slide->part), edited->shape_id, *facts};
 }
 

@@ -104,7 +104,7 @@ template <class Summary>
 [[nodiscard]] Result<Summary> summarize_addition(Result<SlideShapeAddition> added, std::string_view output,
                                                  std::uint64_t slide_index, std::uint64_t id_offset = 0,
                                                  std::string_view preset = {}) {
-    if (!added) return std::unexpected(std::move(added.error()));
+    if (!added) return pass(added);
     Summary summary{};
     summary.path = std::string(output);
     summary.slide_index = slide_index;

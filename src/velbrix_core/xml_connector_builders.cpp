@@ -46,7 +46,7 @@ Result<ConnectorEnds> checked_ends(std::uint64_t bx, std::uint64_t by, std::uint
                                    std::array<std::string_view, 4> names) {
     auto checked = check_unsigned_range({{names[0], bx}, {names[1], by}, {names[2], ex}, {names[3], ey}},
                                         static_cast<std::uint64_t>(max_coordinate));
-    if (!checked) return std::unexpected(std::move(checked.error()));
+    if (!checked) return pass(checked);
     return ConnectorEnds{bx, by, ex, ey};
 }
 
@@ -64,7 +64,7 @@ Result<std::optional<Connection>> connection_of(const GlueArguments& a) {
         return std::nullopt;
     }
     auto checked = check_unsigned_range({{a.id_name, *a.shape_id}, {a.site_name, a.site.value_or(0)}}, largest_id);
-    if (!checked) return std::unexpected(std::move(checked.error()));
+    if (!checked) return pass(checked);
     return Connection{*a.shape_id, a.site.value_or(0)};
 }
 
@@ -118,11 +118,11 @@ Result<ConnectorAddSummary> add_slide_connector(std::string_view input, std::str
     if (auto preset = connector_preset_geometry(preset_geometry); !preset) return std::unexpected(preset.error());
     auto ends = checked_ends(begin_x_emu, begin_y_emu, end_x_emu, end_y_emu,
                              {"begin_x_emu", "begin_y_emu", "end_x_emu", "end_y_emu"});
-    if (!ends) return std::unexpected(std::move(ends.error()));
+    if (!ends) return pass(ends);
     auto start = connection_of({"begin_shape_id", "begin_cxn_pt_idx", begin_shape_id, begin_cxn_pt_idx});
-    if (!start) return std::unexpected(std::move(start.error()));
+    if (!start) return pass(start);
     auto end = connection_of({"end_shape_id", "end_cxn_pt_idx", end_shape_id, end_cxn_pt_idx});
-    if (!end) return std::unexpected(std::move(end.error()));
+    if (!end) return pass(end);
     NewShape shape{[&](std::uint64_t id) -> Result<std::string> {
                        return connector_shape_xml(id, preset_geometry, *ends, *start, *end);
                    },
@@ -140,21 +140,21 @@ Result<ConnectorAddSummary> add_slide_connected_connector_with_auto_shapes(
     std::uint64_t connector_end_x_emu, std::uint64_t connector_end_y_emu, std::uint64_t begin_cxn_pt_idx,
     std::uint64_t end_cxn_pt_idx) {
     auto begin_name = auto_shape_display_name(begin_preset_geometry);
-    if (!begin_name) return std::unexpected(std::move(begin_name.error()));
+    if (!begin_name) return pass(begin_name);
     auto end_name = auto_shape_display_name(end_preset_geometry);
-    if (!end_name) return std::unexpected(std::move(end_name.error()));
+    if (!end_name) return pass(end_name);
     if (auto preset = connector_preset_geometry(connector_preset); !preset) return std::unexpected(preset.error());
     auto begin_shape = unsigned_geometry(begin_x_emu, begin_y_emu, begin_cx_emu, begin_cy_emu);
-    if (!begin_shape) return std::unexpected(std::move(begin_shape.error()));
+    if (!begin_shape) return pass(begin_shape);
     auto end_shape = unsigned_geometry(end_x_emu, end_y_emu, end_cx_emu, end_cy_emu);
-    if (!end_shape) return std::unexpected(std::move(end_shape.error()));
+    if (!end_shape) return pass(end_shape);
     auto ends = checked_ends(connector_begin_x_emu, connector_begin_y_emu, connector_end_x_emu, connector_end_y_emu,
                              {"connector_begin_x_emu", "connector_begin_y_emu", "connector_end_x_emu",
                               "connector_end_y_emu"});
-    if (!ends) return std::unexpected(std::move(ends.error()));
+    if (!ends) return pass(ends);
     auto sites = check_unsigned_range({{"begin_cxn_pt_idx", begin_cxn_pt_idx}, {"end_cxn_pt_idx", end_cxn_pt_idx}},
                                       largest_id);
-    if (!sites) return std::unexpected(std::move(sites.error()));
+    if (!sites) return pass(sites);
     const auto& b = *begin_shape;
     const auto& e = *end_shape;
     NewShape shapes{[&](std::uint64_t id) -> Result<std::string> {

@@ -63,7 +63,7 @@ Result<std::optional<GroupTransform>> read_group_transform(std::string_view slid
     while (true) {
         const std::size_t at = group_begin + tokenizer.offset();
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == xml::EventKind::Eof) return std::nullopt;
         const std::string_view local = xml::local_name(e.name);
@@ -179,7 +179,7 @@ Result<std::string> fit_group_extents(std::string slide_xml, std::span<const std
     // Innermost first: each edit lies behind the head of every group still to fit.
     for (auto begin = group_begins.rbegin(); begin != group_begins.rend(); ++begin) {
         auto transform = read_group_transform(slide_xml, *begin);
-        if (!transform) return std::unexpected(std::move(transform.error()));
+        if (!transform) return pass(transform);
         if (!*transform) break;
         const GroupTransform& t = **transform;
         const bool was_empty = t.x.ch_ext == 0 && t.y.ch_ext == 0;
@@ -199,7 +199,7 @@ Result<ShapeInsertion> group_children_xml(std::string_view slide_xml, const Grou
                                       std::span<const std::uint64_t> child_indices) {
     if (child_indices.empty()) return failure(Message::GroupChildRequired);
     auto container = locate_container(slide_xml, target);
-    if (!container) return std::unexpected(std::move(container.error()));
+    if (!container) return pass(container);
     std::set<std::uint64_t> selected;
     for (const std::uint64_t index : child_indices) {
         if (index >= container->children.size()) return failure(Message::GroupChildNotFound, {dec(index)});

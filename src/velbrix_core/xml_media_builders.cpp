@@ -148,7 +148,7 @@ Result<TimingLayout> read_timing_layout(std::string_view xml) {
     while (true) {
         const std::size_t at = tokenizer.offset();
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == xml::EventKind::Eof) return layout;
         const std::size_t after = tokenizer.offset();
@@ -202,7 +202,7 @@ std::string splice(std::string_view text, std::size_t begin, std::size_t end, st
 Result<std::string> set_child_at(std::string_view text, const ElementSpan& span, std::string_view child,
                                  std::string_view child_xml) {
     auto element = set_child(text.substr(span.begin, span.end - span.begin), child, child_xml);
-    if (!element) return std::unexpected(std::move(element.error()));
+    if (!element) return pass(element);
     return splice(text, span.begin, span.end, *element);
 }
 
@@ -225,7 +225,7 @@ Result<std::string> media_extension(std::string_view path, std::string_view labe
 
 Result<ImageFormat> image_format(std::string_view path) {
     auto extension = media_extension(path, "image");
-    if (!extension) return std::unexpected(std::move(extension.error()));
+    if (!extension) return pass(extension);
     for (const ImageExtensionRow& row : image_extensions)
         if (row.spelled == *extension) return row.format;
     return failure(Message::UnsupportedImageExtension, {*extension});
@@ -332,7 +332,7 @@ std::string ole_object_xml(std::uint64_t shape_id, const OleObjectParts& parts, 
 
 Result<std::string> add_movie_play_node(std::string_view slide_xml, std::uint64_t shape_id) {
     auto layout = read_timing_layout(slide_xml);
-    if (!layout) return std::unexpected(std::move(layout.error()));
+    if (!layout) return pass(layout);
     if (!layout->timing) {
         const std::string root = fill(root_node_template, {"1", fill(video_node_template, {"2", dec(shape_id)})});
         return set_child(slide_xml, "timing", fill("<p:timing><p:tnLst>{}</p:tnLst></p:timing>", {root}));

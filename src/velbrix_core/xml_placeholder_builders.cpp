@@ -185,7 +185,7 @@ struct PlaceholderAddition {
 Result<PlaceholderAddition> add_placeholders(SlideEditor& editor, std::uint64_t slide_index,
                                              const std::vector<PlaceholderShapeSpec>& specs, bool skip_present) {
     auto slide = editor.open_slide(SlideRef::at(slide_index));
-    if (!slide) return std::unexpected(std::move(slide.error()));
+    if (!slide) return pass(slide);
     std::string& xml = slide->xml;
     std::set<PlaceholderKey> present;
     if (skip_present)
@@ -202,18 +202,18 @@ Result<PlaceholderAddition> add_placeholders(SlideEditor& editor, std::uint64_t 
     }
     if (!shapes.empty()) {
         auto tree = locate_shape_tree(xml);
-        if (!tree) return std::unexpected(std::move(tree.error()));
+        if (!tree) return pass(tree);
         xml.insert(tree->insert_at, shapes);
     }
     editor.put_part(slide->part, std::move(xml));
     auto facts = editor.commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     return PlaceholderAddition{std::move(slide->part), std::move(ids), *facts};
 }
 
 Result<PlaceholderShapeBatchAddSummary> batch_summary(Result<PlaceholderAddition> added, std::string_view output,
                                                       std::uint64_t slide_index) {
-    if (!added) return std::unexpected(std::move(added.error()));
+    if (!added) return pass(added);
     return PlaceholderShapeBatchAddSummary{std::string(output), slide_index, std::move(added->slide_part),
                                            std::move(added->shape_ids), added->facts};
 }
@@ -254,11 +254,11 @@ Result<PlaceholderShapeAddSummary> add_slide_placeholder_shape(std::string_view 
     auto as_text = [](std::optional<std::string_view> v) { return v ? std::optional<std::string>(*v) : std::nullopt; };
     const PlaceholderShapeSpec spec{std::string(placeholder_type), std::string(placeholder_orient),
                                     as_text(placeholder_size), as_text(placeholder_idx)};
-    if (auto checked = check_placeholder_spec(spec); !checked) return std::unexpected(std::move(checked.error()));
+    if (auto checked = check_placeholder_spec(spec); !checked) return pass(checked);
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto added = add_placeholders(*editor, slide_index, {spec}, false);
-    if (!added) return std::unexpected(std::move(added.error()));
+    if (!added) return pass(added);
     return PlaceholderShapeAddSummary{std::string(output), slide_index, std::move(added->slide_part),
                                       spec.placeholder_type, spec.placeholder_idx, added->shape_ids.front(),
                                       added->facts};
@@ -269,9 +269,9 @@ Result<PlaceholderShapeBatchAddSummary> add_slide_placeholder_shapes(std::string
                                                                      JsonArg<std::vector<PlaceholderShapeSpec>> placeholders) {
     if (placeholders.value.empty()) return failure(Message::PlaceholderRequired);
     for (const PlaceholderShapeSpec& spec : placeholders.value)
-        if (auto checked = check_placeholder_spec(spec); !checked) return std::unexpected(std::move(checked.error()));
+        if (auto checked = check_placeholder_spec(spec); !checked) return pass(checked);
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     return batch_summary(add_placeholders(*editor, slide_index, placeholders.value, false), output, slide_index);
 }
 
@@ -279,14 +279,14 @@ Result<PlaceholderShapeBatchAddSummary> add_slide_layout_placeholders(std::strin
                                                                       std::uint64_t slide_index,
                                                                       std::uint64_t layout_index) {
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto slide_part = editor->locate_slide(SlideRef::at(slide_index));
-    if (!slide_part) return std::unexpected(std::move(slide_part.error()));
+    if (!slide_part) return pass(slide_part);
     auto layout_target = slide_layout_target_at_index(editor->reader(), layout_index);
-    if (!layout_target) return std::unexpected(std::move(layout_target.error()));
+    if (!layout_target) return pass(layout_target);
     const std::string layout_part = resolve_target(*slide_part, *layout_target);
     auto layout = editor->read_optional_part(layout_part);
-    if (!layout) return std::unexpected(std::move(layout.error()));
+    if (!layout) return pass(layout);
     if (!*layout) return failure(Message::SlideLayoutPartNotFound, {layout_part});
     return batch_summary(add_placeholders(*editor, slide_index, placeholder_specs_from_layout_xml(**layout), true),
                          output, slide_index);

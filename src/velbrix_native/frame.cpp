@@ -118,7 +118,7 @@ std::unexpected<ArgError> refuse_range(PyObject* number, std::string_view low, s
 
 Converted<std::string> convert_owned_text(PyObject* obj) noexcept {
     auto view = convert_text(obj);
-    if (!view) return std::unexpected(std::move(view.error()));
+    if (!view) return pass(view);
     return std::string(*view);
 }
 
@@ -164,7 +164,7 @@ Converted<std::string_view> convert_text(PyObject* obj) noexcept {
 
 Converted<std::uint64_t> convert_unsigned(PyObject* obj) noexcept {
     auto number = integer_of(obj);
-    if (!number) return std::unexpected(std::move(number.error()));
+    if (!number) return pass(number);
     OwnedRef held(*number);
     int overflow = 0;
     const long long small = PyLong_AsLongLongAndOverflow(held.obj, &overflow);
@@ -180,7 +180,7 @@ Converted<std::uint64_t> convert_unsigned(PyObject* obj) noexcept {
 
 Converted<std::int64_t> convert_signed(PyObject* obj) noexcept {
     auto number = integer_of(obj);
-    if (!number) return std::unexpected(std::move(number.error()));
+    if (!number) return pass(number);
     OwnedRef held(*number);
     int overflow = 0;
     const long long value = PyLong_AsLongLongAndOverflow(held.obj, &overflow);

@@ -173,7 +173,7 @@ struct Caster<std::optional<T>> {
     static Converted<Staged> convert(PyObject* obj) noexcept {
         if (obj == nullptr || obj == Py_None) return Staged{};
         auto value = Caster<T>::convert(obj);
-        if (!value) return std::unexpected(std::move(value.error()));
+        if (!value) return pass(value);
         return Staged{std::move(*value)};
     }
     static Converted<Staged> finish(Staged&& staged) noexcept { return std::move(staged); }

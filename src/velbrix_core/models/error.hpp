@@ -6,6 +6,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velbrix {
 
@@ -38,6 +39,16 @@ using Result = std::expected<T, VelbrixError>;
 }
 [[nodiscard]] inline std::unexpected<VelbrixError> invalid_input(std::string m) {
     return fail(ErrorKind::InvalidInput, std::move(m));
+}
+
+// The failure of `result`, handed on to the caller: `if (!read) return pass(read);`.
+template <class T, class E>
+[[nodiscard]] std::unexpected<E> pass(std::expected<T, E>& result) {
+    return std::unexpected(std::move(result.error()));
+}
+template <class T, class E>
+[[nodiscard]] std::unexpected<E> pass(const std::expected<T, E>& result) {
+    return std::unexpected(result.error());
 }
 
 // An operating-system error as "<strerror text> (os error N)".

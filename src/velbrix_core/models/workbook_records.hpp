@@ -65,7 +65,7 @@ template <>
 [[nodiscard]] inline std::expected<JsonArg<WorkbookCellUpdates>, std::string> parse_json_arg<WorkbookCellUpdates>(
     std::string_view text) {
     auto specs = parse_json_arg<std::vector<WorkbookCellUpdateSpec>>(text);
-    if (!specs) return std::unexpected(std::move(specs.error()));
+    if (!specs) return pass(specs);
     WorkbookCellUpdates updates;
     updates.reserve(specs->value.size());
     for (WorkbookCellUpdateSpec& spec : specs->value) {

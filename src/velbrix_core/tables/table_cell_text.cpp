@@ -22,13 +22,13 @@ Result<void> rewrite_cell_text_body(xml::Tokenizer& reader, xml::EventWriter& wr
     std::size_t depth = 0;  // below the text body
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == EventKind::Eof) return text_decode_error("unexpected end of XML while rewriting text body");
         if (depth == 0 && is_open_named(e, "p")) {
             if (!form_read) {
                 auto read = read_paragraph_form(reader, e);
-                if (!read) return std::unexpected(std::move(read.error()));
+                if (!read) return pass(read);
                 form = *read;
                 form_read = true;
             } else if (e.kind == EventKind::Start) {
@@ -123,14 +123,14 @@ Result<TableCellReplacementSummary> replace_table_cell_text(std::string_view inp
                                                             std::uint64_t row_index, std::uint64_t col_index,
                                                             std::string_view replacement) {
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return std::unexpected(std::move(slide.error()));
+    if (!slide) return pass(slide);
     auto edited = replace_table_cell_text_in_slide(slide->xml, table_index, row_index, col_index, replacement);
-    if (!edited) return std::unexpected(std::move(edited.error()));
+    if (!edited) return pass(edited);
     editor->put_part(std::move(slide->part), std::move(edited->xml));
     auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     return TableCellReplacementSummary{std::string(output), slide_index, table_index, row_index,
                                        col_index,           edited->count, *facts};
 }

@@ -26,7 +26,7 @@ constexpr std::string_view empty_cell_properties = "<a:tcPr/>";
 // Called right after `start` was read: its whole element text, consumed through its end tag.
 Result<std::string_view> read_element_text(xml::Tokenizer& reader, const xml::Event& start) {
     if (start.kind == EventKind::Empty) return start.raw;
-    if (auto skipped = skip_current_element(reader); !skipped) return std::unexpected(std::move(skipped.error()));
+    if (auto skipped = skip_current_element(reader); !skipped) return pass(skipped);
     const char* end = reader.source().data() + reader.offset();
     return std::string_view(start.raw.data(), static_cast<std::size_t>(end - start.raw.data()));
 }
@@ -37,7 +37,7 @@ Result<std::string_view> read_child_text(xml::Tokenizer& reader, std::string_vie
     std::string_view found;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         switch (e.kind) {
             case EventKind::Eof: return end_inside_text();
@@ -45,7 +45,7 @@ Result<std::string_view> read_child_text(xml::Tokenizer& reader, std::string_vie
             case EventKind::Start:
             case EventKind::Empty: {
                 auto text = read_element_text(reader, e);
-                if (!text) return std::unexpected(std::move(text.error()));
+                if (!text) return pass(text);
                 if (found.empty() && is_named(e, local)) found = *text;
                 break;
             }
@@ -111,7 +111,7 @@ Result<ParagraphForm> read_paragraph_form(xml::Tokenizer& reader, const xml::Eve
     if (paragraph.kind == EventKind::Empty) return form;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == EventKind::Eof) return end_inside_text();
         if (e.kind == EventKind::End) return form;  // every child is consumed whole: this is the paragraph's
@@ -120,12 +120,12 @@ Result<ParagraphForm> read_paragraph_form(xml::Tokenizer& reader, const xml::Eve
             form.run = e;
             if (e.kind == EventKind::Empty) continue;
             auto properties = read_child_text(reader, "rPr");
-            if (!properties) return std::unexpected(std::move(properties.error()));
+            if (!properties) return pass(properties);
             form.run_properties = *properties;
             continue;
         }
         auto text = read_element_text(reader, e);
-        if (!text) return std::unexpected(std::move(text.error()));
+        if (!text) return pass(text);
         if (is_named(e, "pPr")) form.properties = *text;
         else if (is_named(e, "endParaRPr")) form.end_properties = *text;
     }
@@ -201,7 +201,7 @@ Result<std::optional<TableLayout>> locate_table_layout(std::string_view slide_xm
     std::optional<TableLayout> layout;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == EventKind::Eof) return layout;
         if (!layout) {
@@ -217,7 +217,7 @@ Result<std::optional<TableLayout>> locate_table_layout(std::string_view slide_xm
             layout->cells.emplace_back();
         } else if (e.is_tag_open() && is_named(e, "tc") && at.in_row()) {
             auto text = read_element_text(reader, e);
-            if (!text) return std::unexpected(std::move(text.error()));
+            if (!text) return pass(text);
             layout->cells.back().push_back(*text);
         }
     }

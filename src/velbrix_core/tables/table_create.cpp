@@ -72,7 +72,7 @@ Result<std::uint64_t> count_tables(std::string_view slide_xml) {
     std::uint64_t tables = 0;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == xml::EventKind::Eof) return tables;
         if (is_open_named(*event, "tbl")) ++tables;
     }
@@ -89,7 +89,7 @@ Result<ShapeInsertion> add_table_to_slide_xml(std::string_view slide_xml, std::u
                                               std::uint64_t x, std::uint64_t y, std::uint64_t cx, std::uint64_t cy,
                                               const std::vector<CellText>& cell_texts) {
     if (auto checked = check_table_request(rows, cols, x, y, cx, cy, cell_texts); !checked)
-        return std::unexpected(std::move(checked.error()));
+        return pass(checked);
     return insert_new_shape(slide_xml, GroupTarget::top_level(), [&](std::uint64_t id) -> Result<std::string> {
         return table_xml(id, rows, cols, x, y, cx, cy, cell_texts);
     });
@@ -101,18 +101,18 @@ Result<TableAddSummary> add_slide_table_impl(std::string_view input, std::string
                                              const std::vector<CellText>& cell_texts) {
     // The request is checked before any file is touched.
     if (auto checked = check_table_request(rows, cols, x, y, cx, cy, cell_texts); !checked)
-        return std::unexpected(std::move(checked.error()));
+        return pass(checked);
     auto editor = SlideEditor::open(input, output);
-    if (!editor) return std::unexpected(std::move(editor.error()));
+    if (!editor) return pass(editor);
     auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return std::unexpected(std::move(slide.error()));
+    if (!slide) return pass(slide);
     auto table_index = count_tables(slide->xml);
-    if (!table_index) return std::unexpected(std::move(table_index.error()));
+    if (!table_index) return pass(table_index);
     auto inserted = add_table_to_slide_xml(slide->xml, rows, cols, x, y, cx, cy, cell_texts);
-    if (!inserted) return std::unexpected(std::move(inserted.error()));
+    if (!inserted) return pass(inserted);
     editor->put_part(slide->part, std::move(inserted->xml));
     auto facts = editor->commit(CopyPolicy::SinglePartReplacement);
-    if (!facts) return std::unexpected(std::move(facts.error()));
+    if (!facts) return pass(facts);
     return TableAddSummary{std::string(output), slide_index, std::move(slide->part), *table_index,
                            inserted->shape_id,  rows,        cols,                   *facts};
 }

@@ -97,7 +97,7 @@ struct CellMergeEdit {
             text_pending = false;
             io.writer.write(e);
             auto removed = rewrite_text_body_content(io.reader, io.writer, text);
-            if (!removed) return std::unexpected(std::move(removed.error()));
+            if (!removed) return pass(removed);
             count += *removed;
             return {};
         }
@@ -177,10 +177,10 @@ Result<SlideEdit> set_table_cell_merge_in_slide(std::string_view slide_xml, std:
     auto table = inspect_slide_table(slide_xml, table_index);
     if (!table) {
         if (table.error().kind == ErrorKind::InvalidInput) return SlideEdit{std::string(slide_xml), 0};
-        return std::unexpected(std::move(table.error()));
+        return pass(table);
     }
     auto plan = plan_merge(*table, named->kind, CellRange{row_min, row_max, col_min, col_max});
-    if (!plan) return std::unexpected(std::move(plan.error()));
+    if (!plan) return pass(plan);
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         if (i > 0) plan->anchor_text += '\n';
         plan->anchor_text += paragraphs[i];

@@ -229,10 +229,10 @@ template <class Check>
 Result<CheckedTable> inspect_and_check(std::string_view slide_xml, std::uint64_t table_index, std::uint64_t index,
                                        Check check) {
     auto table = inspect_slide_table(slide_xml, table_index);
-    if (!table) return std::unexpected(std::move(table.error()));
-    if (auto checked = check(*table, index); !checked) return std::unexpected(std::move(checked.error()));
+    if (!table) return pass(table);
+    if (auto checked = check(*table, index); !checked) return pass(checked);
     auto layout = locate_table_layout(slide_xml, table_index);
-    if (!layout) return std::unexpected(std::move(layout.error()));
+    if (!layout) return pass(layout);
     return CheckedTable{std::move(*table), std::move(*layout)};
 }
 
@@ -243,7 +243,7 @@ Result<CheckedTable> inspect_and_check(std::string_view slide_xml, std::uint64_t
 Result<SlideEdit> insert_table_row_in_slide(std::string_view slide_xml, std::uint64_t table_index,
                                             std::uint64_t row_index) {
     auto checked = inspect_and_check(slide_xml, table_index, row_index, check_row_insert);
-    if (!checked) return std::unexpected(std::move(checked.error()));
+    if (!checked) return pass(checked);
     const TableInspection& table = checked->table;
     const auto neighbour = neighbour_of(row_index, table.row_count);
     const std::uint64_t height = size_at(table.row_heights, neighbour, default_row_height);
@@ -261,7 +261,7 @@ Result<SlideEdit> insert_table_row_in_slide(std::string_view slide_xml, std::uin
 Result<SlideEdit> delete_table_row_in_slide(std::string_view slide_xml, std::uint64_t table_index,
                                             std::uint64_t row_index) {
     auto checked = inspect_and_check(slide_xml, table_index, row_index, check_row_delete);
-    if (!checked) return std::unexpected(std::move(checked.error()));
+    if (!checked) return pass(checked);
     const std::uint64_t height = size_at(checked->table.row_heights, row_index, 0);
     return run_slide_edit(slide_xml, DeleteEdit{TableCursor{table_index}, GridCursor{}, TableLine::Row, row_index,
                                                 frame_resize(checked->layout, "cy", -signed_size(height))});
@@ -270,7 +270,7 @@ Result<SlideEdit> delete_table_row_in_slide(std::string_view slide_xml, std::uin
 Result<SlideEdit> insert_table_column_in_slide(std::string_view slide_xml, std::uint64_t table_index,
                                                std::uint64_t col_index) {
     auto checked = inspect_and_check(slide_xml, table_index, col_index, check_column_insert);
-    if (!checked) return std::unexpected(std::move(checked.error()));
+    if (!checked) return pass(checked);
     const TableInspection& table = checked->table;
     const auto neighbour = neighbour_of(col_index, table.column_count);
     const std::uint64_t width = size_at(table.column_widths, neighbour, default_column_width);
@@ -291,7 +291,7 @@ Result<SlideEdit> insert_table_column_in_slide(std::string_view slide_xml, std::
 Result<SlideEdit> delete_table_column_in_slide(std::string_view slide_xml, std::uint64_t table_index,
                                                std::uint64_t col_index) {
     auto checked = inspect_and_check(slide_xml, table_index, col_index, check_column_delete);
-    if (!checked) return std::unexpected(std::move(checked.error()));
+    if (!checked) return pass(checked);
     const std::uint64_t width = size_at(checked->table.column_widths, col_index, 0);
     return run_slide_edit(slide_xml, DeleteEdit{TableCursor{table_index}, GridCursor{}, TableLine::Column, col_index,
                                                 frame_resize(checked->layout, "cx", -signed_size(width))});

@@ -117,7 +117,7 @@ Result<SharedStringTable> SharedStringTable::parse(std::string_view part_name, s
     bool in_root = false;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == EventKind::Eof) break;
         if (!event->is_tag_open()) continue;
         const std::string_view local = xml::local_name(event->name);
@@ -138,7 +138,7 @@ Result<SharedStringTable> SharedStringTable::parse(std::string_view part_name, s
         if (event->kind == EventKind::Start) {
             while (true) {
                 auto inner = reader.next();
-                if (!inner) return std::unexpected(std::move(inner.error()));
+                if (!inner) return pass(inner);
                 if (inner->kind == EventKind::Eof) return xml_error("unexpected end of input inside si");
                 if (!si.on(*inner)) break;
             }
@@ -165,7 +165,7 @@ Result<std::string> SharedStringTable::rewrite(const SharedStringTable& table, s
     std::size_t root_depth = 0;  // 0: before the root; 1: inside it (then its children)
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == EventKind::Eof) break;
         if (root_depth == 0 && event->is_tag_open()) {
             prefix = prefix_of(event->name);

@@ -40,7 +40,7 @@ struct TableLayout {
     bool root_seen = false;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == EventKind::Eof) break;
         if (event->is_tag_open() && !root_seen) {
             root_seen = true;
@@ -118,10 +118,10 @@ std::string write_column_names(std::string_view table_xml, const std::vector<std
 
 Result<std::optional<std::string>> rename_table_columns(std::string_view table_xml, const CellUpdateSet& updates) {
     auto layout = read_table_layout(table_xml);
-    if (!layout) return std::unexpected(std::move(layout.error()));
+    if (!layout) return pass(layout);
     if (!layout->has_header || !layout->first) return std::nullopt;
     auto names = renamed_columns(*layout, updates);
-    if (!names) return std::unexpected(std::move(names.error()));
+    if (!names) return pass(names);
     if (*names == layout->columns) return std::nullopt;
     return write_column_names(table_xml, *names, layout->columns);
 }
@@ -131,15 +131,15 @@ Result<std::vector<NamedPart>> sync_table_headers(const PackageReader& reader, s
     std::vector<NamedPart> rewritten;
     if (updates.values.empty() && updates.emptied.empty()) return rewritten;
     auto rels = read_relationships(reader, worksheet_part);
-    if (!rels) return std::unexpected(std::move(rels.error()));
+    if (!rels) return pass(rels);
     for (const RelationshipSummary& rel : relationships_by_type(*rels, {"/table"})) {
         if (is_external_relationship(rel)) continue;
         const std::string part = resolve_target(worksheet_part, rel.target);
         auto table_xml = read_archive_bytes(reader, part);
-        if (!table_xml) return std::unexpected(std::move(table_xml.error()));
+        if (!table_xml) return pass(table_xml);
         if (!*table_xml) continue;
         auto renamed = rename_table_columns(**table_xml, updates);
-        if (!renamed) return std::unexpected(std::move(renamed.error()));
+        if (!renamed) return pass(renamed);
         if (*renamed) rewritten.push_back(NamedPart{part, std::move(**renamed)});
     }
     return rewritten;

@@ -39,20 +39,20 @@ std::optional<std::string> part_of_type(const PackageReader& reader, std::string
 [[nodiscard]] Result<WorkbookParts> locate_parts(const PackageReader& reader, std::string_view sheet_name) {
     WorkbookParts parts;
     auto package_rels = read_relationships(reader, "");
-    if (!package_rels) return std::unexpected(std::move(package_rels.error()));
+    if (!package_rels) return pass(package_rels);
     const auto office = relationships_by_type(*package_rels, {"/officeDocument"});
     if (office.empty()) return invalid_input("workbook part is missing");
     parts.workbook = resolve_target("", office.front().target);
     auto workbook_xml = read_archive_bytes(reader, parts.workbook);
-    if (!workbook_xml) return std::unexpected(std::move(workbook_xml.error()));
+    if (!workbook_xml) return pass(workbook_xml);
     if (!*workbook_xml) return invalid_input("workbook part is missing");
     parts.workbook_xml = std::move(**workbook_xml);
 
     auto sheet_id = find_sheet_relationship_id(parts.workbook_xml, sheet_name);
-    if (!sheet_id) return std::unexpected(std::move(sheet_id.error()));
+    if (!sheet_id) return pass(sheet_id);
     if (!*sheet_id) return invalid_input(fill("sheet {} was not found", {echoed(sheet_name)}));
     auto rels = read_relationships(reader, parts.workbook);
-    if (!rels) return std::unexpected(std::move(rels.error()));
+    if (!rels) return pass(rels);
     const auto sheet_rel = std::find_if(rels->begin(), rels->end(),
                                         [&](const RelationshipSummary& r) { return r.id == **sheet_id; });
     if (sheet_rel == rels->end()) return invalid_input(fill("sheet {} relationship is missing", {echoed(sheet_name)}));
@@ -84,10 +84,10 @@ struct SharedStrings {
     [[nodiscard]] Result<void> load(const PackageReader& reader, const std::unordered_set<std::string>& wanted) {
         if (!part || loaded) return {};
         auto read = read_required_archive_bytes(reader, *part);
-        if (!read) return std::unexpected(std::move(read.error()));
+        if (!read) return pass(read);
         xml = std::move(*read);
         auto parsed = SharedStringTable::parse(*part, xml, wanted);
-        if (!parsed) return std::unexpected(std::move(parsed.error()));
+        if (!parsed) return pass(parsed);
         table = std::move(*parsed);
         loaded = true;
         return {};
@@ -100,9 +100,9 @@ struct SharedStrings {
         const auto count_change =
             static_cast<std::int64_t>(sheet.strings_added) - static_cast<std::int64_t>(sheet.strings_dropped);
         if (!part || (count_change == 0 && table.appended.empty())) return std::nullopt;
-        if (auto done = load(reader, {}); !done) return std::unexpected(std::move(done.error()));
+        if (auto done = load(reader, {}); !done) return pass(done);
         auto rewritten = SharedStringTable::rewrite(table, xml, count_change);
-        if (!rewritten) return std::unexpected(std::move(rewritten.error()));
+        if (!rewritten) return pass(rewritten);
         return std::optional<std::string>(std::move(*rewritten));
     }
 };
@@ -112,18 +112,18 @@ struct SharedStrings {
 Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_name,
                                          const JsonArg<WorkbookCellUpdates>& cells) {
     auto updates = collect_cell_updates(cells.value);
-    if (!updates) return std::unexpected(std::move(updates.error()));
+    if (!updates) return pass(updates);
     auto reader = PackageReader::open_buffer(std::string(xlsx.bytes));
-    if (!reader) return std::unexpected(std::move(reader.error()));
+    if (!reader) return pass(reader);
     auto parts = locate_parts(*reader, sheet_name);
-    if (!parts) return std::unexpected(std::move(parts.error()));
+    if (!parts) return pass(parts);
     auto worksheet_xml = read_archive_bytes(*reader, parts->worksheet);
-    if (!worksheet_xml) return std::unexpected(std::move(worksheet_xml.error()));
+    if (!worksheet_xml) return pass(worksheet_xml);
     if (!*worksheet_xml) return invalid_input(fill("sheet part {} is missing", {parts->worksheet}));
 
     WriteRequest request{*reader, {}, {}, {}, {}, CopyPolicy::InMemoryCopy};
     auto tables = sync_table_headers(*reader, parts->worksheet, *updates);
-    if (!tables) return std::unexpected(std::move(tables.error()));
+    if (!tables) return pass(tables);
     for (NamedPart& table : *tables) request.replaced.emplace(std::move(table.name), std::move(table.bytes));
 
     // The shared strings are read before the rewrite only when strings are to be stored;
@@ -133,22 +133,22 @@ Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_n
         if (auto loaded = strings.load(*reader, wanted_strings(*updates)); !loaded) return std::unexpected(loaded.error());
     }
     auto sheet = WorksheetCellRewriter(**worksheet_xml, *updates, strings.table_or_null()).rewrite();
-    if (!sheet) return std::unexpected(std::move(sheet.error()));
+    if (!sheet) return pass(sheet);
     worksheet_xml->reset();  // the largest part: not held while the new one is deflated
     auto strings_part = strings.rewrite(*reader, *sheet);
-    if (!strings_part) return std::unexpected(std::move(strings_part.error()));
+    if (!strings_part) return pass(strings_part);
     if (*strings_part) request.replaced.emplace(*parts->shared_strings, std::move(**strings_part));
     // Formulas that depend on the changed cells still hold their old results.
     const bool changes = !updates->values.empty() || !updates->emptied.empty();
     if (changes && (sheet->has_formula || parts->has_calc_chain)) {
         auto workbook = request_full_calculation(parts->workbook_xml);
-        if (!workbook) return std::unexpected(std::move(workbook.error()));
+        if (!workbook) return pass(workbook);
         if (*workbook) request.replaced.emplace(parts->workbook, std::move(**workbook));
     }
     request.replaced.emplace(parts->worksheet, std::move(sheet->xml));
 
     auto written = write_package_to_memory(request);
-    if (!written) return std::unexpected(std::move(written.error()));
+    if (!written) return pass(written);
     return ByteBuffer{std::move(*written)};
 }
 

@@ -34,7 +34,7 @@ Result<std::optional<std::string>> find_sheet_relationship_id(std::string_view w
     xml::Tokenizer reader(workbook_xml);
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == EventKind::Eof) return std::nullopt;
         if (!is_open_named(*event, "sheet")) continue;
         std::optional<std::string> name;
@@ -55,7 +55,7 @@ Result<std::optional<std::string>> request_full_calculation(std::string_view wor
     std::optional<std::string> prefix;  // of the root element, with its ":"
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == EventKind::Eof) return std::nullopt;  // no workbook element to hold it
         if (!prefix && event->is_tag_open()) {
             const std::string_view p = xml::element_prefix(event->name);

@@ -51,7 +51,7 @@ struct CellContent {
     std::size_t depth = 1;
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == EventKind::Eof) return xml_error("unexpected end of input inside a cell");
         if (event->is_tag_open() && depth == 1 && xml::local_name(event->name) == "f") content.has_formula = true;
         if (event->kind == EventKind::Start) ++depth;
@@ -97,9 +97,9 @@ WorksheetCellRewriter::WorksheetCellRewriter(std::string_view worksheet_xml, con
 Result<WorksheetRewrite> WorksheetCellRewriter::rewrite() {
     while (true) {
         auto event = reader_.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == EventKind::Eof) break;
-        if (auto done = on(*event); !done) return std::unexpected(std::move(done.error()));
+        if (auto done = on(*event); !done) return pass(done);
     }
     if (place_ == Place::InSheetData || place_ == Place::InRow) return xml_error("unexpected end of input inside sheetData");
     if (next_ < updates_.values.size()) return invalid_input("worksheet has no sheetData");
@@ -276,7 +276,7 @@ Result<void> WorksheetCellRewriter::on_cell(const xml::Event& e) {
     if (value == nullptr) {
         if (e.kind == EventKind::Empty) return {};
         auto content = read_cell_content(reader_);
-        if (!content) return std::unexpected(std::move(content.error()));
+        if (!content) return pass(content);
         result_.has_formula = result_.has_formula || content->has_formula;
         return {};
     }
@@ -284,7 +284,7 @@ Result<void> WorksheetCellRewriter::on_cell(const xml::Event& e) {
     copy_.drop(e);
     if (e.kind == EventKind::Start) {
         auto content = read_cell_content(reader_);
-        if (!content) return std::unexpected(std::move(content.error()));
+        if (!content) return pass(content);
         if (content->has_formula) return invalid_input("worksheet cell to update holds a formula");
         copy_.drop_through(content->end);
     }

@@ -101,7 +101,7 @@ Result<std::string> set_child(std::string_view element_xml, std::string_view chi
     while (true) {
         const std::size_t at = tokenizer.offset();
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == xml::EventKind::Eof) return text_decode_error("unexpected end of XML while adding a child");
         const std::size_t after = tokenizer.offset();

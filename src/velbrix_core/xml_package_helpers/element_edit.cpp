@@ -8,7 +8,7 @@ namespace {
 Result<xml::Event> first_tag(std::string_view element_xml, xml::Tokenizer& tokenizer) {
     while (true) {
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->is_tag_open()) return *event;
         if (event->kind == xml::EventKind::Eof || event->kind == xml::EventKind::End)
             return text_decode_error("expected an element");
@@ -22,12 +22,12 @@ template <class Visit>
 Result<void> for_each_child(std::string_view element_xml, Visit visit) {
     xml::Tokenizer tokenizer(element_xml);
     auto open = first_tag(element_xml, tokenizer);
-    if (!open) return std::unexpected(std::move(open.error()));
+    if (!open) return pass(open);
     if (open->kind == xml::EventKind::Empty) return {};
     while (true) {
         const std::size_t begin = tokenizer.offset();
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == xml::EventKind::Eof) return text_decode_error("unexpected end of XML while skipping element");
         if (event->kind == xml::EventKind::End) return {};
         if (!event->is_tag_open()) continue;
@@ -43,7 +43,7 @@ Result<std::string_view> take_element(const xml::Event& e, xml::Tokenizer& reade
     const std::string_view source = reader.source();
     const auto begin = static_cast<std::size_t>(e.raw.data() - source.data());
     if (e.kind == xml::EventKind::Start)
-        if (auto skipped = skip_current_element(reader); !skipped) return std::unexpected(std::move(skipped.error()));
+        if (auto skipped = skip_current_element(reader); !skipped) return pass(skipped);
     return source.substr(begin, reader.offset() - begin);
 }
 
@@ -51,7 +51,7 @@ Result<std::string> set_element_attributes(std::string_view element_xml, const s
     if (set.empty()) return std::string(element_xml);
     xml::Tokenizer tokenizer(element_xml);
     auto open = first_tag(element_xml, tokenizer);
-    if (!open) return std::unexpected(std::move(open.error()));
+    if (!open) return pass(open);
     const auto begin = static_cast<std::size_t>(open->raw.data() - element_xml.data());
     std::string out(element_xml.substr(0, begin));
     out += rewrite_event_optional_attributes(*open, set);
@@ -69,7 +69,7 @@ Result<std::string> drop_children(std::string_view element_xml, const std::funct
         }
         return true;
     });
-    if (!walked) return std::unexpected(std::move(walked.error()));
+    if (!walked) return pass(walked);
     out.append(element_xml.substr(copied));
     return out;
 }
@@ -81,14 +81,14 @@ Result<std::optional<std::string>> find_child(std::string_view element_xml, std:
         found = std::string(element_xml.substr(begin, end - begin));
         return false;
     });
-    if (!walked) return std::unexpected(std::move(walked.error()));
+    if (!walked) return pass(walked);
     return found;
 }
 
 Result<std::string> element_name(std::string_view element_xml) {
     xml::Tokenizer tokenizer(element_xml);
     auto open = first_tag(element_xml, tokenizer);
-    if (!open) return std::unexpected(std::move(open.error()));
+    if (!open) return pass(open);
     return std::string(open->name);
 }
 

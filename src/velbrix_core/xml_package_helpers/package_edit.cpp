@@ -239,7 +239,7 @@ Result<std::string> remove_content_type_overrides(std::string_view types_bytes, 
         return std::ranges::any_of(part_names, [&](const std::string& part) { return same_part_name(part, name); });
     };
     auto kept = remove_matching_elements(types_bytes, removed, "unexpected EOF while removing content type override");
-    if (!kept) return std::unexpected(std::move(kept.error()));
+    if (!kept) return pass(kept);
     return std::move(kept->bytes);
 }
 

@@ -41,7 +41,7 @@ Result<ShapeContainer> read_container_or(std::string_view slide_xml, std::size_t
     while (true) {
         const std::size_t at = begin + tokenizer.offset();
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == xml::EventKind::Eof) return failure(end_missing);
         const std::size_t after = begin + tokenizer.offset();
@@ -114,7 +114,7 @@ Result<ShapeContainer> locate_shape_tree(std::string_view slide_xml) {
 
 Result<std::vector<ShapeContainer>> locate_container_path(std::string_view slide_xml, const GroupTarget& target) {
     auto tree = locate_shape_tree(slide_xml);
-    if (!tree) return std::unexpected(std::move(tree.error()));
+    if (!tree) return pass(tree);
     std::vector<ShapeContainer> path{std::move(*tree)};
     for (std::uint8_t level = 0; level < target.depth; ++level) {
         const LevelMessages& messages = level_messages[level];
@@ -126,7 +126,7 @@ Result<std::vector<ShapeContainer>> locate_container_path(std::string_view slide
         if (index >= candidates.size()) return failure(messages.not_found, {number});
         if (!candidates[index].is_group) return failure(messages.not_group, {number});
         auto group = read_container_or(slide_xml, candidates[index].range.begin, messages.end_missing);
-        if (!group) return std::unexpected(std::move(group.error()));
+        if (!group) return pass(group);
         path.push_back(std::move(*group));
     }
     return path;
@@ -134,7 +134,7 @@ Result<std::vector<ShapeContainer>> locate_container_path(std::string_view slide
 
 Result<ShapeContainer> locate_container(std::string_view slide_xml, const GroupTarget& target) {
     auto path = locate_container_path(slide_xml, target);
-    if (!path) return std::unexpected(std::move(path.error()));
+    if (!path) return pass(path);
     return std::move(path->back());
 }
 

@@ -44,9 +44,9 @@ template <class Machine>
     EditStream io{reader, writer};
     while (true) {
         auto event = reader.next();
-        if (!event) return std::unexpected(std::move(event.error()));
+        if (!event) return pass(event);
         if (event->kind == xml::EventKind::Eof) break;
-        if (auto done = machine.on(*event, io); !done) return std::unexpected(std::move(done.error()));
+        if (auto done = machine.on(*event, io); !done) return pass(done);
     }
     return SlideEdit{writer.take(), machine.count};
 }

@@ -15,15 +15,15 @@ SlideEditor::SlideEditor(PackageReader reader, std::string output)
 }
 
 Result<SlideEditor> SlideEditor::open(std::string_view input, std::string_view output) {
-    if (auto prepared = prepare_output(output); !prepared) return std::unexpected(std::move(prepared.error()));
+    if (auto prepared = prepare_output(output); !prepared) return pass(prepared);
     auto reader = PackageReader::open(input);
-    if (!reader) return std::unexpected(std::move(reader.error()));
+    if (!reader) return pass(reader);
     return SlideEditor(std::move(*reader), std::string(output));
 }
 
 Result<SlideEditor> SlideEditor::open(Result<PackageReader> input, std::string_view output) {
-    if (auto prepared = prepare_output(output); !prepared) return std::unexpected(std::move(prepared.error()));
-    if (!input) return std::unexpected(std::move(input.error()));
+    if (auto prepared = prepare_output(output); !prepared) return pass(prepared);
+    if (!input) return pass(input);
     return SlideEditor(std::move(*input), std::string(output));
 }
 
@@ -40,14 +40,14 @@ Result<std::string> locate_slide_in(const std::vector<std::string>& slides, Slid
 
 Result<std::string> locate_slide(const PackageReader& reader, SlideRef ref) {
     auto slides = slide_parts(reader);
-    if (!slides) return std::unexpected(std::move(slides.error()));
+    if (!slides) return pass(slides);
     return locate_slide_in(*slides, ref);
 }
 
 Result<std::vector<std::string>> SlideEditor::slides() {
     if (!slides_) {
         auto listed = slide_parts(reader_);
-        if (!listed) return std::unexpected(std::move(listed.error()));
+        if (!listed) return pass(listed);
         slides_ = std::move(*listed);
     }
     return *slides_;
@@ -55,15 +55,15 @@ Result<std::vector<std::string>> SlideEditor::slides() {
 
 Result<std::string> SlideEditor::locate_slide(SlideRef ref) {
     auto listed = slides();
-    if (!listed) return std::unexpected(std::move(listed.error()));
+    if (!listed) return pass(listed);
     return locate_slide_in(*listed, ref);
 }
 
 Result<OpenSlide> SlideEditor::open_slide(SlideRef ref) {
     auto part = locate_slide(ref);
-    if (!part) return std::unexpected(std::move(part.error()));
+    if (!part) return pass(part);
     auto xml = read_part(*part);
-    if (!xml) return std::unexpected(std::move(xml.error()));
+    if (!xml) return pass(xml);
     return OpenSlide{std::move(*part), std::move(*xml)};
 }
 
@@ -82,14 +82,14 @@ Result<std::optional<std::string>> SlideEditor::read_optional_part(std::string_v
 
 Result<std::string> SlideEditor::read_part(std::string_view name) const {
     auto bytes = read_optional_part(name);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (!bytes) return pass(bytes);
     if (!*bytes) return missing_entry_error();
     return std::move(**bytes);
 }
 
 Result<std::vector<RelationshipSummary>> SlideEditor::relationships(std::string_view source_part) const {
     auto rels = read_optional_part(relationship_part_name(source_part));
-    if (!rels) return std::unexpected(std::move(rels.error()));
+    if (!rels) return pass(rels);
     if (!*rels) return std::vector<RelationshipSummary>{};
     return parse_relationships(**rels);
 }
@@ -97,7 +97,7 @@ Result<std::vector<RelationshipSummary>> SlideEditor::relationships(std::string_
 Result<std::string*> SlideEditor::content_types_text() {
     if (!content_types_) {
         auto types = read_archive_bytes(reader_, content_types_part);
-        if (!types) return std::unexpected(std::move(types.error()));
+        if (!types) return pass(types);
         if (!*types) return missing_entry_error();
         content_types_ = std::move(**types);
     }
@@ -107,7 +107,7 @@ Result<std::string*> SlideEditor::content_types_text() {
 Result<std::optional<std::string>> SlideEditor::content_type(std::string_view part_name) {
     if (const auto wanted = wanted_types_.find(part_name); wanted != wanted_types_.end()) return wanted->second;
     auto types = content_types_text();
-    if (!types) return std::unexpected(std::move(types.error()));
+    if (!types) return pass(types);
     return content_type_of(**types, part_name);
 }
 
@@ -144,11 +144,11 @@ Result<std::string> SlideEditor::add_relationship(std::string_view source_part, 
                                                   std::string_view target) {
     const std::string rels_part = relationship_part_name(source_part);
     auto current = read_optional_part(rels_part);
-    if (!current) return std::unexpected(std::move(current.error()));
+    if (!current) return pass(current);
     const std::string rels = current->value_or(empty_relationships_xml());
     std::string id = next_relationship_id(rels);
     auto added = append_relationship(rels, id, xml_attr(type), xml_attr(target));
-    if (!added) return std::unexpected(std::move(added.error()));
+    if (!added) return pass(added);
     put_part(rels_part, std::move(*added));
     return id;
 }
@@ -175,9 +175,9 @@ std::string SlideEditor::reserve_part_name(std::string_view template_part) {
 
 Result<void> SlideEditor::ensure_default(std::string_view extension, std::string_view content_type) {
     auto types = content_types_text();
-    if (!types) return std::unexpected(std::move(types.error()));
+    if (!types) return pass(types);
     auto ensured = ensure_default_content_type(**types, extension, content_type);
-    if (!ensured) return std::unexpected(std::move(ensured.error()));
+    if (!ensured) return pass(ensured);
     types_changed_ = types_changed_ || *ensured != **types;
     **types = std::move(*ensured);
     return {};
@@ -188,16 +188,16 @@ Result<void> SlideEditor::ensure_default(std::string_view extension, std::string
 Result<void> SlideEditor::sync_content_types() {
     if (added_.empty() && removed_.empty()) return {};
     auto types = content_types_text();
-    if (!types) return std::unexpected(std::move(types.error()));
+    if (!types) return pass(types);
     auto kept = remove_content_type_overrides(**types, removed_);
-    if (!kept) return std::unexpected(std::move(kept.error()));
+    if (!kept) return pass(kept);
     std::string text = std::move(*kept);
     types_changed_ = types_changed_ || text != **types;
     for (const std::string& part : added_) {
         const auto wanted = wanted_types_.find(part);
         if (wanted == wanted_types_.end() || content_type_of(text, part) == wanted->second) continue;
         auto added = append_content_type_override(text, fill("/{}", {part}), xml_attr(wanted->second));
-        if (!added) return std::unexpected(std::move(added.error()));
+        if (!added) return pass(added);
         text = std::move(*added);
         types_changed_ = true;
     }
@@ -206,7 +206,7 @@ Result<void> SlideEditor::sync_content_types() {
 }
 
 Result<PackageFacts> SlideEditor::commit(CopyPolicy policy) {
-    if (auto synced = sync_content_types(); !synced) return std::unexpected(std::move(synced.error()));
+    if (auto synced = sync_content_types(); !synced) return pass(synced);
     WriteRequest request{reader_, output_, {}, removed_, {}, policy};
     if (types_changed_) request.replaced.emplace(content_types_part, std::move(*content_types_));
     for (auto& [name, bytes] : changed_) {
