@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "velbrix_core/xml_package_helpers/xml_events.hpp"
-#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/base/text_template.hpp"
 
 namespace velbrix::native {
 namespace {

@@ -38,11 +38,11 @@
 #include <utility>
 #include <vector>
 
-#include "velbrix_core/byte_buffer.hpp"
-#include "velbrix_core/json_arg.hpp"
-#include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/base/byte_buffer.hpp"
+#include "velbrix_core/json/json_arg.hpp"
+#include "velbrix_core/json/json_writer.hpp"
 #include "velbrix_core/models/error.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 
 namespace velbrix::native {
 

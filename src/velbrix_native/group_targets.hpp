@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "velbrix_core/xml_package_helpers/shape_tree.hpp"
+#include "velbrix_core/xml_package_helpers/slide/shape_tree.hpp"
 
 namespace velbrix::native {
 

@@ -9,16 +9,16 @@
 //   set_slide_shape_paragraph_text_at_index_json, replace_table_cell_text_json,
 //   add_slide_table_json, add_slide_table_with_cell_texts_json, update_workbook_cells
 
-#include "velbrix_core/build_info.hpp"
-#include "velbrix_core/package_mutation_slide_delete.hpp"
-#include "velbrix_core/package_mutation_slide_duplicate.hpp"
-#include "velbrix_core/package_mutation_slides.hpp"
-#include "velbrix_core/summary_package_extract.hpp"
+#include "velbrix_core/base/build_info.hpp"
+#include "velbrix_core/package_mutation_slides/slide_delete.hpp"
+#include "velbrix_core/package_mutation_slides/slide_duplicate.hpp"
+#include "velbrix_core/package_mutation_slides/slide_list.hpp"
+#include "velbrix_core/summary_package_extract/summary_package_extract.hpp"
 #include "velbrix_core/tables/table_cell_text.hpp"
 #include "velbrix_core/tables/table_create.hpp"
-#include "velbrix_core/text_rewrite.hpp"
+#include "velbrix_core/text_rewrite/text_content.hpp"
 #include "velbrix_core/workbook_cell_update/update_workbook_cells.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/groups.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 
 namespace velbrix::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/package_mutation_batch.hpp"
+#include "velbrix_core/package_mutation_batch/batch.hpp"
 
 namespace velbrix {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/build_info.hpp"
-#include "velbrix_core/models.hpp"
-#include "velbrix_core/json_arg.hpp"
-#include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/base/build_info.hpp"
+#include "velbrix_core/models/models.hpp"
+#include "velbrix_core/json/json_arg.hpp"
+#include "velbrix_core/json/json_writer.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/xml_package_helpers/child_order.hpp"
+#include "velbrix_core/xml_package_helpers/xml/child_order.hpp"
 
 using namespace velbrix;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/json_writer.hpp"
-#include "velbrix_core/summary_package_extract.hpp"
-#include "velbrix_core/xml_package_helpers/direct_part_reader.hpp"
+#include "velbrix_core/json/json_writer.hpp"
+#include "velbrix_core/summary_package_extract/summary_package_extract.hpp"
+#include "velbrix_core/xml_package_helpers/zip/direct_part_reader.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {

@@ -7,7 +7,7 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/messages.hpp"
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/base/text_template.hpp"
 
 using namespace velbrix;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/shape_geometry.hpp"
-#include "velbrix_core/text_formatting.hpp"
+#include "velbrix_core/text_rewrite/shape_geometry.hpp"
+#include "velbrix_core/text_rewrite/text_formatting.hpp"
 
 namespace velbrix {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/xml_package_helpers/package_reader.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/text_rewrite.hpp"
-#include "velbrix_core/text_xml_helpers.hpp"
+#include "velbrix_core/text_rewrite/text_content.hpp"
+#include "velbrix_core/text_rewrite/text_helpers.hpp"
 
 using namespace velbrix;
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "velbrix_core/json_reader.hpp"
+#include "velbrix_core/json/json_reader.hpp"
 #include "velbrix_core/models/shape_records.hpp"
 #include "velbrix_core/models/table_records.hpp"
 

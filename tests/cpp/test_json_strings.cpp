@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/json/json_writer.hpp"
 
 using namespace velbrix;
 

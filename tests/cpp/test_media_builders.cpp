@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/text_template.hpp"
-#include "velbrix_core/xml_media_builders.hpp"
+#include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/xml_builders/media_shapes.hpp"
 #include "zip_fixture.hpp"
 
 using namespace velbrix;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "velbrix_core/xml_package_helpers/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {

@@ -6,7 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {

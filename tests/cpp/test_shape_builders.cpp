@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/json_arg.hpp"
-#include "velbrix_core/xml_auto_shape_builders.hpp"
-#include "velbrix_core/xml_builders.hpp"
-#include "velbrix_core/xml_connector_builders.hpp"
-#include "velbrix_core/xml_group_builders.hpp"
-#include "velbrix_core/xml_placeholder_builders.hpp"
+#include "velbrix_core/json/json_arg.hpp"
+#include "velbrix_core/xml_builders/auto_shapes.hpp"
+#include "velbrix_core/xml_builders/shape_insertion.hpp"
+#include "velbrix_core/xml_builders/connectors.hpp"
+#include "velbrix_core/xml_builders/groups.hpp"
+#include "velbrix_core/xml_builders/placeholders.hpp"
 
 using namespace velbrix;
 

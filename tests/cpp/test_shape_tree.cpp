@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/xml_builders.hpp"
+#include "velbrix_core/xml_builders/shape_insertion.hpp"
 
 using namespace velbrix;
 

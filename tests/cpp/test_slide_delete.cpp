@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/package_mutation_slide_delete.hpp"
+#include "velbrix_core/package_mutation_slides/slide_delete.hpp"
 
 namespace velbrix {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "velbrix_core/package_mutation_slide_duplicate.hpp"
+#include "velbrix_core/package_mutation_slides/slide_duplicate.hpp"
 
 namespace velbrix {
 namespace {

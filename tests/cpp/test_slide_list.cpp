@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/package_mutation_slide_delete.hpp"
-#include "velbrix_core/package_mutation_slides.hpp"
+#include "velbrix_core/package_mutation_slides/slide_delete.hpp"
+#include "velbrix_core/package_mutation_slides/slide_list.hpp"
 
 namespace velbrix {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/text_rewrite.hpp"
+#include "velbrix_core/text_rewrite/text_content.hpp"
 
 #include "slide_edit_cases.hpp"
 

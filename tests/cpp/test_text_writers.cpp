@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/text_xml_helpers.hpp"
+#include "velbrix_core/text_rewrite/text_helpers.hpp"
 
 using namespace velbrix;
 

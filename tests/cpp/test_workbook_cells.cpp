@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "velbrix_core/models/workbook_records.hpp"
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/cell_reference.hpp"
 #include "velbrix_core/workbook_cell_update/cell_update_set.hpp"
 #include "velbrix_core/workbook_cell_update/shared_string_table.hpp"
@@ -16,7 +16,7 @@
 #include "velbrix_core/workbook_cell_update/table_header_sync.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_rewriter.hpp"
-#include "velbrix_core/xml_package_helpers/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
 
 using namespace velbrix;
 

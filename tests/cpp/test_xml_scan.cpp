@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 #include "xml_test_support.hpp"
 
 using namespace velbrix;

@@ -2,10 +2,10 @@
 
 #include <zip.h>
 
-#include "velbrix_core/xml_package_helpers/package_reader.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
-#include "velbrix_core/xml_package_helpers/zip_directory.hpp"
-#include "velbrix_core/xml_package_helpers/zip_writer.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/zip/zip_directory.hpp"
+#include "velbrix_core/xml_package_helpers/zip/zip_writer.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {

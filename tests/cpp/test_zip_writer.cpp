@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "velbrix_core/xml_package_helpers/zip_writer.hpp"
+#include "velbrix_core/xml_package_helpers/zip/zip_writer.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {
@@ -374,7 +374,7 @@ TEST(ZipWriter, WriteFailingWhileDeflatingIsAnIoError) {
 #include <chrono>
 #include <thread>
 
-#include "velbrix_core/parallel_work.hpp"
+#include "velbrix_core/parallel/parallel_work.hpp"
 
 namespace velbrix {
 namespace {

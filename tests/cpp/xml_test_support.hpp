@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "velbrix_core/xml_package_helpers/xml_events.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 
 namespace velbrix::testing {
 

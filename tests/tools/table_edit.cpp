@@ -19,7 +19,7 @@
 #include "velbrix_core/tables/table_cell_text.hpp"
 #include "velbrix_core/tables/table_merge.hpp"
 #include "velbrix_core/tables/table_rows_columns.hpp"
-#include "velbrix_core/xml_package_helpers/slide_editor.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 
 using namespace velbrix;
 

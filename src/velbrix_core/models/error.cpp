@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/base/text_template.hpp"
 
 namespace velbrix {
 

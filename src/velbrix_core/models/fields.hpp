@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/json/json_writer.hpp"
 
 namespace velbrix {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/json_writer.hpp"
+#include "velbrix_core/json/json_writer.hpp"
 #include "velbrix_core/models/fields.hpp"
 
 namespace velbrix {

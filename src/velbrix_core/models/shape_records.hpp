@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "velbrix_core/json_reader.hpp"
+#include "velbrix_core/json/json_reader.hpp"
 #include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/models/package_records.hpp"
 

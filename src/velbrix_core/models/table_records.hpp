@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "velbrix_core/json_reader.hpp"
+#include "velbrix_core/json/json_reader.hpp"
 #include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/models/package_records.hpp"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "velbrix_core/json_arg.hpp"
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/json/json_arg.hpp"
+#include "velbrix_core/base/text_template.hpp"
 
 namespace velbrix {
 

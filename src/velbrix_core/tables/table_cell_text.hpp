@@ -7,7 +7,7 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/table_records.hpp"
-#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 
 namespace velbrix {
 

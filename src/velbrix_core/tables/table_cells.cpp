@@ -5,9 +5,9 @@
 #include <string>
 
 #include "velbrix_core/models/messages.hpp"
-#include "velbrix_core/text_template.hpp"
-#include "velbrix_core/text_xml_helpers.hpp"
-#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+#include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/text_rewrite/text_helpers.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
-#include "velbrix_core/xml_package_helpers/xml_events.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 
 namespace velbrix {
 

@@ -5,10 +5,10 @@
 
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/tables/table_cells.hpp"
-#include "velbrix_core/text_template.hpp"
-#include "velbrix_core/text_xml_helpers.hpp"
-#include "velbrix_core/xml_package_helpers/slide_editor.hpp"
-#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
+#include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/text_rewrite/text_helpers.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 
 namespace velbrix {
 

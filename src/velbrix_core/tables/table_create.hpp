@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
-#include "velbrix_core/json_arg.hpp"
+#include "velbrix_core/json/json_arg.hpp"
 #include "velbrix_core/models/table_records.hpp"
-#include "velbrix_core/xml_builders.hpp"
+#include "velbrix_core/xml_builders/shape_insertion.hpp"
 
 namespace velbrix {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
-#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
-#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
 

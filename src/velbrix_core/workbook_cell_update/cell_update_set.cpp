@@ -5,7 +5,7 @@
 #include <climits>
 #include <map>
 
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/base/text_template.hpp"
 
 namespace velbrix {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "velbrix_core/utf8_text.hpp"
-#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/base/utf8_text.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
+#include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/span_copier.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
-#include "velbrix_core/xml_package_helpers/package_edit.hpp"
-#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
 

@@ -10,8 +10,8 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/workbook_cell_update/cell_update_set.hpp"
-#include "velbrix_core/xml_package_helpers/package_reader.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 
 namespace velbrix {
 

@@ -3,16 +3,16 @@
 #include <unordered_set>
 
 #include "velbrix_core/models/messages.hpp"
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/cell_update_set.hpp"
 #include "velbrix_core/workbook_cell_update/shared_string_table.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 #include "velbrix_core/workbook_cell_update/table_header_sync.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
-#include "velbrix_core/xml_package_helpers/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_rewriter.hpp"
-#include "velbrix_core/xml_package_helpers/package_reader.hpp"
-#include "velbrix_core/xml_package_helpers/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 
 namespace velbrix {
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "velbrix_core/byte_buffer.hpp"
-#include "velbrix_core/json_arg.hpp"
+#include "velbrix_core/base/byte_buffer.hpp"
+#include "velbrix_core/json/json_arg.hpp"
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/workbook_records.hpp"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
+#include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/span_copier.hpp"
-#include "velbrix_core/xml_package_helpers/xml_scan.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "velbrix_core/xml_package_helpers/slide_edit.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 #include "velbrix_core/models/messages.hpp"
-#include "velbrix_core/text_template.hpp"
+#include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 
 namespace velbrix {

@@ -12,7 +12,7 @@
 #include "velbrix_core/workbook_cell_update/cell_update_set.hpp"
 #include "velbrix_core/workbook_cell_update/shared_string_table.hpp"
 #include "velbrix_core/workbook_cell_update/span_copier.hpp"
-#include "velbrix_core/xml_package_helpers/xml_events.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 
 namespace velbrix {
 

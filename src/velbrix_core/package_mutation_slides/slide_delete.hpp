@@ -1,0 +1,90 @@
+#pragma once
+// Slide deletion: removes slides from the slide-id list and the presentation relationships,
+// drops every part that only the deleted slides reach (by reachability over the package's
+// relationship graph) with their content-type overrides and section entries, and can put
+// the surviving slides in a new order, all in one re-encoding package copy.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/slide_records.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
+
+namespace velbrix {
+
+using PartSet = std::set<std::string, std::less<>>;
+
+// One relationship of the package, its target resolved to a part name.
+struct RelationshipLink {
+    std::string id;
+    std::string part;
+    bool has_target_mode = false;  // any TargetMode attribute, whatever its value
+    bool external = false;         // TargetMode "External" (any case)
+};
+
+// One relationship part: its name, the part it belongs to ("" for the package root) and
+// its relationships with a non-empty target.
+struct RelationshipSource {
+    std::string rels_part;
+    std::string source;
+    std::vector<RelationshipLink> links;
+};
+
+// Every relationship part of the package, in stored order.
+using RelationshipGraph = std::vector<RelationshipSource>;
+
+// The part a relationship part belongs to: ppt/slides/_rels/slide3.xml.rels gives
+// ppt/slides/slide3.xml; "_rels/.rels" gives "" (the package root).
+[[nodiscard]] std::string relationship_source_part(std::string_view rels_part);
+
+[[nodiscard]] Result<RelationshipGraph> read_relationship_graph(const PackageReader& reader);
+
+struct SlideRemovals {
+    PartSet parts;          // parts not written
+    PartSet rels_parts;     // their relationship parts, not written either
+};
+
+// Parts reached from the deleted slides (the slides included) and not from the package
+// root, the presentation or a surviving slide, in the stored order of `entries`. Only
+// relationships without a TargetMode are followed.
+[[nodiscard]] SlideRemovals compute_slide_removals(const std::vector<std::string>& entries,
+                                                   const RelationshipGraph& graph,
+                                                   const std::vector<std::string>& targets,
+                                                   const std::vector<std::string>& survivors);
+
+// Drops the elements that refer to one of `ids` through a prefixed attribute (r:id,
+// r:embed, ...): hyperlinks to a deleted slide, custom-show entries and the like.
+[[nodiscard]] Result<ElementRemoval> drop_relationship_references(std::string_view xml, const RelationshipIdSet& ids);
+
+// The slide-id list without the entries of `deleted_ids`; with `ordered_ids`, the kept
+// entries in that order (entries not named there are dropped).
+[[nodiscard]] Result<std::string> rewrite_presentation_xml_for_slide_deletion(
+    std::string_view presentation_xml, const RelationshipIdSet& deleted_ids,
+    const std::optional<std::vector<std::string>>& ordered_ids);
+
+[[nodiscard]] Result<std::string> rewrite_relationships_for_slide_deletion(std::string_view rels_bytes,
+                                                                           const RelationshipIdSet& deleted_ids);
+
+// The presentation XML without the slide-id elements of `slide_ids` that remain outside the
+// slide-id list: the entries of the sections in the extension list.
+[[nodiscard]] Result<std::string> drop_section_entries(std::string_view presentation_xml,
+                                                       const std::set<std::string, std::less<>>& slide_ids);
+
+[[nodiscard]] Result<SlideDeleteSummary> delete_slides(std::string_view input, std::string_view output,
+                                                       const std::vector<std::string>& target_slide_parts,
+                                                       const std::optional<std::vector<std::string>>& ordered_survivor_parts);
+
+// delete_slides with one target and no survivor order.
+[[nodiscard]] Result<SlideDeleteSummary> delete_slide(std::string_view input, std::string_view output,
+                                                      std::string_view target_slide_part);
+
+}  // namespace velbrix

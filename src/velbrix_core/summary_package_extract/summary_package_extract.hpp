@@ -1,0 +1,62 @@
+#pragma once
+// The package manifest: every entry with its size, SHA-256 digest and kind; and the
+// presentation and slide summaries (texts, shapes, tables, notes, relationships).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/package_records.hpp"
+#include "velbrix_core/models/summary_records.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+
+namespace velbrix {
+
+// The kind of an entry by its name: the first matching row of the kind table.
+[[nodiscard]] PartKind part_kind_of(std::string_view name);
+
+// Opens the package at `path` and inspects it; `path` is reported as given.
+[[nodiscard]] Result<PackageManifest> inspect_package(std::string_view path);
+
+// One record per entry (directories included), sorted by name byte by byte. Each entry is
+// streamed through the digest, so memory stays at one copy buffer whatever the entry size.
+[[nodiscard]] Result<PackageManifest> inspect_archive(const PackageReader& reader, std::string_view path);
+
+// Whether any part of the manifest is a macro project.
+[[nodiscard]] bool has_vba(const PackageManifest& manifest);
+
+}  // namespace velbrix
+
+// ---- presentation and slide summaries --------------------------------------------------
+
+namespace velbrix {
+
+// Every slide in presentation order, with whether the package holds a macro project.
+[[nodiscard]] Result<PresentationSummary> summarize_presentation(std::string_view path);
+// The same with each slide rendered as JSON already, on the thread that summarised it: the
+// JSON text of the two is the same.
+[[nodiscard]] Result<RenderedPresentationSummary> summarize_presentation_rendered(std::string_view path);
+// The slide at a 0-based index; InvalidInput "slide index {} was not found" past the end.
+[[nodiscard]] Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index);
+// The summary of one slide part of an open package.
+[[nodiscard]] Result<SlideSummary> summarize_slide_part(const PackageReader& reader, std::string_view slide_part);
+
+// Whether an entry of the package is a macro project; Zip when an entry cannot be opened.
+[[nodiscard]] Result<bool> package_has_vba(const PackageReader& reader);
+
+// The text of every text element ("t" or "*:t") of a slide or notes part, CDATA sections
+// included, without leading and trailing white space; empty texts are left out. Invalid
+// UTF-8 reads as U+FFFD; malformed XML ends the list quietly.
+[[nodiscard]] std::vector<std::string> extract_text_runs(std::string_view bytes);
+
+// The texts of the slide's notes page; empty when it has none or the part is missing.
+[[nodiscard]] Result<std::vector<std::string>> read_notes(const PackageReader& reader, std::string_view slide_part,
+                                                          const std::vector<RelationshipSummary>& relationships);
+
+// The top-level shapes of the slide's shape tree; InvalidInput for groups nested too deep
+// (see summarize_shape_block).
+[[nodiscard]] Result<std::vector<ShapeSummary>> extract_shapes(std::string_view slide_bytes);
+
+}  // namespace velbrix

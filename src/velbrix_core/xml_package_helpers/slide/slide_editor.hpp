@@ -1,0 +1,140 @@
+#pragma once
+// The one path of every editing operation: open the input, locate a slide, read parts as
+// they stand (pending changes included), replace, add and remove parts, add relationships,
+// and commit the whole output in one pass under a copy policy.
+//
+//     auto editor = SlideEditor::open(input, output);        // output directories, input
+//     auto slide = editor->open_slide(SlideRef::at(index));     // part name and XML
+//     editor->put_part(slide->part, edited_xml);
+//     auto id = editor->add_relationship(slide->part, image_type, "ppt/media/image3.png");
+//     editor->add_part("ppt/media/image3.png", bytes, "image/png");
+//     auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
+//
+// The content types follow the parts at commit: a new part whose content type no Default
+// or Override already gives gets an Override, and a removed part takes its Override with
+// it. So every operation, whatever the producer of the package, writes a consistent one.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/package_records.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
+
+namespace velbrix {
+
+inline constexpr std::string_view content_types_part = "[Content_Types].xml";
+inline constexpr std::string_view presentation_part = "ppt/presentation.xml";
+inline constexpr std::string_view presentation_rels_part = "ppt/_rels/presentation.xml.rels";
+inline constexpr std::string_view relationships_content_type =
+    "application/vnd.openxmlformats-package.relationships+xml";
+
+// A slide addressed by its position in the slide order or by its part name.
+struct SlideRef {
+    std::optional<std::uint64_t> index;
+    std::string_view part;
+
+    [[nodiscard]] static SlideRef at(std::uint64_t slide_index) { return {slide_index, {}}; }
+    [[nodiscard]] static SlideRef named(std::string_view slide_part) { return {std::nullopt, slide_part}; }
+};
+
+// A located slide and its XML as read.
+struct OpenSlide {
+    std::string part;
+    std::string xml;
+};
+
+// The slide's part name among `slides` (the slide order): "slide index {} was not found" /
+// "slide part {} was not found".
+[[nodiscard]] Result<std::string> locate_slide_in(const std::vector<std::string>& slides, SlideRef ref);
+
+// The same over a package's slide order, for readers that edit nothing.
+[[nodiscard]] Result<std::string> locate_slide(const PackageReader& reader, SlideRef ref);
+
+class SlideEditor {
+public:
+    // Creates the output's parent directories, then opens the input.
+    [[nodiscard]] static Result<SlideEditor> open(std::string_view input, std::string_view output);
+    // As open, over an input opened elsewhere (or the failure to open it), whose failure is
+    // reported after the output's directories are made, as above.
+    [[nodiscard]] static Result<SlideEditor> open(Result<PackageReader> input, std::string_view output);
+
+    [[nodiscard]] const PackageReader& reader() const { return reader_; }
+    [[nodiscard]] const std::string& output() const { return output_; }
+
+    // The slide parts in presentation order (read on first use).
+    [[nodiscard]] Result<std::vector<std::string>> slides();
+    // The slide's part name: "slide index {} was not found" / "slide part {} was not found".
+    [[nodiscard]] Result<std::string> locate_slide(SlideRef ref);
+    // The located slide with its XML.
+    [[nodiscard]] Result<OpenSlide> open_slide(SlideRef ref);
+
+    // Whether the output will hold the part (exact name), pending changes included.
+    [[nodiscard]] bool has_part(std::string_view name) const;
+    // The part's bytes as they stand; the Zip "not found" error when there is none.
+    [[nodiscard]] Result<std::string> read_part(std::string_view name) const;
+    // The part's bytes as they stand, or nothing when there is no such part.
+    [[nodiscard]] Result<std::optional<std::string>> read_optional_part(std::string_view name) const;
+    // The relationships of a part as they stand (none without a relationship part).
+    [[nodiscard]] Result<std::vector<RelationshipSummary>> relationships(std::string_view source_part) const;
+    // The content type the package gives the part (Override, else Default of its extension).
+    [[nodiscard]] Result<std::optional<std::string>> content_type(std::string_view part_name);
+
+    // Replaces an existing part, or adds a relationship part or a part whose content type
+    // the package already gives.
+    void put_part(std::string name, std::string bytes);
+    // Replaces an existing part with content made while the output is written (see
+    // WriteRequest::made): the making overlaps the copying. Until then the part reads as the
+    // input has it.
+    void make_part(std::string name, ContentMaker make);
+    // Adds a new part with the content type it must have.
+    void add_part(std::string name, std::string bytes, std::string_view content_type);
+    // Drops a part, its relationship part and its content-type Override.
+    void remove_part(std::string_view name);
+
+    // A relationship from `source_part` to `target` (relative, as stored) with the next free
+    // id, the relationship part created when missing; returns the id.
+    [[nodiscard]] Result<std::string> add_relationship(std::string_view source_part, std::string_view type,
+                                                       std::string_view target);
+
+    // The first name numbered like `template_part` (ppt/media/image{n}.png) that is free in
+    // any letter case, with its relationship part free as well; reserved for this operation.
+    [[nodiscard]] std::string reserve_part_name(std::string_view template_part);
+    // Reserves exactly `name` when it and its relationship part are free in any letter case.
+    [[nodiscard]] bool reserve_name(std::string_view name);
+
+    // Makes sure a Default gives `extension` a content type (added when missing).
+    [[nodiscard]] Result<void> ensure_default(std::string_view extension, std::string_view content_type);
+
+    // Writes the output: every pending change, the content types in step, every other entry
+    // under `policy`. Returns the facts counted while writing.
+    [[nodiscard]] Result<PackageFacts> commit(CopyPolicy policy);
+
+private:
+    SlideEditor(PackageReader reader, std::string output);
+
+    [[nodiscard]] Result<std::string*> content_types_text();
+    [[nodiscard]] bool is_name_taken(std::string_view name) const;
+    [[nodiscard]] Result<void> sync_content_types();
+
+    PackageReader reader_;
+    std::string output_;
+    PartNameSet names_;  // every name the output will or may hold, reservations included
+    std::optional<std::vector<std::string>> slides_;
+    std::map<std::string, std::string, std::less<>> changed_;  // replaced or added parts
+    std::map<std::string, ContentMaker, std::less<>> made_;     // replaced while writing
+    std::vector<std::string> added_;                             // new names, in order
+    std::map<std::string, std::string, std::less<>> wanted_types_;  // new part -> content type
+    PartNameSet removed_;
+    std::optional<std::string> content_types_;
+    bool types_changed_ = false;
+};
+
+}  // namespace velbrix
