@@ -66,6 +66,13 @@ enum class Message : std::uint8_t {
     WorkbookSheetExternal,
     WorkbookCellInMerge,
     SharedStringsUnreadable,
+    // summaries
+    // text and the edit batch
+    // slide edits, shapes and media
+    // package, ZIP and XML
+    // slides, tables and workbooks
+    // Not a message: how many there are.
+    Count,
 };
 
 // A row's placeholders that echo a caller's value, one bit per 0-based argument position:
@@ -153,13 +160,18 @@ inline constexpr MessageRow message_table[] = {
      "cell {} lies inside the merged range {}, which shows only the value of its top-left cell {}"},
     {Message::SharedStringsUnreadable, ErrorKind::InvalidInput,
      "shared-string part {} cannot be read: it holds {} where sst and its si items are expected"},
+    // summaries
+    // text and the edit batch
+    // slide edits, shapes and media
+    // package, ZIP and XML
+    // slides, tables and workbooks
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
     std::size_t i = 0;
     for (const MessageRow& row : message_table)
         if (static_cast<std::size_t>(row.id) != i++) return false;
-    return i == static_cast<std::size_t>(Message::SharedStringsUnreadable) + 1;
+    return i == static_cast<std::size_t>(Message::Count);
 }
 static_assert(message_table_in_order(), "one row per message, in the order of the enumeration");
 
