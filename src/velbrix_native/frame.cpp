@@ -327,18 +327,74 @@ PyObject* raise_internal_fault(const char* what) {
 // ---------------------------------------------------------------------------------------
 // Registration
 
-int add_functions(PyObject* module, std::initializer_list<PyMethodDef*> defs) {
+namespace {
+
+constexpr const char* row_list_attribute = "_frame_rows";
+
+PyObject* text_of(std::string_view text) {
+    return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+}
+
+PyObject* truth(bool value) { return value ? Py_True : Py_False; }
+
+// (name, kind, accepts None, defaults to None)
+PyObject* param_entry(const ParamInfo& param) {
+    OwnedRef name(text_of(param.name));
+    OwnedRef kind(text_of(param.kind));
+    if (name.obj == nullptr || kind.obj == nullptr) return nullptr;
+    return PyTuple_Pack(4, name.obj, kind.obj, truth(param.accepts_none), truth(param.defaults_to_none));
+}
+
+// (name, result kind, (parameter entries...))
+PyObject* row_entry(const RowDef& def) {
+    OwnedRef params(PyTuple_New(static_cast<Py_ssize_t>(def.params.size())));
+    if (params.obj == nullptr) return nullptr;
+    for (std::size_t i = 0; i < def.params.size(); ++i) {
+        PyObject* entry = param_entry(def.params[i]);
+        if (entry == nullptr) return nullptr;
+        PyTuple_SET_ITEM(params.obj, static_cast<Py_ssize_t>(i), entry);
+    }
+    OwnedRef name(PyUnicode_FromString(def.method.ml_name));
+    OwnedRef result(text_of(def.result));
+    if (name.obj == nullptr || result.obj == nullptr) return nullptr;
+    return PyTuple_Pack(3, name.obj, result.obj, params.obj);
+}
+
+// The module's row list (a new reference), made empty on first use.
+PyObject* row_list(PyObject* module) {
+    if (PyObject_HasAttrString(module, row_list_attribute)) return PyObject_GetAttrString(module, row_list_attribute);
+    PyObject* list = PyList_New(0);
+    if (list == nullptr) return nullptr;
+    if (PyModule_AddObject(module, row_list_attribute, list) < 0) {
+        Py_DECREF(list);
+        return nullptr;
+    }
+    Py_INCREF(list);
+    return list;
+}
+
+int add_row(PyObject* rows, const RowDef& def) {
+    OwnedRef entry(row_entry(def));
+    return entry.obj == nullptr ? -1 : PyList_Append(rows, entry.obj);
+}
+
+}  // namespace
+
+int add_functions(PyObject* module, std::initializer_list<RowDef*> defs) {
     const char* name = PyModule_GetName(module);
     if (name == nullptr) return -1;
     OwnedRef module_name(PyUnicode_FromString(name));
     if (module_name.obj == nullptr) return -1;
-    for (PyMethodDef* def : defs) {
-        PyObject* function = PyCFunction_NewEx(def, nullptr, module_name.obj);
+    OwnedRef rows(row_list(module));
+    if (rows.obj == nullptr) return -1;
+    for (RowDef* def : defs) {
+        PyObject* function = PyCFunction_NewEx(&def->method, nullptr, module_name.obj);
         if (function == nullptr) return -1;
-        if (PyModule_AddObject(module, def->ml_name, function) < 0) {
+        if (PyModule_AddObject(module, def->method.ml_name, function) < 0) {
             Py_DECREF(function);
             return -1;
         }
+        if (add_row(rows.obj, *def) < 0) return -1;
     }
     return 0;
 }

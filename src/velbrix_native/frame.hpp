@@ -20,6 +20,10 @@
 // The output of an editing call takes its place only after the result was rendered: the
 // call runs inside an OutputCommit, so it either returns with its output in place or raises
 // with nothing changed.
+//
+// The module also lists what its rows say, in registration order, under the hidden attribute
+// `_frame_rows`: each function's name, result kind and parameters with their kinds. The type
+// stub velbrix_native.pyi is generated from that list (tools/generate_stub.py).
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
@@ -142,9 +146,13 @@ template <class T>
 // after every argument converted (only JSON text does work there, so a wrong type in a
 // later argument is reported before a JSON failure in an earlier one).
 
-template <class T, auto Convert>
+// Each caster names its parameter kind ("text", "unsigned", ...) for the row list, and
+// whether None is accepted.
+template <class T, auto Convert, fixed_string Kind>
 struct DirectCaster {
     using Staged = T;
+    static constexpr std::string_view kind = Kind.view();
+    static constexpr bool accepts_none = false;
     static Converted<T> convert(PyObject* obj) noexcept { return Convert(obj); }
     static Converted<T> finish(Staged&& staged) noexcept { return std::move(staged); }
 };
@@ -153,23 +161,26 @@ template <class T>
 struct Caster;
 
 template <>
-struct Caster<std::string_view> : DirectCaster<std::string_view, convert_text> {};
+struct Caster<std::string_view> : DirectCaster<std::string_view, convert_text, "text"> {};
 template <>
-struct Caster<std::uint64_t> : DirectCaster<std::uint64_t, convert_unsigned> {};
+struct Caster<std::uint64_t> : DirectCaster<std::uint64_t, convert_unsigned, "unsigned"> {};
 template <>
-struct Caster<std::int64_t> : DirectCaster<std::int64_t, convert_signed> {};
+struct Caster<std::int64_t> : DirectCaster<std::int64_t, convert_signed, "signed"> {};
 template <>
-struct Caster<ByteView> : DirectCaster<ByteView, convert_bytes> {};
+struct Caster<ByteView> : DirectCaster<ByteView, convert_bytes, "bytes"> {};
 template <>
-struct Caster<std::vector<std::string>> : DirectCaster<std::vector<std::string>, convert_text_list> {};
+struct Caster<std::vector<std::string>> : DirectCaster<std::vector<std::string>, convert_text_list, "text list"> {};
 template <>
-struct Caster<std::vector<std::uint64_t>> : DirectCaster<std::vector<std::uint64_t>, convert_index_list> {};
+struct Caster<std::vector<std::uint64_t>>
+    : DirectCaster<std::vector<std::uint64_t>, convert_index_list, "index list"> {};
 
 // None, or an omitted "=None" parameter (nullptr), is the empty optional.
 template <class T>
 struct Caster<std::optional<T>> {
     static_assert(std::is_same_v<typename Caster<T>::Staged, T>, "no optional JSON text");
     using Staged = std::optional<T>;
+    static constexpr std::string_view kind = Caster<T>::kind;
+    static constexpr bool accepts_none = true;
     static Converted<Staged> convert(PyObject* obj) noexcept {
         if (obj == nullptr || obj == Py_None) return Staged{};
         auto value = Caster<T>::convert(obj);
@@ -182,6 +193,8 @@ struct Caster<std::optional<T>> {
 template <class T>
 struct Caster<JsonArg<T>> {
     using Staged = std::string_view;
+    static constexpr std::string_view kind = "json";
+    static constexpr bool accepts_none = false;
     static Converted<Staged> convert(PyObject* obj) noexcept { return convert_text(obj); }
     static Converted<JsonArg<T>> finish(Staged&& text) noexcept {
         try {
@@ -215,8 +228,25 @@ void raise_argument_error(std::string_view param, const ArgError& error);
 [[nodiscard]] PyObject* bytes_result(const ByteBuffer& buffer);
 [[nodiscard]] PyObject* raise_internal_fault(const char* what);
 
-// Adds the functions to the module one at a time; -1 with the exception pending on failure.
-[[nodiscard]] int add_functions(PyObject* module, std::initializer_list<PyMethodDef*> defs);
+// What a row says about one parameter.
+struct ParamInfo {
+    std::string_view name;
+    std::string_view kind;  // the caster's kind
+    bool accepts_none;      // a std::optional
+    bool defaults_to_none;  // declared "name=None"
+};
+
+// A row's method definition with what the row says about its parameters and result
+// ("json" text or "bytes").
+struct RowDef {
+    PyMethodDef method;
+    std::string_view result;
+    std::span<const ParamInfo> params;
+};
+
+// Adds the functions to the module one at a time, each also to the module's row list;
+// -1 with the exception pending on failure.
+[[nodiscard]] int add_functions(PyObject* module, std::initializer_list<RowDef*> defs);
 
 // Runs `body`, turning any C++ exception into a Python one: never a crash.
 template <class F>
@@ -263,6 +293,9 @@ inline constexpr bool is_optional_v = false;
 template <class T>
 inline constexpr bool is_optional_v<std::optional<T>> = true;
 
+template <class R>
+inline constexpr std::string_view result_kind = std::is_same_v<R, Result<ByteBuffer>> ? "bytes" : "json";
+
 // ---------------------------------------------------------------------------------------
 // The row
 
@@ -273,9 +306,16 @@ struct Frame {
     static constexpr std::size_t arity = sizeof...(Params);
     static_assert(arity == Sig::arity, "a frame names every parameter of its operation, in order");
 
+    template <std::size_t I>
+    using Param = std::tuple_element_t<I, Args>;
+
     static constexpr std::array<std::string_view, arity> names{declared_name(Params.view())...};
     static constexpr std::array<bool, arity> optional{declared_optional(Params.view())...};
     static constexpr auto signature = make_text_signature<Name, Params...>();
+    static constexpr auto param_infos = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<ParamInfo, arity>{
+            ParamInfo{names[I], Caster<Param<I>>::kind, Caster<Param<I>>::accepts_none, optional[I]}...};
+    }(std::make_index_sequence<arity>{});
 
     static consteval bool defaults_are_optional_and_last() {
         return []<std::size_t... I>(std::index_sequence<I...>) {
@@ -306,19 +346,16 @@ struct Frame {
         });
     }
 
-    static PyMethodDef make_def() {
+    static PyMethodDef make_method() {
         if constexpr (arity == 0)
             return {Name.text, &call_without_arguments, METH_NOARGS, signature.data()};
         else
             return {Name.text, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&call)),
                     METH_FASTCALL | METH_KEYWORDS, signature.data()};
     }
-    static inline PyMethodDef def = make_def();
+    static inline RowDef def = {make_method(), result_kind<typename Sig::result>, param_infos};
 
 private:
-    template <std::size_t I>
-    using Param = std::tuple_element_t<I, Args>;
-
     template <std::size_t... I>
     static PyObject* invoke(const std::array<PyObject*, arity>& bound, std::index_sequence<I...>) {
         std::tuple<std::optional<typename Caster<Param<I>>::Staged>...> staged;
