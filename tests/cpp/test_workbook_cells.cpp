@@ -529,6 +529,8 @@ TEST(WorkbookPart, RequestsFullCalculation) {
          "<workbook><sheets><sheet/></sheets><calcPr fullCalcOnLoad=\"1\"/></workbook>"},
         {"<workbook><extLst><ext><oleSize/></ext></extLst></workbook>",
          "<workbook><calcPr fullCalcOnLoad=\"1\"/><extLst><ext><oleSize/></ext></extLst></workbook>"},
+        {"<workbook><definedNames/><mc:AlternateContent/><webPublishing/></workbook>",
+         "<workbook><definedNames/><mc:AlternateContent/><calcPr fullCalcOnLoad=\"1\"/><webPublishing/></workbook>"},
     };
     for (const Case& c : cases) {
         auto result = request_full_calculation(c.input);

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "velbrix_core/package_mutation_slides/slide_list.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
@@ -77,11 +78,11 @@ std::map<std::string, std::string, std::less<>> slide_relationship_map(std::stri
 }
 
 Result<void> check_targets(const std::vector<std::string>& targets) {
-    if (targets.empty()) return invalid_input("no target slide parts specified for deletion");
+    if (targets.empty()) return failure(Message::DeletionTargetsRequired);
     PartSet seen;
     for (const std::string& target : targets) {
         if (!seen.insert(target).second)
-            return invalid_input(fill("duplicate target slide part specified for deletion: {}", {echoed(target)}));
+            return failure(Message::DeletionTargetRepeated, {target});
     }
     return {};
 }
@@ -89,10 +90,10 @@ Result<void> check_targets(const std::vector<std::string>& targets) {
 Result<void> check_targets_are_slides(const std::vector<std::string>& targets, const std::vector<std::string>& slides) {
     for (const std::string& target : targets) {
         if (std::ranges::find(slides, target) == slides.end())
-            return invalid_input(fill("target slide part {} was not found in the presentation", {echoed(target)}));
+            return failure(Message::DeletionTargetNotFound, {target});
     }
     if (targets.size() == slides.size())
-        return invalid_input("cannot delete all slides; presentation must contain at least one slide");
+        return failure(Message::DeletionOfEverySlide);
     return {};
 }
 
@@ -102,18 +103,17 @@ Result<std::vector<std::string>> ordered_survivor_ids(const std::vector<std::str
                                                       const PartSet& targets,
                                                       const std::map<std::string, std::string, std::less<>>& ids) {
     if (ordered.size() != survivors.size())
-        return invalid_input(fill("ordered survivor parts count ({}) does not match surviving slides count ({})",
-                                  {dec(ordered.size()), dec(survivors.size())}));
+        return failure(Message::SurvivorCountMismatch, {dec(ordered.size()), dec(survivors.size())});
     std::vector<std::string> out;
     PartSet seen;
     for (const std::string& part : ordered) {
         if (targets.contains(part))
-            return invalid_input(fill("deleted slide part {} cannot be included in ordered survivors", {echoed(part)}));
+            return failure(Message::SurvivorDeleted, {part});
         if (!seen.insert(part).second)
-            return invalid_input(fill("duplicate survivor slide part in ordered survivors: {}", {echoed(part)}));
+            return failure(Message::SurvivorRepeated, {part});
         const auto id = ids.find(part);
         if (id == ids.end())
-            return invalid_input(fill("survivor slide part {} was not found in the presentation", {echoed(part)}));
+            return failure(Message::SurvivorNotFound, {part});
         out.push_back(id->second);
     }
     return out;
@@ -283,7 +283,7 @@ Result<ResolvedDeletion> resolve_deletion(const PackageReader& reader, const std
     for (const std::string& target : targets) {
         const auto id = slide_ids.find(target);
         if (id == slide_ids.end())
-            return invalid_input(fill("presentation relationship for slide part {} was not found", {target}));
+            return failure(Message::SlideRelationshipNotFound, {target});
         resolved.deleted_ids.insert(id->second);
     }
     if (ordered_survivor_parts) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "velbrix_core/package_mutation_slides/slide_list.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
@@ -34,17 +35,17 @@ constexpr CopyPolicyRow copy_policies[] = {
 // The missing-part message and the fallback content type of each copied kind; embedded
 // objects named *.bin also get the Default of that extension.
 struct CopiedKind {
-    std::string_view missing;
+    Message missing;
     std::optional<std::string_view> default_content_type;
     bool bin_default = false;
 };
-constexpr CopiedKind chart_kind{"chart part {} was not found",
+constexpr CopiedKind chart_kind{Message::ChartPartNotFound,
                                 "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"};
-constexpr CopiedKind notes_kind{"notes slide part {} was not found",
+constexpr CopiedKind notes_kind{Message::NotesPartNotFound,
                                 "application/vnd.openxmlformats-officedocument.presentationml.notesSlide+xml"};
-constexpr CopiedKind comment_kind{"comment part {} was not found",
+constexpr CopiedKind comment_kind{Message::CommentPartNotFound,
                                   "application/vnd.openxmlformats-officedocument.presentationml.comments+xml"};
-constexpr CopiedKind object_kind{"OLE part {} was not found", std::nullopt, true};
+constexpr CopiedKind object_kind{Message::OlePartNotFound, std::nullopt, true};
 
 // Content types a copied chart dependency gets by its relationship type, first match.
 struct StyleOverride {
@@ -90,7 +91,7 @@ Result<void> add_copy(Duplication& d, std::string_view source, std::string copy,
 Result<std::string> read_dependency(const Duplication& d, std::string_view part, const CopiedKind& kind) {
     auto bytes = d.editor.read_optional_part(part);
     if (!bytes) return pass(bytes);
-    if (!*bytes) return invalid_input(fill(kind.missing, {part}));
+    if (!*bytes) return failure(kind.missing, {part});
     return std::move(**bytes);
 }
 
@@ -196,8 +197,7 @@ Result<std::optional<std::string>> copy_dependency(Duplication& d, CopyRule rule
 Result<void> check_copy_policies(const std::vector<RelationshipSummary>& rels) {
     for (const RelationshipSummary& rel : rels) {
         if (is_external_relationship(rel) || copy_rule_of(rel.relationship_type)) continue;
-        return invalid_input(fill("cannot duplicate slide relationship type {} without an explicit copy policy",
-                                  {rel.relationship_type}));
+        return failure(Message::SlideRelationshipWithoutCopyPolicy, {rel.relationship_type});
     }
     return {};
 }
@@ -235,7 +235,7 @@ Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view
     auto slides = editor->slides();
     if (!slides) return pass(slides);
     if (std::ranges::find(*slides, source_slide_part) == slides->end())
-        return invalid_input(fill("source slide part {} was not found in the presentation", {echoed(source_slide_part)}));
+        return failure(Message::SourceSlideNotFound, {source_slide_part});
     auto slide_bytes = editor->read_part(source_slide_part);
     if (!slide_bytes) return pass(slide_bytes);
     auto rels_text = read_archive_text(editor->reader(), relationship_part_name(source_slide_part));
@@ -244,7 +244,7 @@ Result<SlideAddSummary> duplicate_slide(std::string_view input, std::string_view
     const std::vector<RelationshipSummary> rels = parse_relationships(source_rels);
     auto layout_target = first_layout_target(rels);
     if (!layout_target)
-        return invalid_input(fill("source slide part {} has no slide layout relationship", {echoed(source_slide_part)}));
+        return failure(Message::SourceSlideWithoutLayout, {source_slide_part});
     if (auto allowed = check_copy_policies(rels); !allowed) return pass(allowed);
 
     auto new_slide = reserve_new_slide_part(*editor);

@@ -209,13 +209,13 @@ Result<SlideIdReorder> reorder_slide_ids(std::string_view presentation_xml, cons
     bool moved = false;
     auto arrange = [&](const std::vector<SlideIdElement>& elements) -> Result<std::string> {
         if (order.size() != elements.size())
-            return invalid_input(fill("slide order has {} entries for {} slides", {dec(order.size()), dec(elements.size())}));
+            return failure(Message::SlideOrderLengthMismatch, {dec(order.size()), dec(elements.size())});
         std::vector<bool> seen(elements.size(), false);
         std::string out;
         for (std::size_t k = 0; k < order.size(); ++k) {
             const std::uint64_t from = order[k];
-            if (from >= elements.size()) return invalid_input(fill("slide order index {} was not found", {dec(from)}));
-            if (seen[from]) return invalid_input(fill("slide order index {} is duplicated", {dec(from)}));
+            if (from >= elements.size()) return failure(Message::SlideOrderIndexNotFound, {dec(from)});
+            if (seen[from]) return failure(Message::SlideOrderIndexRepeated, {dec(from)});
             seen[from] = true;
             moved = moved || from != k;
             out += elements[from].xml;
@@ -224,8 +224,8 @@ Result<SlideIdReorder> reorder_slide_ids(std::string_view presentation_xml, cons
     };
     auto rewritten = rewrite_slide_id_list(presentation_xml, arrange);
     if (!rewritten) return pass(rewritten);
-    if (rewritten->ended_inside_element) return text_decode_error("unexpected EOF while reading slide id");
-    if (!rewritten->list_found) return text_decode_error("presentation has no slide id list");
+    if (rewritten->ended_inside_element) return failure(Message::SlideIdUnterminated);
+    if (!rewritten->list_found) return failure(Message::SlideIdListMissing);
     if (!moved) return SlideIdReorder{std::string(presentation_xml), 0};
     return SlideIdReorder{std::move(rewritten->xml), 1};
 }
@@ -328,7 +328,7 @@ Result<std::string> first_slide_layout_target(const PackageReader& reader, const
             if (rel.relationship_type.ends_with("/slideLayout")) return rel.target;
         }
     }
-    return text_decode_error("no slide layout relationship found");
+    return failure(Message::SlideLayoutRelationshipMissing);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ Result<MergePlan> plan_merge(const TableInspection& table, MergeKind kind, const
     MergePlan plan{kind, range, {}, {}};
     for (const CellRange& region : merged_regions(table)) {
         if (!overlaps(region, range) || contains(range, region)) continue;
-        if (kind == MergeKind::Merge) return invalid_input("table merge range cuts through merged cells");
+        if (kind == MergeKind::Merge) return failure(Message::TableMergeCutsMerge);
         plan.split_regions.push_back(region);
     }
     return plan;
@@ -171,9 +171,9 @@ Result<SlideEdit> set_table_cell_merge_in_slide(std::string_view slide_xml, std:
                                                 std::uint64_t row_min, std::uint64_t row_max, std::uint64_t col_min,
                                                 std::uint64_t col_max, std::string_view kind,
                                                 const std::vector<std::string>& paragraphs) {
-    if (row_min > row_max || col_min > col_max) return invalid_input("table merge range is invalid");
+    if (row_min > row_max || col_min > col_max) return failure(Message::TableMergeRangeInvalid);
     const auto named = std::ranges::find(merge_kinds, kind, &MergeKindName::name);
-    if (named == std::end(merge_kinds)) return invalid_input(fill("unknown table cell merge edit: {}", {echoed(kind)}));
+    if (named == std::end(merge_kinds)) return failure(Message::TableMergeKindUnknown, {kind});
     auto table = inspect_slide_table(slide_xml, table_index);
     if (!table) {
         if (table.error().kind == ErrorKind::InvalidInput) return SlideEdit{std::string(slide_xml), 0};
@@ -192,7 +192,7 @@ Result<SlideEdit> set_table_style_flags_in_slide(std::string_view slide_xml, std
                                                  const std::map<std::string, bool, std::less<>>& flags) {
     for (const auto& [name, value] : flags)
         if (std::ranges::find(style_flags, name) == std::end(style_flags))
-            return invalid_input(fill("unsupported table style flag: {}", {echoed(name)}));
+            return failure(Message::TableStyleFlagUnsupported, {name});
     std::vector<OptionalAttribute> attributes;
     for (std::string_view name : style_flags) {
         const auto flag = flags.find(name);

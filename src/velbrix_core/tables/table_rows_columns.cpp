@@ -177,7 +177,7 @@ struct DeleteEdit {
 Result<void> check_row_insert(const TableInspection& table, std::uint64_t r) {
     if (r > table.row_count) return failure(Message::TableRowOutOfRange, {dec(r), dec(table.row_count)});
     if (auto size = check_table_size(table.row_count + 1, table.column_count); !size) return size;
-    const auto refuse = [&] { return invalid_input(fill("cannot insert row {} through merged cells", {dec(r)})); };
+    const auto refuse = [&] { return failure(Message::TableRowInsertThroughMerge, {dec(r)}); };
     if (r < table.cells.size())
         for (const CellMergeFlags& f : table.cells[r])
             if (f.v_merge) return refuse();
@@ -188,11 +188,11 @@ Result<void> check_row_insert(const TableInspection& table, std::uint64_t r) {
 }
 
 Result<void> check_row_delete(const TableInspection& table, std::uint64_t r) {
-    if (table.row_count < 2) return invalid_input("cannot delete the only row of a table");
+    if (table.row_count < 2) return failure(Message::TableOnlyRowDeleted);
     if (r >= table.row_count) return failure(Message::TableRowOutOfRange, {dec(r), dec(table.row_count)});
     if (r < table.cells.size())
         for (const CellMergeFlags& f : table.cells[r])
-            if (has_merge(f)) return invalid_input(fill("cannot delete row {} because it contains merged cells", {dec(r)}));
+            if (has_merge(f)) return failure(Message::TableRowDeleteThroughMerge, {dec(r)});
     return {};
 }
 
@@ -203,19 +203,18 @@ Result<void> check_column_insert(const TableInspection& table, std::uint64_t c) 
         for (std::uint64_t k = 0; k < row.size(); ++k) {
             const CellMergeFlags& f = row[k];
             if ((f.grid_span > 1 && k < c && c < k + f.grid_span) || (k == c && f.h_merge))
-                return invalid_input(fill("cannot insert column {} through merged cells", {dec(c)}));
+                return failure(Message::TableColumnInsertThroughMerge, {dec(c)});
         }
     }
     return {};
 }
 
 Result<void> check_column_delete(const TableInspection& table, std::uint64_t c) {
-    if (table.column_count < 2) return invalid_input("cannot delete the only column of a table");
+    if (table.column_count < 2) return failure(Message::TableOnlyColumnDeleted);
     if (c >= table.column_count) return failure(Message::TableColumnOutOfRange, {dec(c), dec(table.column_count)});
     for (std::uint64_t r = 0; r < table.cells.size(); ++r)
         if (c < table.cells[r].size() && has_merge(table.cells[r][c]))
-            return invalid_input(
-                fill("cannot delete column {} because it contains merged cells at row {}", {dec(c), dec(r)}));
+            return failure(Message::TableColumnDeleteThroughMerge, {dec(c), dec(r)});
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix {
 
@@ -76,9 +77,9 @@ Result<CellUpdateSet> collect_cell_updates(const WorkbookCellUpdates& updates) {
     std::map<CellPosition, bool> emptied;
     for (const WorkbookCellUpdate& update : updates) {
         const auto position = parse_cell_reference(update.reference);
-        if (!position) return invalid_input(fill("invalid cell reference: {}", {echoed(update.reference)}));
+        if (!position) return failure(Message::CellReferenceInvalid, {update.reference});
         if (update.value.kind == WorkbookCellKind::Number && !is_finite_decimal(update.value.text)) {
-            return invalid_input(fill("cell {} value is not a finite number: {}", {update.reference, echoed(update.value.text)}));
+            return failure(Message::CellNumberNotFinite, {update.reference, update.value.text});
         }
         if (update.value.kind == WorkbookCellKind::Empty) {
             values.erase(*position);

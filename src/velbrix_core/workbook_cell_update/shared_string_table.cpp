@@ -139,7 +139,7 @@ Result<SharedStringTable> SharedStringTable::parse(std::string_view part_name, s
             while (true) {
                 auto inner = reader.next();
                 if (!inner) return pass(inner);
-                if (inner->kind == EventKind::Eof) return xml_error("unexpected end of input inside si");
+                if (inner->kind == EventKind::Eof) return failure(Message::SharedStringItemUnterminated);
                 if (!si.on(*inner)) break;
             }
         }

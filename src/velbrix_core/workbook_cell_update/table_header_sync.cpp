@@ -5,6 +5,7 @@
 #include "velbrix_core/base/utf8_text.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 #include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/workbook_cell_update/span_copier.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
@@ -73,7 +74,7 @@ const WorkbookCellValue* pending_value_at(const CellUpdateSet& updates, CellPosi
         const CellPosition cell{layout.first->row, layout.first->column + static_cast<std::uint32_t>(i)};
         const WorkbookCellValue* value = pending_value_at(updates, cell);
         if (updates.empties(cell) || (value && value->kind != WorkbookCellKind::String)) {
-            return invalid_input(fill("cell {} is a header of table {} and must hold text", {cell_reference(cell), layout.name}));
+            return failure(Message::TableHeaderNotText, {cell_reference(cell), layout.name});
         }
         if (value == nullptr) continue;
         std::string name = encode_spreadsheet_text(value->text, TextPlace::Attribute);
@@ -84,8 +85,7 @@ const WorkbookCellValue* pending_value_at(const CellUpdateSet& updates, CellPosi
         for (std::size_t j = 0; j < names.size(); ++j) {
             if (i == j || !changed[i] || !equals_ignoring_ascii_case(names[i], names[j])) continue;
             const CellPosition cell{layout.first->row, layout.first->column + static_cast<std::uint32_t>(i)};
-            return invalid_input(fill("cell {} would give table {} two columns named {}",
-                                      {cell_reference(cell), layout.name, echoed(names[i])}));
+            return failure(Message::TableHeaderRepeated, {cell_reference(cell), layout.name, names[i]});
         }
     }
     return names;

@@ -41,21 +41,21 @@ std::optional<std::string> part_of_type(const PackageReader& reader, std::string
     auto package_rels = read_relationships(reader, "");
     if (!package_rels) return pass(package_rels);
     const auto office = relationships_by_type(*package_rels, {"/officeDocument"});
-    if (office.empty()) return invalid_input("workbook part is missing");
+    if (office.empty()) return failure(Message::WorkbookPartMissing);
     parts.workbook = resolve_target("", office.front().target);
     auto workbook_xml = read_archive_bytes(reader, parts.workbook);
     if (!workbook_xml) return pass(workbook_xml);
-    if (!*workbook_xml) return invalid_input("workbook part is missing");
+    if (!*workbook_xml) return failure(Message::WorkbookPartMissing);
     parts.workbook_xml = std::move(**workbook_xml);
 
     auto sheet_id = find_sheet_relationship_id(parts.workbook_xml, sheet_name);
     if (!sheet_id) return pass(sheet_id);
-    if (!*sheet_id) return invalid_input(fill("sheet {} was not found", {echoed(sheet_name)}));
+    if (!*sheet_id) return failure(Message::SheetNotFound, {sheet_name});
     auto rels = read_relationships(reader, parts.workbook);
     if (!rels) return pass(rels);
     const auto sheet_rel = std::find_if(rels->begin(), rels->end(),
                                         [&](const RelationshipSummary& r) { return r.id == **sheet_id; });
-    if (sheet_rel == rels->end()) return invalid_input(fill("sheet {} relationship is missing", {echoed(sheet_name)}));
+    if (sheet_rel == rels->end()) return failure(Message::SheetRelationshipMissing, {sheet_name});
     if (is_external_relationship(*sheet_rel)) return failure(Message::WorkbookSheetExternal, {sheet_name, sheet_rel->target});
     parts.worksheet = resolve_target(parts.workbook, sheet_rel->target);
     parts.shared_strings = part_of_type(reader, parts.workbook, *rels, "/sharedStrings");
@@ -119,7 +119,7 @@ Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_n
     if (!parts) return pass(parts);
     auto worksheet_xml = read_archive_bytes(*reader, parts->worksheet);
     if (!worksheet_xml) return pass(worksheet_xml);
-    if (!*worksheet_xml) return invalid_input(fill("sheet part {} is missing", {parts->worksheet}));
+    if (!*worksheet_xml) return failure(Message::SheetPartMissing, {parts->worksheet});
 
     WriteRequest request{*reader, {}, {}, {}, {}, CopyPolicy::InMemoryCopy};
     auto tables = sync_table_headers(*reader, parts->worksheet, *updates);

@@ -1,10 +1,9 @@
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
 
-#include <algorithm>
-
 #include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/workbook_cell_update/span_copier.hpp"
+#include "velbrix_core/xml_package_helpers/xml/child_order.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
@@ -12,12 +11,6 @@ namespace velbrix {
 namespace {
 
 using xml::EventKind;
-
-// The children of a workbook that follow calcPr (CT_Workbook).
-constexpr std::string_view workbook_children_after_calc[] = {
-    "oleSize",      "customWorkbookViews", "pivotCaches",       "smartTagPr", "smartTagTypes",
-    "webPublishing", "fileRecoveryPr",     "webPublishObjects", "extLst",
-};
 
 constexpr std::string_view full_calculation = "fullCalcOnLoad";
 
@@ -71,9 +64,7 @@ Result<std::optional<std::string>> request_full_calculation(std::string_view wor
             writer.write_raw(with_raw_attributes(*event, {}, {{std::string(full_calculation), "1"}}));
             break;
         }
-        const bool after_calc = root_child && std::find(std::begin(workbook_children_after_calc),
-                                                        std::end(workbook_children_after_calc),
-                                                        xml::local_name(event->name)) != std::end(workbook_children_after_calc);
+        const bool after_calc = root_child && is_insert_point(*event, "workbook", "calcPr");
         const bool root_end = event->kind == EventKind::End && reader.depth() == 0;
         if (after_calc || root_end) {
             copy.copy_before(*event);

@@ -52,7 +52,7 @@ struct CellContent {
     while (true) {
         auto event = reader.next();
         if (!event) return pass(event);
-        if (event->kind == EventKind::Eof) return xml_error("unexpected end of input inside a cell");
+        if (event->kind == EventKind::Eof) return failure(Message::WorksheetCellUnterminated);
         if (event->is_tag_open() && depth == 1 && xml::local_name(event->name) == "f") content.has_formula = true;
         if (event->kind == EventKind::Start) ++depth;
         if (event->kind == EventKind::End && --depth == 0) {
@@ -101,8 +101,8 @@ Result<WorksheetRewrite> WorksheetCellRewriter::rewrite() {
         if (event->kind == EventKind::Eof) break;
         if (auto done = on(*event); !done) return pass(done);
     }
-    if (place_ == Place::InSheetData || place_ == Place::InRow) return xml_error("unexpected end of input inside sheetData");
-    if (next_ < updates_.values.size()) return invalid_input("worksheet has no sheetData");
+    if (place_ == Place::InSheetData || place_ == Place::InRow) return failure(Message::SheetDataUnterminated);
+    if (next_ < updates_.values.size()) return failure(Message::SheetDataMissing);
     copy_.finish();
     result_.xml = writer_.take();
     return std::move(result_);
@@ -216,7 +216,7 @@ Result<void> WorksheetCellRewriter::on_row(const xml::Event& e) {
     const auto index = attribute_named(e, "r");
     // A row without r follows the one before it.
     const auto row = index ? parse_u32(*index) : std::optional<std::uint32_t>(row_ + 1);
-    if (!row) return invalid_input("worksheet row has no index");
+    if (!row) return failure(Message::WorksheetRowWithoutIndex);
     copy_.copy_before(e);
     write_rows_before(*row);
     row_ = *row;
@@ -260,8 +260,8 @@ Result<void> WorksheetCellRewriter::on_cell(const xml::Event& e) {
     // A cell without r follows the one before it in its row.
     const auto position = reference ? parse_cell_reference(*reference)
                                     : std::optional<CellPosition>(CellPosition{row_, last_column_ + 1});
-    if (!position) return invalid_input("worksheet cell has no reference");
-    if (position->row != row_) return invalid_input("worksheet cell reference is outside its row");
+    if (!position) return failure(Message::WorksheetCellWithoutReference);
+    if (position->row != row_) return failure(Message::WorksheetCellOutsideRow);
     copy_.copy_before(e);
     write_cells_in_row(row_, position->column);
     last_column_ = position->column;
@@ -285,7 +285,7 @@ Result<void> WorksheetCellRewriter::on_cell(const xml::Event& e) {
     if (e.kind == EventKind::Start) {
         auto content = read_cell_content(reader_);
         if (!content) return pass(content);
-        if (content->has_formula) return invalid_input("worksheet cell to update holds a formula");
+        if (content->has_formula) return failure(Message::WorksheetCellHoldsFormula);
         copy_.drop_through(content->end);
     }
     std::vector<xml::Attribute> kept;

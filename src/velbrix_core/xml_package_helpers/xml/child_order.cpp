@@ -37,6 +37,10 @@ const ChildOrder child_orders[] = {
     {"presentation", {"sldMasterIdLst", "notesMasterIdLst", "handoutMasterIdLst", "sldIdLst", "sldSz", "notesSz",
                       "smartTags", "embeddedFontLst", "custShowLst", "photoAlbum", "custDataLst", "kinsoku",
                       "defaultTextStyle", "modifyVerifier", "extLst"}},
+    {"workbook", {"fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews", "sheets",
+                  "functionGroups", "externalReferences", "definedNames", "calcPr", "oleSize", "customWorkbookViews",
+                  "pivotCaches", "smartTagPr", "smartTagTypes", "webPublishing", "fileRecoveryPr",
+                  "webPublishObjects", "extLst"}},
 };
 
 bool slot_holds(std::string_view slot, std::string_view child) {
