@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
+#include "velbrix_core/summary_shape_extract/shape_summary.hpp"
 #include "xml_test_support.hpp"
 
 using namespace velbrix;

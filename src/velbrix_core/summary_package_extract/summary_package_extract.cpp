@@ -15,7 +15,7 @@
 #include <unordered_map>
 
 #include "velbrix_core/parallel/parallel_work.hpp"
-#include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
+#include "velbrix_core/summary_shape_extract/shape_summary.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/zip/direct_part_reader.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"

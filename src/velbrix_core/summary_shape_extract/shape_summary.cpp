@@ -1,4 +1,4 @@
-#include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
+#include "velbrix_core/summary_shape_extract/shape_summary.hpp"
 
 #include <algorithm>
 #include <array>
