@@ -15,7 +15,9 @@
 #include <unordered_map>
 
 #include "velbrix_core/parallel/parallel_work.hpp"
+#include "velbrix_core/summary_shape_extract/paragraph_pass.hpp"
 #include "velbrix_core/summary_shape_extract/shape_summary.hpp"
+#include "velbrix_core/summary_shape_extract/table_summary.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/zip/direct_part_reader.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
