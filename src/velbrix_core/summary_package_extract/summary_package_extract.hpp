@@ -35,8 +35,8 @@ namespace velbrix {
 
 // Every slide in presentation order, with whether the package holds a macro project.
 [[nodiscard]] Result<PresentationSummary> summarize_presentation(std::string_view path);
-// The same with each slide rendered as JSON already, on the thread that summarised it: the
-// JSON text of the two is the same.
+// The same with each slide rendered as JSON together with its summary: the JSON text of the
+// two is the same.
 [[nodiscard]] Result<RenderedPresentationSummary> summarize_presentation_rendered(std::string_view path);
 // The slide at a 0-based index; InvalidInput "slide index {} was not found" past the end.
 [[nodiscard]] Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index);
