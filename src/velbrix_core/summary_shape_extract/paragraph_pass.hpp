@@ -1,6 +1,6 @@
 #pragma once
-// Paragraph scans of many shape blocks of one text taken from one pass of the tokenizer over
-// the whole text.
+// One pass of the tokenizer over a slide's text serving the paragraph scans of many of its
+// blocks.
 
 #include <cstddef>
 #include <memory>

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "velbrix_core/base/utf8_text.hpp"
 #include "velbrix_core/models/summary_records.hpp"
 #include "velbrix_core/summary_shape_extract/paragraphs.hpp"
-#include "velbrix_core/base/utf8_text.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
@@ -245,9 +245,6 @@ private:
     std::vector<std::vector<std::optional<std::string>>> paragraph_values_;
     std::vector<std::optional<std::string>> run_values_;
 };
-
-// Streams the block; an XML error or the end of input ends the scan with what was found.
-[[nodiscard]] ParagraphScan scan_paragraphs(std::string_view block, std::span<const RunPropertySpec> specs);
 
 // A shape scan's paragraphs and runs, put into the shape's summary.
 void apply_paragraphs(ParagraphScan scan, ShapeSummary& s);

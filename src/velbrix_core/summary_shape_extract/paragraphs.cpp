@@ -41,16 +41,7 @@ auto converted_row(const std::vector<std::optional<std::string>>& raw, F convert
     return row;
 }
 
-}  // namespace
-
-void append_shape_runs(std::vector<std::vector<std::optional<std::string>>>& raw, ShapeRuns& runs) {
-    runs.bold.push_back(converted_row(raw[0], to_switch));
-    runs.italic.push_back(converted_row(raw[1], to_switch));
-    runs.underline.push_back(converted_row(raw[2], to_underline));
-    runs.font_size.push_back(converted_row(raw[3], to_font_size));
-    runs.font_name.push_back(std::move(raw[4]));
-}
-
+// Streams the block; an XML error or the end of input ends the scan with what was found.
 ParagraphScan scan_paragraphs(std::string_view block, std::span<const RunPropertySpec> specs) {
     ParagraphScanner scanner(specs);
     xml::Tokenizer tokenizer(block);
@@ -60,6 +51,16 @@ ParagraphScan scan_paragraphs(std::string_view block, std::span<const RunPropert
         scanner.on(*event);
     }
     return scanner.take();
+}
+
+}  // namespace
+
+void append_shape_runs(std::vector<std::vector<std::optional<std::string>>>& raw, ShapeRuns& runs) {
+    runs.bold.push_back(converted_row(raw[0], to_switch));
+    runs.italic.push_back(converted_row(raw[1], to_switch));
+    runs.underline.push_back(converted_row(raw[2], to_underline));
+    runs.font_size.push_back(converted_row(raw[3], to_font_size));
+    runs.font_name.push_back(std::move(raw[4]));
 }
 
 void apply_paragraphs(ParagraphScan scan, ShapeSummary& s) {
