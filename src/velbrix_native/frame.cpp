@@ -282,28 +282,13 @@ PyObject* raise_core_error(const VelbrixError& error) {
     return nullptr;
 }
 
-PyObject* text_result(const std::string& json) {
+PyObject* text_result(std::string_view json) {
     PyObject* text = PyUnicode_DecodeUTF8(json.data(), static_cast<Py_ssize_t>(json.size()), "strict");
     if (text != nullptr) return text;
     // Part names are raw bytes; a rendering that is not UTF-8 is a rendering failure.
     ArgError error = take_pending_error();
     set_error(PyExc_RuntimeError, error.message);
     return nullptr;
-}
-
-// A text holding values rendered elsewhere is put together once. When it is ASCII, it is
-// copied straight into a new str (CPython), with no joined copy and no decoding.
-PyObject* text_result(const JsonPieces& json) {
-    if (json.placed.empty()) return text_result(json.own);
-#ifndef PYPY_VERSION
-    if (json.ascii()) {
-        PyObject* text = PyUnicode_New(static_cast<Py_ssize_t>(json.size()), 127);
-        if (text == nullptr) return nullptr;
-        json.copy_to(static_cast<char*>(PyUnicode_DATA(text)));
-        return text;
-    }
-#endif
-    return text_result(json.joined());
 }
 
 PyObject* commit_rendered(OutputCommit& commit, PyObject* rendered) {

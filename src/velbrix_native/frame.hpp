@@ -44,7 +44,7 @@
 
 #include "velbrix_core/base/byte_buffer.hpp"
 #include "velbrix_core/json/json_arg.hpp"
-#include "velbrix_core/json/json_writer.hpp"
+#include "velbrix_core/json/json_text.hpp"
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 
@@ -223,8 +223,7 @@ struct ParamList {
 
 void raise_argument_error(std::string_view param, const ArgError& error);
 [[nodiscard]] PyObject* raise_core_error(const VelbrixError& error);
-[[nodiscard]] PyObject* text_result(const std::string& json);
-[[nodiscard]] PyObject* text_result(const JsonPieces& json);
+[[nodiscard]] PyObject* text_result(std::string_view json);
 [[nodiscard]] PyObject* bytes_result(const ByteBuffer& buffer);
 [[nodiscard]] PyObject* raise_internal_fault(const char* what);
 
@@ -262,11 +261,25 @@ template <class F>
     }
 }
 
+// A JSON text as a str: decoded, or, when it is ASCII, written straight into a new str
+// (CPython), with no joined copy and no decoding.
+struct PythonText {
+    [[nodiscard]] PyObject* utf8(std::string_view json) const { return text_result(json); }
+#ifndef PYPY_VERSION
+    template <class Write>
+    [[nodiscard]] PyObject* ascii(std::size_t size, const Write& write) const {
+        PyObject* text = PyUnicode_New(static_cast<Py_ssize_t>(size), 127);
+        if (text != nullptr) write(static_cast<char*>(PyUnicode_DATA(text)));
+        return text;
+    }
+#endif
+};
+
 template <class R>
 [[nodiscard]] PyObject* render_result(const Result<R>& result) {
     if (!result) return raise_core_error(result.error());
     if constexpr (std::is_same_v<R, ByteBuffer>) return bytes_result(*result);
-    else return text_result(render_json_pieces(*result));
+    else return keep_json_text(*result, PythonText{});
 }
 
 // Puts the call's outputs in place once its result is rendered; on any failure before,

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "velbrix_core/summary_package_extract/summary_package_extract.hpp"
+#include "velbrix_core/summary_package_extract/package_manifest.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 #include "zip_fixture.hpp"
 

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
+#include "velbrix_core/summary_shape_extract/paragraphs.hpp"
+#include "velbrix_core/summary_shape_extract/shape_summary.hpp"
+#include "velbrix_core/summary_shape_extract/shape_blocks.hpp"
+#include "velbrix_core/xml_package_helpers/slide/shape_transform.hpp"
 
 using namespace velbrix;
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "velbrix_core/summary_package_extract/summary_package_extract.hpp"
-#include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
+#include "velbrix_core/summary_shape_extract/paragraph_pass.hpp"
+#include "velbrix_core/summary_shape_extract/shape_summary.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
+#include "velbrix_core/summary_shape_extract/table_summary.hpp"
+#include "velbrix_core/tables/table_reader.hpp"
 #include "xml_test_support.hpp"
 
 using namespace velbrix;

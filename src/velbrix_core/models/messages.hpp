@@ -67,6 +67,9 @@ enum class Message : std::uint8_t {
     WorkbookCellInMerge,
     SharedStringsUnreadable,
     // summaries
+    ShapeGroupsTooDeep,
+    TableIndexNotFound,
+    DigestNotStarted,
     // text and the edit batch
     // slide edits, shapes and media
     // package, ZIP and XML
@@ -210,6 +213,9 @@ inline constexpr MessageRow message_table[] = {
     {Message::SharedStringsUnreadable, ErrorKind::InvalidInput,
      "shared-string part {} cannot be read: it holds {} where sst and its si items are expected"},
     // summaries
+    {Message::ShapeGroupsTooDeep, ErrorKind::InvalidInput, "shape groups nested more than {} levels deep"},
+    {Message::TableIndexNotFound, ErrorKind::InvalidInput, "table index {} was not found"},
+    {Message::DigestNotStarted, ErrorKind::Io, "cannot start a SHA-256 digest"},
     // text and the edit batch
     // slide edits, shapes and media
     // package, ZIP and XML

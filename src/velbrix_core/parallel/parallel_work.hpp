@@ -124,7 +124,7 @@ Result<std::vector<T>> work_over_inputs_on_cores(std::size_t count, const ReadAs
             if (!input) return pass(input);
             done[i] = work(i, std::move(*input));
         }
-        if (!*done[i]) return std::unexpected(std::move(done[i]->error()));
+        if (!*done[i]) return pass(*done[i]);
         results.push_back(std::move(**done[i]));
     }
     return results;

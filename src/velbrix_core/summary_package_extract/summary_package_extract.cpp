@@ -1,124 +1,16 @@
 #include "velbrix_core/summary_package_extract/summary_package_extract.hpp"
 
-#include <openssl/evp.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <memory>
 #include <optional>
-#include <stop_token>
-#include <thread>
-#include <unordered_map>
 
-#include "velbrix_core/parallel/parallel_work.hpp"
-#include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
-#include "velbrix_core/base/text_template.hpp"
-#include "velbrix_core/xml_package_helpers/zip/direct_part_reader.hpp"
+#include "velbrix_core/parallel/part_work_ahead.hpp"
+#include "velbrix_core/summary_package_extract/package_manifest.hpp"
+#include "velbrix_core/summary_shape_extract/paragraph_pass.hpp"
+#include "velbrix_core/summary_shape_extract/shape_summary.hpp"
+#include "velbrix_core/summary_shape_extract/table_summary.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
-
-namespace velbrix {
-
-namespace {
-
-enum class NameTest : std::uint8_t { EndsWith, StartsWith };
-
-struct KindRule {
-    NameTest test;
-    std::string_view text;
-    PartKind kind;
-};
-
-// Decided by the first rule that applies; anything else is Binary.
-constexpr KindRule kind_rules[] = {
-    {NameTest::EndsWith, ".rels", PartKind::Relationships},
-    {NameTest::EndsWith, "vbaProject.bin", PartKind::Vba},
-    {NameTest::EndsWith, ".xml", PartKind::Xml},
-    {NameTest::StartsWith, "ppt/media/", PartKind::Media},
-    {NameTest::StartsWith, "ppt/embeddings/", PartKind::Embedding},
-};
-
-bool rule_applies(const KindRule& rule, std::string_view name) {
-    return rule.test == NameTest::EndsWith ? name.ends_with(rule.text) : name.starts_with(rule.text);
-}
-
-struct DigestDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
-std::string lower_hex(const unsigned char* bytes, unsigned int size) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (unsigned int i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
-// Size and SHA-256 of one entry's decompressed content, streamed.
-Result<PartRecord> inspect_entry(const PackageReader& reader, std::uint64_t index) {
-    std::unique_ptr<EVP_MD_CTX, DigestDeleter> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-        return io_error("cannot start a SHA-256 digest");
-    }
-    PartRecord record;
-    record.name = reader.entry_name(index);
-    record.kind = part_kind_of(record.name);
-    auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) {
-        record.size += chunk.size();
-        EVP_DigestUpdate(context.get(), chunk.data(), chunk.size());
-    });
-    if (!read) return std::unexpected(read.error());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digest_size = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &digest_size);
-    record.sha256 = lower_hex(digest, digest_size);
-    return record;
-}
-
-}  // namespace
-
-PartKind part_kind_of(std::string_view name) {
-    for (const KindRule& rule : kind_rules) {
-        if (rule_applies(rule, name)) return rule.kind;
-    }
-    return PartKind::Binary;
-}
-
-Result<PackageManifest> inspect_package(std::string_view path) {
-    auto reader = PackageReader::open(path);
-    if (!reader) return std::unexpected(reader.error());
-    return inspect_archive(*reader, path);
-}
-
-Result<PackageManifest> inspect_archive(const PackageReader& reader, std::string_view path) {
-    PackageManifest manifest{std::string(path), {}};
-    manifest.parts.reserve(reader.entry_count());
-    for (std::uint64_t index = 0; index < reader.entry_count(); ++index) {
-        auto record = inspect_entry(reader, index);
-        if (!record) return std::unexpected(record.error());
-        manifest.parts.push_back(std::move(*record));
-    }
-    std::stable_sort(manifest.parts.begin(), manifest.parts.end(),
-                     [](const PartRecord& a, const PartRecord& b) { return a.name < b.name; });
-    return manifest;
-}
-
-bool has_vba(const PackageManifest& manifest) {
-    return std::any_of(manifest.parts.begin(), manifest.parts.end(),
-                       [](const PartRecord& part) { return part.kind == PartKind::Vba; });
-}
-
-}  // namespace velbrix
-
-// ---- presentation and slide summaries --------------------------------------------------
 
 namespace velbrix {
 
@@ -264,8 +156,8 @@ Result<SlideParts> read_slide_parts(const PackageReader& reader, std::string_vie
     return SlideParts{std::move(*bytes), std::move(*relationships), std::move(*notes)};
 }
 
-// The same parts read straight from the package's bytes (any thread); nothing when one of them
-// is not the plain case, to be read through the PackageReader instead.
+// The same parts read straight from the package's bytes; nothing when one of them is not the
+// plain case, to be read through the PackageReader instead.
 std::optional<SlideParts> read_slide_parts_directly(const DirectPartReader& direct, std::string_view slide_part,
                                                     PartInflater& inflater) {
     using Outcome = DirectPartReader::Outcome;
@@ -317,170 +209,41 @@ RenderedJson render_slide(const SlideSummary& slide, std::size_t xml_size) {
     return render_nested_json(slide, 2, 2 * xml_size + 512);
 }
 
-// A slide's summary made final by `finish`, which is told the size of the slide's XML.
+// What a slide summary reads of the package (the slide part, its relationships and its notes
+// part) and how it is made: summarised and made final by `finish`, which is told the size of
+// the slide's XML.
 template <class Slide, class Finish>
-Result<Slide> summarize_finished(std::string_view part, SlideParts read, const Finish& finish) {
-    const std::size_t xml_size = read.slide.size();
-    auto slide = summarize_slide_parts(part, std::move(read));
-    if (!slide) return pass(slide);
-    return finish(std::move(*slide), xml_size);
-}
+struct SlideSummaries {
+    using Input = SlideParts;
+    using Output = Slide;
+    const Finish& finish;
 
-// Summaries of the slides, each made final by `finish` (a record or its JSON text), the plain
-// ones read, summarised and finished on up to as many threads as the machine has cores; the
-// others then read through libzip on this thread. The first failure in slide order is the
-// result, as one slide after the other would give.
-template <class Slide, class Finish>
-Result<std::vector<Slide>> summarize_slides(const PackageReader& reader, const std::vector<std::string>& parts,
-                                            const Finish& finish) {
-    const DirectPartReader direct(reader);
-    return work_over_inputs_on_cores<Slide>(
-        parts.size(),
-        [&](std::size_t i) {
-            PartInflater inflater;
-            return read_slide_parts_directly(direct, parts[i], inflater);
-        },
-        [&](std::size_t i) { return read_slide_parts(reader, parts[i]); },
-        [&](std::size_t i, SlideParts read) { return summarize_finished<Slide>(parts[i], std::move(read), finish); });
-}
-
-// Whether two descriptors are open on the same file, unchanged between the two opens as far as
-// its size and modification time tell.
-bool same_file(int one, int other) {
-    struct stat a {}, b {};
-    if (::fstat(one, &a) != 0 || ::fstat(other, &b) != 0) return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// The slides of a package summarised by a thread that starts before libzip has opened the
-// package (that takes about 3 ms on a large deck) and by this thread once it has. The
-// starting thread reads the central directory itself and takes the slide parts among its
-// names: whatever order the presentation gives them, they are the same parts. Its summaries
-// count only if libzip then opened the same file and lists the same entries under the same
-// names, so that every part it read is the one libzip would give; otherwise they are dropped
-// and the slides summarised as usual. Slides it cannot read plainly are read through libzip here, afterwards.
-template <class Slide, class Finish>
-class SlideHeadStart {
-public:
-    SlideHeadStart(std::string_view path, const Finish& finish) : path_(path), finish_(finish) {
-        try {
-            thread_ = std::jthread([this](std::stop_token stop) { start(stop); });
-        } catch (const std::system_error&) {
-            ready_ = true;  // no head start
-        }
+    [[nodiscard]] bool is_part(std::string_view name) const { return is_slide_part(name); }
+    [[nodiscard]] std::optional<SlideParts> read_directly(const DirectPartReader& direct, std::string_view part,
+                                                          PartInflater& inflater) const {
+        return read_slide_parts_directly(direct, part, inflater);
     }
-    SlideHeadStart(const SlideHeadStart&) = delete;
-    SlideHeadStart& operator=(const SlideHeadStart&) = delete;
-    ~SlideHeadStart() {
-        stop();
-        if (fd_ >= 0) ::close(fd_);
+    [[nodiscard]] Result<SlideParts> read(const PackageReader& reader, std::string_view part) const {
+        return read_slide_parts(reader, part);
     }
-
-    // The summaries in the order of `parts` (the slide list read through libzip), or the first
-    // failure in that order.
-    Result<std::vector<Slide>> finish(const PackageReader& reader, const std::vector<std::string>& parts) {
-        ready_.wait(false);
-        if (!direct_ || !same_file(fd_, reader.archive_bytes().fd) || !direct_->lists_same_entries(reader)) {
-            stop();
-            return summarize_slides<Slide>(reader, parts, finish_);
-        }
-        work(std::stop_token{});
-        stop();
-        if (failure_) std::rethrow_exception(failure_);
-        std::unordered_map<std::string_view, std::size_t> slot_of;
-        for (std::size_t i = 0; i < discovered_.size(); ++i) slot_of.emplace(discovered_[i], i);
-        std::vector<Slide> slides;
-        slides.reserve(parts.size());
-        for (const std::string& part : parts) {
-            const auto found = slot_of.find(part);
-            auto slide = found != slot_of.end() && slots_[found->second] ? std::move(*slots_[found->second])
-                                                                          : summarize_here(reader, part);
-            if (!slide) return pass(slide);
-            slides.push_back(std::move(*slide));
-        }
-        return slides;
+    [[nodiscard]] Result<Slide> work(std::string_view part, SlideParts read) const {
+        const std::size_t xml_size = read.slide.size();
+        auto slide = summarize_slide_parts(part, std::move(read));
+        if (!slide) return pass(slide);
+        return finish(std::move(*slide), xml_size);
     }
-
-private:
-    // An exception here is kept for finish() to throw again.
-    void start(const std::stop_token& stop) {
-        try {
-            prepare();
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-        ready_ = true;
-        ready_.notify_one();
-        if (!direct_ || failure_) return;
-        try {
-            work(stop);
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-    }
-
-    void prepare() {
-        auto fd = open_regular_file(path_);
-        if (!fd) return;
-        fd_ = *fd;
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) return;
-        const ArchiveBytes bytes{fd_, {}, static_cast<std::uint64_t>(st.st_size)};
-        auto records = read_central_directory(bytes);
-        if (!records) return;
-        std::vector<std::string> names;
-        for (const CentralRecord& record : *records)
-            if (is_slide_part(record.raw_name)) names.push_back(record.raw_name);
-        discovered_ = slide_parts_among(std::move(names));
-        slots_.resize(discovered_.size());
-        direct_.emplace(bytes, std::move(*records));
-    }
-
-    // Summarises the slides that neither thread has taken yet.
-    void work(const std::stop_token& stop) {
-        PartInflater inflater;
-        for (std::size_t i = next_++; i < discovered_.size() && !stop.stop_requested(); i = next_++) {
-            auto read = read_slide_parts_directly(*direct_, discovered_[i], inflater);
-            if (!read) continue;  // read through libzip afterwards
-            slots_[i] = summarize_finished<Slide>(discovered_[i], std::move(*read), finish_);
-        }
-    }
-
-    Result<Slide> summarize_here(const PackageReader& reader, std::string_view part) {
-        auto read = read_slide_parts(reader, part);
-        if (!read) return pass(read);
-        return summarize_finished<Slide>(part, std::move(*read), finish_);
-    }
-
-    void stop() {
-        if (!thread_.joinable()) return;
-        thread_.request_stop();
-        thread_.join();
-    }
-
-    std::string path_;
-    const Finish& finish_;
-    int fd_ = -1;
-    std::optional<DirectPartReader> direct_;
-    std::vector<std::string> discovered_;
-    std::vector<std::optional<Result<Slide>>> slots_;  // each written by the thread that took it
-    std::atomic<std::size_t> next_{0};
-    std::atomic<bool> ready_{false};  // the starting thread has read the directory, or given up
-    std::exception_ptr failure_;      // the starting thread's
-    std::jthread thread_;  // declared last: stopped and joined before the rest goes
 };
 
 template <class Slide, class Finish>
 Result<PresentationSummaryOf<Slide>> summarize_presentation_as(std::string_view path, const Finish& finish) {
-    SlideHeadStart<Slide, Finish> head_start(path, finish);
+    PartWorkAhead summaries(path, SlideSummaries<Slide, Finish>{finish});
     auto reader = PackageReader::open(path);
     if (!reader) return pass(reader);
     auto parts = slide_parts(*reader);
     if (!parts) return pass(parts);
     auto vba = package_has_vba(*reader);
     if (!vba) return pass(vba);
-    auto slides = head_start.finish(*reader, *parts);
+    auto slides = summaries.results(*reader, *parts);
     if (!slides) return pass(slides);
     return PresentationSummaryOf<Slide>{std::string(path), parts->size(), std::move(*slides), *vba};
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The package manifest: every entry with its size, SHA-256 digest and kind; and the
-// presentation and slide summaries (texts, shapes, tables, notes, relationships).
+// The presentation and slide summaries (texts, shapes, tables, notes, relationships).
 
 #include <cstdint>
 #include <string>
@@ -8,35 +7,15 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
-#include "velbrix_core/models/package_records.hpp"
 #include "velbrix_core/models/summary_records.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 
 namespace velbrix {
 
-// The kind of an entry by its name: the first matching row of the kind table.
-[[nodiscard]] PartKind part_kind_of(std::string_view name);
-
-// Opens the package at `path` and inspects it; `path` is reported as given.
-[[nodiscard]] Result<PackageManifest> inspect_package(std::string_view path);
-
-// One record per entry (directories included), sorted by name byte by byte. Each entry is
-// streamed through the digest, so memory stays at one copy buffer whatever the entry size.
-[[nodiscard]] Result<PackageManifest> inspect_archive(const PackageReader& reader, std::string_view path);
-
-// Whether any part of the manifest is a macro project.
-[[nodiscard]] bool has_vba(const PackageManifest& manifest);
-
-}  // namespace velbrix
-
-// ---- presentation and slide summaries --------------------------------------------------
-
-namespace velbrix {
-
 // Every slide in presentation order, with whether the package holds a macro project.
 [[nodiscard]] Result<PresentationSummary> summarize_presentation(std::string_view path);
-// The same with each slide rendered as JSON already, on the thread that summarised it: the
-// JSON text of the two is the same.
+// The same with each slide rendered as JSON together with its summary: the JSON text of the
+// two is the same.
 [[nodiscard]] Result<RenderedPresentationSummary> summarize_presentation_rendered(std::string_view path);
 // The slide at a 0-based index; InvalidInput "slide index {} was not found" past the end.
 [[nodiscard]] Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index);

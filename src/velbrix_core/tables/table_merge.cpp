@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "velbrix_core/models/messages.hpp"
-#include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
+#include "velbrix_core/tables/table_reader.hpp"
 #include "velbrix_core/tables/table_cells.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/text_rewrite/text_helpers.hpp"

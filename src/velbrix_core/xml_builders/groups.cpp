@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "velbrix_core/models/messages.hpp"
-#include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
+#include "velbrix_core/xml_package_helpers/slide/shape_transform.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_edit.hpp"

@@ -16,7 +16,7 @@
 
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/parallel/parallel_work.hpp"
-#include "velbrix_core/summary_package_extract/summary_package_extract.hpp"
+#include "velbrix_core/summary_package_extract/package_manifest.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/zip/zip_writer.hpp"
 
