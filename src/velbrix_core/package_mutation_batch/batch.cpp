@@ -130,15 +130,6 @@ struct EditCheck {
     }
 };
 
-TextRunFormattingPatch run_patch(const auto& e) {
-    return {e.set_bold, e.bold, e.set_italic, e.italic, e.set_underline, e.underline,
-            e.set_size, e.size, e.set_name, e.name,    e.set_color, e.color};
-}
-
-ParagraphFontPatch paragraph_font_patch(const SetParagraphFontPropertiesEdit& e) {
-    return {run_patch(e), e.set_fill_type, e.fill_type, e.set_language, e.language_id};
-}
-
 // ---- one edit on one slide ----------------------------------------------------------------
 
 std::optional<std::string> flag_value(const std::optional<bool>& flag) {
@@ -181,7 +172,7 @@ Result<SlideEdit> apply_to_slide(const EditOperation& edit, std::string_view xml
             },
             [&](const SetTextRunFontNameEdit& e) { return set_text_run_font_name_at_index_in_slide(xml, e.run_index, e.name); },
             [&](const SetTextRunFormattingEdit& e) -> Result<SlideEdit> {
-                auto edited = set_text_run_formatting_batch_in_slide(xml, {{e.run_index, run_patch(e)}});
+                auto edited = set_text_run_formatting_batch_in_slide(xml, {{e.run_index, e.patch}});
                 if (!edited) return pass(edited);
                 return SlideEdit{std::move(edited->xml), edited->count};
             },
@@ -198,8 +189,7 @@ Result<SlideEdit> apply_to_slide(const EditOperation& edit, std::string_view xml
                                                                e.spacing.value_or(ParagraphSpacingPatch{}));
             },
             [&](const SetParagraphFontPropertiesEdit& e) {
-                return set_shape_paragraph_font_properties_in_slide(xml, e.shape_index, e.paragraph_index,
-                                                                    paragraph_font_patch(e));
+                return set_shape_paragraph_font_properties_in_slide(xml, e.shape_index, e.paragraph_index, e.patch);
             },
             [&](const SetShapeGeometryEdit& e) {
                 return set_shape_geometry_at_index_in_slide(xml, e.shape_index, {e.x_emu, e.y_emu, e.cx_emu, e.cy_emu});
@@ -482,7 +472,7 @@ Result<void> check_edit(std::uint64_t position, const EditOperation& edit) {
         Overloaded{
             [&](const SetTextRunFontSizeEdit& e) { return c.font_size(e.size); },
             [&](const SetTextRunFontNameEdit& e) { return c.text("font name", e.name); },
-            [&](const SetTextRunFormattingEdit& e) { return c.font(run_patch(e)); },
+            [&](const SetTextRunFormattingEdit& e) { return c.font(e.patch); },
             [&](const SetParagraphPropertiesEdit& e) -> Result<void> {
                 const ParagraphSpacingPatch spacing = e.spacing.value_or(ParagraphSpacingPatch{});
                 for (auto check : {c.flag(e.set_alignment, e.alignment.has_value(), "alignment", "set_alignment"),
@@ -499,11 +489,12 @@ Result<void> check_edit(std::uint64_t position, const EditOperation& edit) {
                 return {};
             },
             [&](const SetParagraphFontPropertiesEdit& e) -> Result<void> {
-                for (auto check : {c.font(run_patch(e)),
-                                   c.flag(e.set_fill_type, e.fill_type.has_value(), "fill_type", "set_fill_type"),
-                                   c.flag(e.set_language, e.language_id.has_value(), "language_id", "set_language"),
-                                   c.one_of("fill type", e.fill_type, {"solid", "background"}, "solid or background"),
-                                   c.text("language", e.language_id)})
+                const ParagraphFontPatch& p = e.patch;
+                for (auto check : {c.font(p.font),
+                                   c.flag(p.set_fill_type, p.fill_type.has_value(), "fill_type", "set_fill_type"),
+                                   c.flag(p.set_language, p.language_id.has_value(), "language_id", "set_language"),
+                                   c.one_of("fill type", p.fill_type, {"solid", "background"}, "solid or background"),
+                                   c.text("language", p.language_id)})
                     if (!check) return check;
                 return {};
             },
@@ -553,7 +544,7 @@ Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
             const std::size_t first = i;
             for (; i < edits.size() && std::holds_alternative<SetTextRunFormattingEdit>(*edits[i]); ++i) {
                 const auto& e = std::get<SetTextRunFormattingEdit>(*edits[i]);
-                entries.emplace_back(e.run_index, run_patch(e));
+                entries.emplace_back(e.run_index, e.patch);
             }
             auto edited = set_text_run_formatting_batch_in_slide(result.xml, entries);
             if (!edited) return pass(edited);
