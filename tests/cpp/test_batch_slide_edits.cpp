@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/package_mutation_batch/batch.hpp"
+#include "velbrix_core/package_mutation_batch/edit_checks.hpp"
+#include "velbrix_core/package_mutation_batch/edit_dispatch.hpp"
 
 namespace velbrix {
 namespace {

@@ -68,6 +68,9 @@ enum class Message : std::uint8_t {
     SharedStringsUnreadable,
     // summaries
     // text and the edit batch
+    DeletedGroupChildUnfinished,
+    DeletedShapeUnfinished,
+    SkippedElementUnfinished,
     // slide edits, shapes and media
     // package, ZIP and XML
     // slides, tables and workbooks
@@ -162,6 +165,9 @@ inline constexpr MessageRow message_table[] = {
      "shared-string part {} cannot be read: it holds {} where sst and its si items are expected"},
     // summaries
     // text and the edit batch
+    {Message::DeletedGroupChildUnfinished, ErrorKind::XmlTextDecode, "unexpected EOF while reading group child shape"},
+    {Message::DeletedShapeUnfinished, ErrorKind::XmlTextDecode, "unexpected EOF while deleting shape"},
+    {Message::SkippedElementUnfinished, ErrorKind::XmlTextDecode, "unexpected end of XML while skipping element"},
     // slide edits, shapes and media
     // package, ZIP and XML
     // slides, tables and workbooks
