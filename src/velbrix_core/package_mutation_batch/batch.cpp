@@ -8,6 +8,7 @@
 
 #include "velbrix_core/package_mutation_batch/batch_while_writing.hpp"
 #include "velbrix_core/package_mutation_batch/edit_checks.hpp"
+#include "velbrix_core/package_mutation_batch/shape_deletion.hpp"
 #include "velbrix_core/package_mutation_batch/slide_groups.hpp"
 #include "velbrix_core/package_mutation_batch/unused_relationships.hpp"
 #include "velbrix_core/package_mutation_slides/slide_list.hpp"
@@ -17,12 +18,6 @@
 namespace velbrix {
 
 namespace {
-
-bool deletes_shapes(const std::vector<EditOperation>& edits) {
-    return std::ranges::any_of(edits, [](const EditOperation& e) {
-        return std::holds_alternative<DeleteShapeEdit>(e) || std::holds_alternative<DeleteGroupShapeChildEdit>(e);
-    });
-}
 
 // The batch's slide reorder applied to the presentation's slide-id list.
 Result<void> reorder_slides(SlideEditor& editor, const ReorderSlidesEdit& reorder, std::size_t position,
@@ -82,7 +77,7 @@ Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_vi
     if (!groups) return pass(groups);
 
     EditBatchSummary summary{std::string(output), edits.size(), 0, {}, std::vector<std::uint64_t>(edits.size(), 0)};
-    if (!groups->reorder && !deletes_shapes(edits)) return apply_while_writing(*editor, *groups, std::move(summary));
+    if (!groups->reorder && std::ranges::none_of(edits, is_deletion)) return apply_while_writing(*editor, *groups, std::move(summary));
     return apply_then_write(*editor, *groups, edits, std::move(summary));
 }
 

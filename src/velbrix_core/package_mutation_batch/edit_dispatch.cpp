@@ -136,13 +136,13 @@ Result<std::size_t> apply_run_formatting(const std::vector<const EditOperation*>
 Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
                                                      const std::vector<const EditOperation*>& edits) {
     SlideEditsResult result{std::string(slide_xml), 0, std::vector<std::uint64_t>(edits.size(), 0), {}};
-    SlideDeletions deletions;
+    bool deletes = false;
     for (std::size_t i = 0; i < edits.size();) {
         const EditOperation& edit = *edits[i];
-        if (const auto* d = std::get_if<DeleteShapeEdit>(&edit)) {
-            deletions.shapes.push_back({d->shape_index, i++});
-        } else if (const auto* d = std::get_if<DeleteGroupShapeChildEdit>(&edit)) {
-            deletions.group_children.push_back({d->group_shape_id, d->child_shape_id, i++});
+        if (is_deletion(edit)) {  // made below; each deletes one element when they all succeed
+            deletes = true;
+            ++result.count;
+            result.counts[i++] = 1;
         } else if (std::holds_alternative<SetTextRunFormattingEdit>(edit)) {
             auto next = apply_run_formatting(edits, i, result);
             if (!next) return pass(next);
@@ -155,15 +155,12 @@ Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
             result.counts[i++] = edited->count;
         }
     }
-    if (deletions.shapes.empty() && deletions.group_children.empty()) return result;
+    if (!deletes) return result;
 
-    auto deleted = apply_deletions(result.xml, deletions);
+    auto deleted = apply_deletions(result.xml, edits);
     if (!deleted) return pass(deleted);
     result.xml = std::move(deleted->xml);
     result.removed_relationships = std::move(deleted->removed_relationships);
-    for (const ShapeDeletion& d : deletions.shapes) result.counts[d.edit] = 1;
-    for (const GroupChildDeletion& d : deletions.group_children) result.counts[d.edit] = 1;
-    result.count += deletions.shapes.size() + deletions.group_children.size();
     return result;
 }
 

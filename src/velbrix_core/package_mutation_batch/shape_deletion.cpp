@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <variant>
 
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/package_mutation_batch/deleted_animations.hpp"
@@ -158,16 +159,26 @@ Result<std::string> delete_shape(std::string_view xml_text, std::uint64_t index,
     return writer.take();
 }
 
+// The deletions of one kind among `edits`, in order.
+template <class Deletion>
+std::vector<const Deletion*> deletions_of(const std::vector<const EditOperation*>& edits) {
+    std::vector<const Deletion*> out;
+    for (const EditOperation* edit : edits)
+        if (const auto* d = std::get_if<Deletion>(edit)) out.push_back(d);
+    return out;
+}
+
 // The group children deleted in order; the same child twice is refused.
-Result<void> delete_group_children(std::string& xml, const std::vector<GroupChildDeletion>& children, Deleted& deleted) {
-    for (const GroupChildDeletion& d : children) {
-        const auto same = [&](const GroupChildDeletion& other) {
-            return other.group_shape_id == d.group_shape_id && other.child_shape_id == d.child_shape_id;
+Result<void> delete_group_children(std::string& xml, const std::vector<const DeleteGroupShapeChildEdit*>& children,
+                                   Deleted& deleted) {
+    for (const DeleteGroupShapeChildEdit* d : children) {
+        const auto same = [&](const DeleteGroupShapeChildEdit* other) {
+            return other->group_shape_id == d->group_shape_id && other->child_shape_id == d->child_shape_id;
         };
         if (std::ranges::count_if(children, same) > 1)
             return failure(Message::GroupChildDeletedTwice,
-                           {std::to_string(d.child_shape_id), std::to_string(d.group_shape_id)});
-        auto rewritten = delete_group_child(xml, d.group_shape_id, d.child_shape_id, deleted);
+                           {std::to_string(d->child_shape_id), std::to_string(d->group_shape_id)});
+        auto rewritten = delete_group_child(xml, d->group_shape_id, d->child_shape_id, deleted);
         if (!rewritten) return pass(rewritten);
         xml = std::move(*rewritten);
     }
@@ -175,12 +186,12 @@ Result<void> delete_group_children(std::string& xml, const std::vector<GroupChil
 }
 
 // The shapes deleted from the last place to the first; the same place twice is refused.
-Result<void> delete_shapes(std::string& xml, std::vector<ShapeDeletion> shapes, Deleted& deleted) {
-    std::ranges::stable_sort(shapes, std::ranges::greater{}, &ShapeDeletion::shape_index);
-    const auto twice = std::ranges::adjacent_find(shapes, {}, &ShapeDeletion::shape_index);
-    if (twice != shapes.end()) return failure(Message::ShapeDeletedTwice, {std::to_string(twice->shape_index)});
-    for (const ShapeDeletion& d : shapes) {
-        auto rewritten = delete_shape(xml, d.shape_index, deleted);
+Result<void> delete_shapes(std::string& xml, std::vector<const DeleteShapeEdit*> shapes, Deleted& deleted) {
+    std::ranges::sort(shapes, std::ranges::greater{}, &DeleteShapeEdit::shape_index);
+    const auto twice = std::ranges::adjacent_find(shapes, {}, &DeleteShapeEdit::shape_index);
+    if (twice != shapes.end()) return failure(Message::ShapeDeletedTwice, {std::to_string((*twice)->shape_index)});
+    for (const DeleteShapeEdit* d : shapes) {
+        auto rewritten = delete_shape(xml, d->shape_index, deleted);
         if (!rewritten) return pass(rewritten);
         xml = std::move(*rewritten);
     }
@@ -189,11 +200,17 @@ Result<void> delete_shapes(std::string& xml, std::vector<ShapeDeletion> shapes, 
 
 }  // namespace
 
-Result<DeletionsApplied> apply_deletions(std::string_view slide_xml, const SlideDeletions& deletions) {
+bool is_deletion(const EditOperation& edit) {
+    return std::holds_alternative<DeleteShapeEdit>(edit) || std::holds_alternative<DeleteGroupShapeChildEdit>(edit);
+}
+
+Result<DeletionsApplied> apply_deletions(std::string_view slide_xml, const std::vector<const EditOperation*>& edits) {
     DeletionsApplied out{std::string(slide_xml), {}};
     Deleted deleted;
-    if (auto done = delete_group_children(out.xml, deletions.group_children, deleted); !done) return pass(done);
-    if (auto done = delete_shapes(out.xml, deletions.shapes, deleted); !done) return pass(done);
+    auto children = delete_group_children(out.xml, deletions_of<DeleteGroupShapeChildEdit>(edits), deleted);
+    if (!children) return pass(children);
+    auto shapes = delete_shapes(out.xml, deletions_of<DeleteShapeEdit>(edits), deleted);
+    if (!shapes) return pass(shapes);
     if (!deleted.shape_ids.empty()) {
         auto pruned = drop_animation_targets(out.xml, deleted.shape_ids);
         if (!pruned) return pass(pruned);
