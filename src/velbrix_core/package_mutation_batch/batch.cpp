@@ -77,7 +77,8 @@ Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_vi
     if (!groups) return pass(groups);
 
     EditBatchSummary summary{std::string(output), edits.size(), 0, {}, std::vector<std::uint64_t>(edits.size(), 0)};
-    if (!groups->reorder && std::ranges::none_of(edits, is_deletion)) return apply_while_writing(*editor, *groups, std::move(summary));
+    const bool decides_parts = groups->reorder || std::ranges::any_of(edits, is_deletion);
+    if (!decides_parts) return apply_while_writing(*editor, *groups, std::move(summary));
     return apply_then_write(*editor, *groups, edits, std::move(summary));
 }
 

@@ -41,7 +41,9 @@ struct EditCheck {
     Result<void> operator()(const SetTextRunFontSizeEdit& e) const { return font_size(e.size); }
     Result<void> operator()(const SetTextRunFontNameEdit& e) const { return text("font name", e.name); }
     Result<void> operator()(const SetTextRunFormattingEdit& e) const { return font(e.patch); }
-    Result<void> operator()(const SetShapeGeometryEdit& e) const { return geometry(e.x_emu, e.y_emu, e.cx_emu, e.cy_emu); }
+    Result<void> operator()(const SetShapeGeometryEdit& e) const {
+        return geometry(e.x_emu, e.y_emu, e.cx_emu, e.cy_emu);
+    }
     Result<void> operator()(const SetGroupShapeChildGeometryEdit& e) const {
         return geometry(e.x_emu, e.y_emu, e.cx_emu, e.cy_emu);
     }
@@ -61,7 +63,8 @@ struct EditCheck {
 
     Result<void> operator()(const SetParagraphFontPropertiesEdit& e) const {
         const ParagraphFontPatch& p = e.patch;
-        return first_failure({font(p.font), flag(p.set_fill_type, p.fill_type.has_value(), "fill_type", "set_fill_type"),
+        return first_failure({font(p.font),
+                              flag(p.set_fill_type, p.fill_type.has_value(), "fill_type", "set_fill_type"),
                               flag(p.set_language, p.language_id.has_value(), "language_id", "set_language"),
                               one_of("fill type", p.fill_type, {"solid", "background"}, "solid or background"),
                               text("language", p.language_id)});
@@ -84,7 +87,8 @@ struct EditCheck {
 
     // ---- the values ---------------------------------------------------------------------------
 
-    std::unexpected<VelbrixError> invalid(std::string_view what, std::string_view value, std::string_view expected) const {
+    std::unexpected<VelbrixError> invalid(std::string_view what, std::string_view value,
+                                          std::string_view expected) const {
         return failure(Message::EditValueInvalid, {std::to_string(position), what, value, expected});
     }
 

@@ -60,8 +60,8 @@ template <class T, class Rewrite>
                                                                     const std::vector<std::string>& parts,
                                                                     std::string T::*content, const Rewrite& rewrite,
                                                                     CopyPolicy policy) {
-    auto read = work_over_parts<std::string>(editor, parts,
-                                             [](std::size_t, std::string bytes) -> Result<std::string> { return bytes; });
+    const auto as_read = [](std::size_t, std::string bytes) -> Result<std::string> { return bytes; };
+    auto read = work_over_parts<std::string>(editor, parts, as_read);
     if (!read) {  // an earlier part's rewrite may fail first
         auto rewritten = work_over_parts<T>(editor, parts, rewrite);
         return std::unexpected(rewritten ? std::move(read.error()) : std::move(rewritten.error()));
