@@ -54,7 +54,7 @@ TEST(BatchRecords, ReadsEveryKindOfEdit) {
     ASSERT_EQ(edits->size(), 30u);
     for (std::size_t i = 0; i < edits->size(); ++i) EXPECT_EQ((*edits)[i].index(), i);
     EXPECT_FALSE(std::get<SetTextRunBoldEdit>((*edits)[9]).bold);
-    EXPECT_FALSE(std::get<SetTextRunFormattingEdit>((*edits)[14]).set_color);
+    EXPECT_FALSE(std::get<SetTextRunFormattingEdit>((*edits)[14]).patch.set_color);
     const auto& spacing = *std::get<SetParagraphPropertiesEdit>((*edits)[18]).spacing;
     EXPECT_EQ(std::get<SpacingMultiple>(*spacing.line_spacing).value, 1.5);
     EXPECT_EQ(std::get<SpacingEmu>(*spacing.space_before).value, 76200);

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/package_mutation_batch/batch.hpp"
+#include "velbrix_core/package_mutation_batch/edit_checks.hpp"
+#include "velbrix_core/package_mutation_batch/edit_dispatch.hpp"
 
 namespace velbrix {
 namespace {
@@ -97,13 +98,13 @@ TEST(BatchSlideEdits, AnimationsOfDeletedShapesGo) {
 
 TEST(BatchChecks, RefusedValues) {
     SetTextRunFormattingEdit size{};
-    size.set_size = true;
-    size.size = 100;
+    size.patch.set_size = true;
+    size.patch.size = 100;
     SetTextRunFormattingEdit colour{};
-    colour.set_color = true;
-    colour.color = "#FF0000";
+    colour.patch.set_color = true;
+    colour.patch.color = "#FF0000";
     SetTextRunFormattingEdit hidden{};
-    hidden.bold = true;
+    hidden.patch.bold = true;
     SetParagraphPropertiesEdit level{};
     level.set_level = true;
     level.level = 9;
@@ -111,8 +112,8 @@ TEST(BatchChecks, RefusedValues) {
     align.set_alignment = true;
     align.alignment = "center";
     SetParagraphFontPropertiesEdit fill{};
-    fill.set_fill_type = true;
-    fill.fill_type = "gradient";
+    fill.patch.set_fill_type = true;
+    fill.patch.fill_type = "gradient";
     SetTextRunFontNameEdit name{0, 0, std::string("A\x01")};
     struct Case {
         EditOperation edit;

@@ -34,7 +34,27 @@ template <>
 inline constexpr auto record_fields<SampleDelete> =
     fields(field("slide_index", &SampleDelete::slide_index), field("shapes", &SampleDelete::shapes));
 
+// A record with a flattened member: the member's fields stand among the record's own.
+struct SampleSize {
+    bool set_size = false;
+    std::optional<std::int64_t> size;
+};
+template <>
+inline constexpr auto record_fields<SampleSize> =
+    fields(defaulted_field("set_size", &SampleSize::set_size), field("size", &SampleSize::size));
+
+struct SampleStyle {
+    std::uint64_t slide_index = 0;
+    SampleSize font;
+    std::optional<std::string> name;
+};
+template <>
+inline constexpr auto record_fields<SampleStyle> = fields(
+    field("slide_index", &SampleStyle::slide_index), flattened(&SampleStyle::font), field("name", &SampleStyle::name));
+
 namespace json {
+template <>
+inline constexpr std::string_view record_name<SampleStyle> = "SampleStyle";
 template <>
 inline constexpr std::string_view variant_tag<SampleMove> = "move";
 template <>
@@ -145,6 +165,46 @@ TEST(JsonReader, NumbersAtTheirLimits) {
     }
     EXPECT_EQ(json::read_text<std::vector<double>>("[-1e400]").error(), "number out of range at line 1 column 7");
     EXPECT_EQ(json::read_text<std::vector<double>>("[1.2.3]").error(), "invalid number at line 1 column 7");
+}
+
+TEST(JsonReader, FlattenedMembers) {
+    struct Case {
+        std::string text;
+        std::uint64_t slide_index;
+        bool set_size;
+        std::optional<std::int64_t> size;
+        std::optional<std::string> name;
+    };
+    const std::vector<Case> read = {
+        {R"({"size":5,"slide_index":1,"set_size":true})", 1, true, 5, std::nullopt},
+        {R"([2, true, 7, "x"])", 2, true, 7, "x"},
+        {R"([3])", 3, false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : read) {
+        auto style = json::read_text<SampleStyle>(c.text);
+        ASSERT_TRUE(style) << c.text << ": " << style.error();
+        EXPECT_EQ(style->slide_index, c.slide_index) << c.text;
+        EXPECT_EQ(style->font.set_size, c.set_size) << c.text;
+        EXPECT_EQ(style->font.size, c.size) << c.text;
+        EXPECT_EQ(style->name, c.name) << c.text;
+    }
+    struct Refused {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Refused> refused = {
+        {R"({"slide_index":1,"sise":1})",
+         "unknown field `sise`, expected one of `slide_index`, `set_size`, `size`, `name` at line 1 column 25"},
+        {R"({"size":1,"size":2,"slide_index":0})", "duplicate field `size` at line 1 column 35"},
+        {R"({"size":1})", "missing field `slide_index` at line 1 column 10"},
+        {R"([1, true, 5, "x", 2])", "invalid length 5, expected struct SampleStyle with 4 elements at line 1 column 20"},
+        {R"([1, true, "5"])", "invalid type: string \"5\", expected i64 at line 1 column 13"},
+    };
+    for (const Refused& c : refused) {
+        auto style = json::read_text<SampleStyle>(c.text);
+        ASSERT_FALSE(style) << c.text;
+        EXPECT_EQ(style.error(), c.message) << c.text;
+    }
 }
 
 // Echoed values are cut at 200 characters (not bytes), with their length.

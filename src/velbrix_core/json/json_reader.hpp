@@ -2,8 +2,9 @@
 // Reading input records (specifications, patches, edit operations) from JSON text through
 // their field tables (models/fields.hpp). A record is a JSON object whose members are its
 // fields by name (a field given twice refused, an unknown member refused unless the record
-// says otherwise), or a JSON array of its fields in order; a variant of records is tagged by
-// a member naming the variant.
+// says otherwise), or a JSON array of its fields in order; a flattened member's fields stand
+// among the record's own, in its place. A variant of records is tagged by a member naming
+// the variant.
 //
 // The reader converts while it reads: no document tree is built, so a list is checked
 // element by element and stops at the first bad one, and what it holds is the records read
@@ -245,11 +246,19 @@ struct Reader<std::map<std::string, T, Compare>> {
 
 // ---- records ----------------------------------------------------------------------------
 
-// The name a record has in messages ("struct PlaceholderShapeSpec") and, as a variant, its tag.
+// The name a record has in messages ("struct PlaceholderShapeSpec") and, as a variant's
+// alternative, its tag: the record's own `static constexpr std::string_view tag`, if it
+// declares one.
 template <class Record>
 inline constexpr std::string_view record_name = "record";
+
 template <class Record>
-inline constexpr std::string_view variant_tag = "";
+consteval std::string_view declared_tag() {
+    if constexpr (requires { Record::tag; }) return Record::tag;
+    else return {};
+}
+template <class Record>
+inline constexpr std::string_view variant_tag = declared_tag<Record>();
 
 // A record that ignores object members it has no field for. Every other record refuses them
 // ("unknown field `x`, expected one of `a`, `b`"), so a misspelt optional field is not
@@ -279,38 +288,90 @@ template <class Record>
 inline constexpr std::size_t field_count = std::tuple_size_v<std::remove_cvref_t<decltype(record_fields<Record>)>>;
 
 template <class Record, std::size_t I>
-using MemberOf = std::remove_cvref_t<decltype(std::declval<Record&>().*(std::get<I>(record_fields<Record>).member))>;
-
-template <class Record, std::size_t... I>
-constexpr std::array<std::string_view, sizeof...(I)> field_names(std::index_sequence<I...>) {
-    return {std::get<I>(record_fields<Record>).name...};
-}
-
-// A field that may be left out: optional, or defaulted in the table.
-template <class Record, std::size_t... I>
-constexpr std::array<bool, sizeof...(I)> omittable_fields(std::index_sequence<I...>) {
-    return {(is_optional_member<MemberOf<Record, I>> || std::get<I>(record_fields<Record>).defaulted)...};
-}
+inline constexpr const auto& table_field = std::get<I>(record_fields<Record>);
 
 template <class Record, std::size_t I>
-bool read_field(Cursor& c, Record& record, Error& error);
+using MemberOf = std::remove_cvref_t<decltype(std::declval<Record&>().*(table_field<Record, I>.member))>;
 
 template <class Record>
 using FieldReader = bool (*)(Cursor&, Record&, Error&);
 
+// The fields a record is read by, in order: its own, and in place of a flattened member the
+// fields of that member's record. Each with its name, whether it may be left out (optional,
+// or defaulted in the table) and the reader of its value.
+template <class Record, std::size_t N>
+struct FieldList {
+    std::array<std::string_view, N> names{};
+    std::array<bool, N> omittable{};
+    std::array<FieldReader<Record>, N> readers{};
+};
+
+template <class Record>
+constexpr auto list_fields();
+
+template <class Record>
+inline constexpr auto field_list = list_fields<Record>();
+
+template <class Record, std::size_t I>
+bool read_field(Cursor& c, Record& record, Error& error);
+
+// Field J of the record flattened into member I.
+template <class Record, std::size_t I, std::size_t J>
+bool read_flattened_field(Cursor& c, Record& record, Error& error) {
+    return field_list<MemberOf<Record, I>>.readers[J](c, record.*(table_field<Record, I>.member), error);
+}
+
+template <class Record, std::size_t I, std::size_t... J>
+constexpr FieldList<Record, sizeof...(J)> flattened_fields(std::index_sequence<J...>) {
+    constexpr auto& inner = field_list<MemberOf<Record, I>>;
+    return {inner.names, inner.omittable, {&read_flattened_field<Record, I, J>...}};
+}
+
+template <class Record, std::size_t I>
+constexpr auto member_fields() {
+    constexpr auto& f = table_field<Record, I>;
+    if constexpr (f.flatten) {
+        static_assert(DeclaredRecord<MemberOf<Record, I>>, "a flattened member is a record with a field table");
+        return flattened_fields<Record, I>(std::make_index_sequence<field_list<MemberOf<Record, I>>.names.size()>{});
+    } else {
+        const bool omittable = is_optional_member<MemberOf<Record, I>> || f.defaulted;
+        return FieldList<Record, 1>{{f.name}, {omittable}, {&read_field<Record, I>}};
+    }
+}
+
+template <class Record, std::size_t... N>
+constexpr FieldList<Record, (N + ... + 0)> joined(const FieldList<Record, N>&... parts) {
+    FieldList<Record, (N + ... + 0)> out;
+    std::size_t at = 0;
+    [[maybe_unused]] const auto append = [&](const auto& part) {  // unused by a record without fields
+        for (std::size_t k = 0; k < part.names.size(); ++k, ++at) {
+            out.names[at] = part.names[k];
+            out.omittable[at] = part.omittable[k];
+            out.readers[at] = part.readers[k];
+        }
+    };
+    (append(parts), ...);
+    return out;
+}
+
 template <class Record, std::size_t... I>
-constexpr std::array<FieldReader<Record>, sizeof...(I)> field_readers(std::index_sequence<I...>) {
-    return {&read_field<Record, I>...};
+constexpr auto list_fields(std::index_sequence<I...>) {
+    return joined<Record>(member_fields<Record, I>()...);
+}
+
+template <class Record>
+constexpr auto list_fields() {
+    return list_fields<Record>(std::make_index_sequence<field_count<Record>>{});
 }
 
 }  // namespace detail
 
 template <DeclaredRecord Record>
 struct Reader<Record> {
-    static constexpr std::size_t count = detail::field_count<Record>;
-    static constexpr auto names = detail::field_names<Record>(std::make_index_sequence<count>{});
-    static constexpr auto omittable = detail::omittable_fields<Record>(std::make_index_sequence<count>{});
-    static constexpr auto readers = detail::field_readers<Record>(std::make_index_sequence<count>{});
+    static constexpr auto& names = detail::field_list<Record>.names;
+    static constexpr auto& omittable = detail::field_list<Record>.omittable;
+    static constexpr auto& readers = detail::field_list<Record>.readers;
+    static constexpr std::size_t count = names.size();
 
     static std::expected<Record, Error> read(Cursor& c) {
         const std::string expectation = "struct " + std::string(record_name<Record>);
@@ -426,7 +487,7 @@ template <class Record, std::size_t I>
 bool detail::read_field(Cursor& c, Record& record, Error& error) {
     auto value = Reader<MemberOf<Record, I>>::read(c);
     if (!value) return error = std::move(value.error()), false;
-    record.*(std::get<I>(record_fields<Record>).member) = std::move(*value);
+    record.*(table_field<Record, I>.member) = std::move(*value);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The edit batch: one record per kind of edit, read from JSON through their field tables
-// (a JSON array of objects tagged by "type"), and the batch's result record.
+// (a JSON array of objects tagged by "type", each record naming its own tag), and the
+// batch's result record.
 
 #include <cstdint>
 #include <map>
@@ -19,15 +20,19 @@ namespace velbrix {
 // ---- nested settings ---------------------------------------------------------------------
 
 // A paragraph spacing: removed, absolute (EMU) or a multiple of the line.
-struct SpacingClear {};
+struct SpacingClear {
+    static constexpr std::string_view tag = "clear";
+};
 template <>
 inline constexpr auto record_fields<SpacingClear> = fields();
 struct SpacingEmu {
+    static constexpr std::string_view tag = "emu";
     std::int64_t value = 0;
 };
 template <>
 inline constexpr auto record_fields<SpacingEmu> = fields(field("value", &SpacingEmu::value));
 struct SpacingMultiple {
+    static constexpr std::string_view tag = "multiple";
     double value = 0;
 };
 template <>
@@ -64,9 +69,53 @@ inline constexpr auto record_fields<TextFramePropertiesPatch> =
            defaulted_field("set_auto_size", &TextFramePropertiesPatch::set_auto_size),
            field("auto_size", &TextFramePropertiesPatch::auto_size));
 
+// Character settings of a run or of a paragraph's default run properties: each property is
+// touched only when its flag is set; a set property without a value is removed.
+struct TextRunFormattingPatch {
+    bool set_bold = false;
+    std::optional<bool> bold;
+    bool set_italic = false;
+    std::optional<bool> italic;
+    bool set_underline = false;
+    std::optional<bool> underline;
+    bool set_size = false;
+    std::optional<std::int64_t> size;  // EMU
+    bool set_name = false;
+    std::optional<std::string> name;
+    bool set_color = false;
+    std::optional<std::string> color;  // six hexadecimal digits
+};
+template <>
+inline constexpr auto record_fields<TextRunFormattingPatch> =
+    fields(field("set_bold", &TextRunFormattingPatch::set_bold), field("bold", &TextRunFormattingPatch::bold),
+           field("set_italic", &TextRunFormattingPatch::set_italic), field("italic", &TextRunFormattingPatch::italic),
+           field("set_underline", &TextRunFormattingPatch::set_underline),
+           field("underline", &TextRunFormattingPatch::underline),
+           field("set_size", &TextRunFormattingPatch::set_size), field("size", &TextRunFormattingPatch::size),
+           field("set_name", &TextRunFormattingPatch::set_name), field("name", &TextRunFormattingPatch::name),
+           defaulted_field("set_color", &TextRunFormattingPatch::set_color),
+           field("color", &TextRunFormattingPatch::color));
+
+// A paragraph's default run properties: the character settings plus a fill kind ("solid" or
+// "background") and a language.
+struct ParagraphFontPatch {
+    TextRunFormattingPatch font;
+    bool set_fill_type = false;
+    std::optional<std::string> fill_type;
+    bool set_language = false;
+    std::optional<std::string> language_id;
+};
+template <>
+inline constexpr auto record_fields<ParagraphFontPatch> =
+    fields(flattened(&ParagraphFontPatch::font), defaulted_field("set_fill_type", &ParagraphFontPatch::set_fill_type),
+           field("fill_type", &ParagraphFontPatch::fill_type),
+           defaulted_field("set_language", &ParagraphFontPatch::set_language),
+           field("language_id", &ParagraphFontPatch::language_id));
+
 // ---- the edits, in the order of their variant index ---------------------------------------
 
 struct ReorderSlidesEdit {
+    static constexpr std::string_view tag = "reorder_slides";
     std::vector<std::uint64_t> slide_indices;
 };
 template <>
@@ -74,6 +123,7 @@ inline constexpr auto record_fields<ReorderSlidesEdit> = fields(
     field("slide_indices", &ReorderSlidesEdit::slide_indices));
 
 struct DeleteShapeEdit {
+    static constexpr std::string_view tag = "delete_shape";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
 };
@@ -83,6 +133,7 @@ inline constexpr auto record_fields<DeleteShapeEdit> = fields(
     field("shape_index", &DeleteShapeEdit::shape_index));
 
 struct DeleteGroupShapeChildEdit {
+    static constexpr std::string_view tag = "delete_group_shape_child";
     std::uint64_t slide_index = 0;
     std::uint64_t group_shape_id = 0;
     std::uint64_t child_shape_id = 0;
@@ -94,6 +145,7 @@ inline constexpr auto record_fields<DeleteGroupShapeChildEdit> = fields(
     field("child_shape_id", &DeleteGroupShapeChildEdit::child_shape_id));
 
 struct SetShapeTextEdit {
+    static constexpr std::string_view tag = "set_shape_text";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
     std::string replacement;
@@ -105,6 +157,7 @@ inline constexpr auto record_fields<SetShapeTextEdit> = fields(
     field("replacement", &SetShapeTextEdit::replacement));
 
 struct SetGroupShapeChildTextEdit {
+    static constexpr std::string_view tag = "set_group_shape_child_text";
     std::uint64_t slide_index = 0;
     std::uint64_t group_index = 0;
     std::uint64_t child_index = 0;
@@ -118,6 +171,7 @@ inline constexpr auto record_fields<SetGroupShapeChildTextEdit> = fields(
     field("replacement", &SetGroupShapeChildTextEdit::replacement));
 
 struct SetGroupShapeChildParagraphTextEdit {
+    static constexpr std::string_view tag = "set_group_shape_child_paragraph_text";
     std::uint64_t slide_index = 0;
     std::uint64_t group_index = 0;
     std::uint64_t child_index = 0;
@@ -133,6 +187,7 @@ inline constexpr auto record_fields<SetGroupShapeChildParagraphTextEdit> = field
     field("replacement", &SetGroupShapeChildParagraphTextEdit::replacement));
 
 struct SetGroupShapeChildRunTextEdit {
+    static constexpr std::string_view tag = "set_group_shape_child_run_text";
     std::uint64_t slide_index = 0;
     std::uint64_t group_index = 0;
     std::uint64_t child_index = 0;
@@ -150,6 +205,7 @@ inline constexpr auto record_fields<SetGroupShapeChildRunTextEdit> = fields(
     field("replacement", &SetGroupShapeChildRunTextEdit::replacement));
 
 struct SetParagraphTextEdit {
+    static constexpr std::string_view tag = "set_paragraph_text";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
     std::uint64_t paragraph_index = 0;
@@ -163,6 +219,7 @@ inline constexpr auto record_fields<SetParagraphTextEdit> = fields(
     field("replacement", &SetParagraphTextEdit::replacement));
 
 struct ReplaceTextRunEdit {
+    static constexpr std::string_view tag = "replace_text_run";
     std::uint64_t slide_index = 0;
     std::uint64_t run_index = 0;
     std::string replacement;
@@ -174,6 +231,7 @@ inline constexpr auto record_fields<ReplaceTextRunEdit> = fields(
     field("replacement", &ReplaceTextRunEdit::replacement));
 
 struct SetTextRunBoldEdit {
+    static constexpr std::string_view tag = "set_text_run_bold";
     std::uint64_t slide_index = 0;
     std::uint64_t run_index = 0;
     std::optional<bool> bold;
@@ -185,6 +243,7 @@ inline constexpr auto record_fields<SetTextRunBoldEdit> = fields(
     field("bold", &SetTextRunBoldEdit::bold));
 
 struct SetTextRunItalicEdit {
+    static constexpr std::string_view tag = "set_text_run_italic";
     std::uint64_t slide_index = 0;
     std::uint64_t run_index = 0;
     std::optional<bool> italic;
@@ -196,6 +255,7 @@ inline constexpr auto record_fields<SetTextRunItalicEdit> = fields(
     field("italic", &SetTextRunItalicEdit::italic));
 
 struct SetTextRunUnderlineEdit {
+    static constexpr std::string_view tag = "set_text_run_underline";
     std::uint64_t slide_index = 0;
     std::uint64_t run_index = 0;
     std::optional<bool> underline;
@@ -207,6 +267,7 @@ inline constexpr auto record_fields<SetTextRunUnderlineEdit> = fields(
     field("underline", &SetTextRunUnderlineEdit::underline));
 
 struct SetTextRunFontSizeEdit {
+    static constexpr std::string_view tag = "set_text_run_font_size";
     std::uint64_t slide_index = 0;
     std::uint64_t run_index = 0;
     std::optional<std::int64_t> size;
@@ -218,6 +279,7 @@ inline constexpr auto record_fields<SetTextRunFontSizeEdit> = fields(
     field("size", &SetTextRunFontSizeEdit::size));
 
 struct SetTextRunFontNameEdit {
+    static constexpr std::string_view tag = "set_text_run_font_name";
     std::uint64_t slide_index = 0;
     std::uint64_t run_index = 0;
     std::optional<std::string> name;
@@ -229,39 +291,19 @@ inline constexpr auto record_fields<SetTextRunFontNameEdit> = fields(
     field("name", &SetTextRunFontNameEdit::name));
 
 struct SetTextRunFormattingEdit {
+    static constexpr std::string_view tag = "set_text_run_formatting";
     std::uint64_t slide_index = 0;
     std::uint64_t run_index = 0;
-    bool set_bold = false;
-    std::optional<bool> bold;
-    bool set_italic = false;
-    std::optional<bool> italic;
-    bool set_underline = false;
-    std::optional<bool> underline;
-    bool set_size = false;
-    std::optional<std::int64_t> size;
-    bool set_name = false;
-    std::optional<std::string> name;
-    bool set_color = false;
-    std::optional<std::string> color;
+    TextRunFormattingPatch patch;
 };
 template <>
 inline constexpr auto record_fields<SetTextRunFormattingEdit> = fields(
     field("slide_index", &SetTextRunFormattingEdit::slide_index),
     field("run_index", &SetTextRunFormattingEdit::run_index),
-    field("set_bold", &SetTextRunFormattingEdit::set_bold),
-    field("bold", &SetTextRunFormattingEdit::bold),
-    field("set_italic", &SetTextRunFormattingEdit::set_italic),
-    field("italic", &SetTextRunFormattingEdit::italic),
-    field("set_underline", &SetTextRunFormattingEdit::set_underline),
-    field("underline", &SetTextRunFormattingEdit::underline),
-    field("set_size", &SetTextRunFormattingEdit::set_size),
-    field("size", &SetTextRunFormattingEdit::size),
-    field("set_name", &SetTextRunFormattingEdit::set_name),
-    field("name", &SetTextRunFormattingEdit::name),
-    defaulted_field("set_color", &SetTextRunFormattingEdit::set_color),
-    field("color", &SetTextRunFormattingEdit::color));
+    flattened(&SetTextRunFormattingEdit::patch));
 
 struct AppendParagraphTextEdit {
+    static constexpr std::string_view tag = "append_paragraph_text";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
     std::string text;
@@ -273,6 +315,7 @@ inline constexpr auto record_fields<AppendParagraphTextEdit> = fields(
     field("text", &AppendParagraphTextEdit::text));
 
 struct AppendTextRunEdit {
+    static constexpr std::string_view tag = "append_text_run";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
     std::uint64_t paragraph_index = 0;
@@ -286,6 +329,7 @@ inline constexpr auto record_fields<AppendTextRunEdit> = fields(
     field("text", &AppendTextRunEdit::text));
 
 struct InsertParagraphLineBreakEdit {
+    static constexpr std::string_view tag = "insert_paragraph_line_break";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
     std::uint64_t paragraph_index = 0;
@@ -299,6 +343,7 @@ inline constexpr auto record_fields<InsertParagraphLineBreakEdit> = fields(
     field("run_slot", &InsertParagraphLineBreakEdit::run_slot));
 
 struct SetParagraphPropertiesEdit {
+    static constexpr std::string_view tag = "set_paragraph_properties";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
     std::uint64_t paragraph_index = 0;
@@ -320,49 +365,21 @@ inline constexpr auto record_fields<SetParagraphPropertiesEdit> = fields(
     field("spacing", &SetParagraphPropertiesEdit::spacing));
 
 struct SetParagraphFontPropertiesEdit {
+    static constexpr std::string_view tag = "set_paragraph_font_properties";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
     std::uint64_t paragraph_index = 0;
-    bool set_bold = false;
-    std::optional<bool> bold;
-    bool set_italic = false;
-    std::optional<bool> italic;
-    bool set_underline = false;
-    std::optional<bool> underline;
-    bool set_size = false;
-    std::optional<std::int64_t> size;
-    bool set_name = false;
-    std::optional<std::string> name;
-    bool set_color = false;
-    std::optional<std::string> color;
-    bool set_fill_type = false;
-    std::optional<std::string> fill_type;
-    bool set_language = false;
-    std::optional<std::string> language_id;
+    ParagraphFontPatch patch;
 };
 template <>
 inline constexpr auto record_fields<SetParagraphFontPropertiesEdit> = fields(
     field("slide_index", &SetParagraphFontPropertiesEdit::slide_index),
     field("shape_index", &SetParagraphFontPropertiesEdit::shape_index),
     field("paragraph_index", &SetParagraphFontPropertiesEdit::paragraph_index),
-    field("set_bold", &SetParagraphFontPropertiesEdit::set_bold),
-    field("bold", &SetParagraphFontPropertiesEdit::bold),
-    field("set_italic", &SetParagraphFontPropertiesEdit::set_italic),
-    field("italic", &SetParagraphFontPropertiesEdit::italic),
-    field("set_underline", &SetParagraphFontPropertiesEdit::set_underline),
-    field("underline", &SetParagraphFontPropertiesEdit::underline),
-    field("set_size", &SetParagraphFontPropertiesEdit::set_size),
-    field("size", &SetParagraphFontPropertiesEdit::size),
-    field("set_name", &SetParagraphFontPropertiesEdit::set_name),
-    field("name", &SetParagraphFontPropertiesEdit::name),
-    defaulted_field("set_color", &SetParagraphFontPropertiesEdit::set_color),
-    field("color", &SetParagraphFontPropertiesEdit::color),
-    defaulted_field("set_fill_type", &SetParagraphFontPropertiesEdit::set_fill_type),
-    field("fill_type", &SetParagraphFontPropertiesEdit::fill_type),
-    defaulted_field("set_language", &SetParagraphFontPropertiesEdit::set_language),
-    field("language_id", &SetParagraphFontPropertiesEdit::language_id));
+    flattened(&SetParagraphFontPropertiesEdit::patch));
 
 struct SetShapeGeometryEdit {
+    static constexpr std::string_view tag = "set_shape_geometry";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
     std::int64_t x_emu = 0;
@@ -380,6 +397,7 @@ inline constexpr auto record_fields<SetShapeGeometryEdit> = fields(
     field("cy_emu", &SetShapeGeometryEdit::cy_emu));
 
 struct SetGroupShapeChildGeometryEdit {
+    static constexpr std::string_view tag = "set_group_shape_child_geometry";
     std::uint64_t slide_index = 0;
     std::uint64_t group_index = 0;
     std::uint64_t child_index = 0;
@@ -399,6 +417,7 @@ inline constexpr auto record_fields<SetGroupShapeChildGeometryEdit> = fields(
     field("cy_emu", &SetGroupShapeChildGeometryEdit::cy_emu));
 
 struct SetTextFramePropertiesEdit {
+    static constexpr std::string_view tag = "set_text_frame_properties";
     std::uint64_t slide_index = 0;
     std::uint64_t shape_index = 0;
     std::optional<TextFramePropertiesPatch> properties;
@@ -410,6 +429,7 @@ inline constexpr auto record_fields<SetTextFramePropertiesEdit> = fields(
     field("properties", &SetTextFramePropertiesEdit::properties));
 
 struct ReplaceTableCellTextEdit {
+    static constexpr std::string_view tag = "replace_table_cell_text";
     std::uint64_t slide_index = 0;
     std::uint64_t table_index = 0;
     std::uint64_t row_index = 0;
@@ -425,6 +445,7 @@ inline constexpr auto record_fields<ReplaceTableCellTextEdit> = fields(
     field("replacement", &ReplaceTableCellTextEdit::replacement));
 
 struct SetTableCellMergeEdit {
+    static constexpr std::string_view tag = "set_table_cell_merge";
     std::uint64_t slide_index = 0;
     std::uint64_t table_index = 0;
     std::uint64_t row_min = 0;
@@ -446,6 +467,7 @@ inline constexpr auto record_fields<SetTableCellMergeEdit> = fields(
     defaulted_field("paragraphs", &SetTableCellMergeEdit::paragraphs));
 
 struct SetTableStyleFlagsEdit {
+    static constexpr std::string_view tag = "set_table_style_flags";
     std::uint64_t slide_index = 0;
     std::uint64_t table_index = 0;
     std::map<std::string, bool, std::less<>> flags;
@@ -457,6 +479,7 @@ inline constexpr auto record_fields<SetTableStyleFlagsEdit> = fields(
     field("flags", &SetTableStyleFlagsEdit::flags));
 
 struct InsertTableRowEdit {
+    static constexpr std::string_view tag = "insert_table_row";
     std::uint64_t slide_index = 0;
     std::uint64_t table_index = 0;
     std::uint64_t row_index = 0;
@@ -468,6 +491,7 @@ inline constexpr auto record_fields<InsertTableRowEdit> = fields(
     field("row_index", &InsertTableRowEdit::row_index));
 
 struct DeleteTableRowEdit {
+    static constexpr std::string_view tag = "delete_table_row";
     std::uint64_t slide_index = 0;
     std::uint64_t table_index = 0;
     std::uint64_t row_index = 0;
@@ -479,6 +503,7 @@ inline constexpr auto record_fields<DeleteTableRowEdit> = fields(
     field("row_index", &DeleteTableRowEdit::row_index));
 
 struct InsertTableColumnEdit {
+    static constexpr std::string_view tag = "insert_table_column";
     std::uint64_t slide_index = 0;
     std::uint64_t table_index = 0;
     std::uint64_t col_index = 0;
@@ -490,6 +515,7 @@ inline constexpr auto record_fields<InsertTableColumnEdit> = fields(
     field("col_index", &InsertTableColumnEdit::col_index));
 
 struct DeleteTableColumnEdit {
+    static constexpr std::string_view tag = "delete_table_column";
     std::uint64_t slide_index = 0;
     std::uint64_t table_index = 0;
     std::uint64_t col_index = 0;
@@ -549,72 +575,6 @@ inline constexpr auto record_fields<EditBatchSummary> =
 
 namespace json {
 template <>
-inline constexpr std::string_view variant_tag<ReorderSlidesEdit> = "reorder_slides";
-template <>
-inline constexpr std::string_view variant_tag<DeleteShapeEdit> = "delete_shape";
-template <>
-inline constexpr std::string_view variant_tag<DeleteGroupShapeChildEdit> = "delete_group_shape_child";
-template <>
-inline constexpr std::string_view variant_tag<SetShapeTextEdit> = "set_shape_text";
-template <>
-inline constexpr std::string_view variant_tag<SetGroupShapeChildTextEdit> = "set_group_shape_child_text";
-template <>
-inline constexpr std::string_view variant_tag<SetGroupShapeChildParagraphTextEdit> = "set_group_shape_child_paragraph_text";
-template <>
-inline constexpr std::string_view variant_tag<SetGroupShapeChildRunTextEdit> = "set_group_shape_child_run_text";
-template <>
-inline constexpr std::string_view variant_tag<SetParagraphTextEdit> = "set_paragraph_text";
-template <>
-inline constexpr std::string_view variant_tag<ReplaceTextRunEdit> = "replace_text_run";
-template <>
-inline constexpr std::string_view variant_tag<SetTextRunBoldEdit> = "set_text_run_bold";
-template <>
-inline constexpr std::string_view variant_tag<SetTextRunItalicEdit> = "set_text_run_italic";
-template <>
-inline constexpr std::string_view variant_tag<SetTextRunUnderlineEdit> = "set_text_run_underline";
-template <>
-inline constexpr std::string_view variant_tag<SetTextRunFontSizeEdit> = "set_text_run_font_size";
-template <>
-inline constexpr std::string_view variant_tag<SetTextRunFontNameEdit> = "set_text_run_font_name";
-template <>
-inline constexpr std::string_view variant_tag<SetTextRunFormattingEdit> = "set_text_run_formatting";
-template <>
-inline constexpr std::string_view variant_tag<AppendParagraphTextEdit> = "append_paragraph_text";
-template <>
-inline constexpr std::string_view variant_tag<AppendTextRunEdit> = "append_text_run";
-template <>
-inline constexpr std::string_view variant_tag<InsertParagraphLineBreakEdit> = "insert_paragraph_line_break";
-template <>
-inline constexpr std::string_view variant_tag<SetParagraphPropertiesEdit> = "set_paragraph_properties";
-template <>
-inline constexpr std::string_view variant_tag<SetParagraphFontPropertiesEdit> = "set_paragraph_font_properties";
-template <>
-inline constexpr std::string_view variant_tag<SetShapeGeometryEdit> = "set_shape_geometry";
-template <>
-inline constexpr std::string_view variant_tag<SetGroupShapeChildGeometryEdit> = "set_group_shape_child_geometry";
-template <>
-inline constexpr std::string_view variant_tag<SetTextFramePropertiesEdit> = "set_text_frame_properties";
-template <>
-inline constexpr std::string_view variant_tag<ReplaceTableCellTextEdit> = "replace_table_cell_text";
-template <>
-inline constexpr std::string_view variant_tag<SetTableCellMergeEdit> = "set_table_cell_merge";
-template <>
-inline constexpr std::string_view variant_tag<SetTableStyleFlagsEdit> = "set_table_style_flags";
-template <>
-inline constexpr std::string_view variant_tag<InsertTableRowEdit> = "insert_table_row";
-template <>
-inline constexpr std::string_view variant_tag<DeleteTableRowEdit> = "delete_table_row";
-template <>
-inline constexpr std::string_view variant_tag<InsertTableColumnEdit> = "insert_table_column";
-template <>
-inline constexpr std::string_view variant_tag<DeleteTableColumnEdit> = "delete_table_column";
-template <>
-inline constexpr std::string_view variant_tag<SpacingClear> = "clear";
-template <>
-inline constexpr std::string_view variant_tag<SpacingEmu> = "emu";
-template <>
-inline constexpr std::string_view variant_tag<SpacingMultiple> = "multiple";
-template <>
 inline constexpr std::string_view variant_tag_member<ParagraphSpacingValue> = "kind";
 template <>
 inline constexpr std::string_view variant_name<ParagraphSpacingValue> = "ParagraphSpacingValue";
@@ -624,7 +584,8 @@ template <>
 inline constexpr std::string_view record_name<ParagraphSpacingPatch> = "ParagraphSpacingPatch";
 template <>
 inline constexpr std::string_view record_name<TextFramePropertiesPatch> = "TextFramePropertiesPatch";
-// The two patches ignore members they do not know; edits and spacing values refuse them.
+// The two nested patches ignore members they do not know; edits (the formatting patches
+// flattened into them included) and spacing values refuse them.
 template <>
 inline constexpr bool ignore_unknown_fields<ParagraphSpacingPatch> = true;
 template <>

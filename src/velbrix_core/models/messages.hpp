@@ -71,6 +71,9 @@ enum class Message : std::uint8_t {
     TableIndexNotFound,
     DigestNotStarted,
     // text and the edit batch
+    DeletedGroupChildUnfinished,
+    DeletedShapeUnfinished,
+    SkippedElementUnfinished,
     // slide edits, shapes and media
     // package, ZIP and XML
     // slides, tables and workbooks
@@ -217,6 +220,9 @@ inline constexpr MessageRow message_table[] = {
     {Message::TableIndexNotFound, ErrorKind::InvalidInput, "table index {} was not found"},
     {Message::DigestNotStarted, ErrorKind::Io, "cannot start a SHA-256 digest"},
     // text and the edit batch
+    {Message::DeletedGroupChildUnfinished, ErrorKind::XmlTextDecode, "unexpected EOF while reading group child shape"},
+    {Message::DeletedShapeUnfinished, ErrorKind::XmlTextDecode, "unexpected EOF while deleting shape"},
+    {Message::SkippedElementUnfinished, ErrorKind::XmlTextDecode, "unexpected end of XML while skipping element"},
     // slide edits, shapes and media
     // package, ZIP and XML
     // slides, tables and workbooks

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "velbrix_core/models/messages.hpp"
+#include "velbrix_core/xml_package_helpers/xml/child_order.hpp"
 #include "velbrix_core/xml_package_helpers/xml/element_edit.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
@@ -14,15 +15,6 @@ namespace velbrix {
 namespace {
 
 using Transform = std::function<Result<std::string>(std::string_view)>;
-
-bool is_fill_property(std::string_view local) {
-    constexpr std::string_view fills[] = {"noFill", "solidFill", "gradFill", "blipFill", "pattFill", "grpFill"};
-    return std::ranges::find(fills, local) != std::end(fills);
-}
-
-bool is_text_frame_auto_size_element(std::string_view local) {
-    return local == "normAutofit" || local == "spAutoFit" || local == "noAutofit";
-}
 
 std::optional<std::string> flag_text(const std::optional<bool>& flag, std::string_view on, std::string_view off) {
     if (!flag) return std::nullopt;
@@ -44,10 +36,16 @@ std::int64_t round_saturating(double value) {
     return static_cast<std::int64_t>(rounded);
 }
 
-// `element` with `child` (local name `local`) at its place, or without any such child.
-Result<std::string> put_or_drop(std::string_view element, std::string_view local, const std::optional<std::string>& child,
-                                const std::function<bool(std::string_view)>& same_kind) {
-    auto dropped = drop_children(element, same_kind);
+// `element` with `child` (local name `local`) at its place in the child order, or without it.
+// Either way the children that stand in its slot (one of a choice, such as the fills) go.
+Result<std::string> put_or_drop(std::string_view element, std::string_view local,
+                                const std::optional<std::string>& child) {
+    auto name = element_name(element);
+    if (!name) return name;
+    const std::string_view parent = xml::local_name(*name);
+    const std::optional<std::size_t> slot = child_slot(parent, local);
+    auto dropped = drop_children(
+        element, [&](std::string_view other) { return other == local || (slot && child_slot(parent, other) == slot); });
     if (!dropped) return dropped;
     if (!child) return dropped;
     return set_child(*dropped, local, *child);
@@ -268,8 +266,7 @@ Result<std::string> apply_paragraph_properties(std::string_view element, bool se
         {"lnSpc", &spacing.line_spacing}, {"spcBef", &spacing.space_before}, {"spcAft", &spacing.space_after}};
     for (const auto& [local, value] : slots) {
         if (!*value) continue;
-        auto next = put_or_drop(*out, local, spacing_child(*prefix, local, **value),
-                                [local](std::string_view l) { return l == local; });
+        auto next = put_or_drop(*out, local, spacing_child(*prefix, local, **value));
         if (!next) return next;
         out = std::move(next);
     }
@@ -292,7 +289,7 @@ Result<std::string> apply_font_patch(std::string_view properties_xml, const Para
     auto prefix = child_prefix(*out);
     if (!prefix) return prefix;
     if (auto fill = fill_change(patch, *prefix)) {
-        auto next = put_or_drop(*out, "solidFill", *fill, is_fill_property);
+        auto next = put_or_drop(*out, "solidFill", *fill);
         if (!next) return next;
         out = std::move(next);
     }
@@ -300,7 +297,7 @@ Result<std::string> apply_font_patch(std::string_view properties_xml, const Para
         std::optional<std::string> latin;
         if (patch.font.name)
             latin = empty_tag(*prefix, "latin", {{"typeface", *patch.font.name}});
-        auto next = put_or_drop(*out, "latin", latin, [](std::string_view l) { return l == "latin"; });
+        auto next = put_or_drop(*out, "latin", latin);
         if (!next) return next;
         out = std::move(next);
     }
@@ -439,8 +436,7 @@ Result<SlideEdit> set_text_frame_properties_in_slide(std::string_view slide_xml,
                                    if (!prefix) return prefix;
                                    std::optional<std::string> fit;
                                    if (patch.auto_size) fit = empty_tag(*prefix, *patch.auto_size);
-                                   return put_or_drop(*out, patch.auto_size.value_or("spAutoFit"), fit,
-                                                      is_text_frame_auto_size_element);
+                                   return put_or_drop(*out, patch.auto_size.value_or("spAutoFit"), fit);
                                }},
                                settings, 0, BodyPropertiesEdit::State::Searching};
     return run_slide_edit(slide_xml, std::move(machine));

@@ -22,32 +22,8 @@
 
 namespace velbrix {
 
-// Character settings: each property is touched only when its flag is set; a set property
-// without a value is removed.
-struct TextRunFormattingPatch {
-    bool set_bold = false;
-    std::optional<bool> bold;
-    bool set_italic = false;
-    std::optional<bool> italic;
-    bool set_underline = false;
-    std::optional<bool> underline;
-    bool set_size = false;
-    std::optional<std::int64_t> size;  // EMU
-    bool set_name = false;
-    std::optional<std::string> name;
-    bool set_color = false;
-    std::optional<std::string> color;  // six hexadecimal digits
-};
-
-// The default run properties of a paragraph: the character settings plus a fill kind
-// ("solid" or "background") and a language.
-struct ParagraphFontPatch {
-    TextRunFormattingPatch font;
-    bool set_fill_type = false;
-    std::optional<std::string> fill_type;
-    bool set_language = false;
-    std::optional<std::string> language_id;
-};
+// The patches (TextRunFormattingPatch, ParagraphFontPatch, ParagraphSpacingPatch,
+// TextFramePropertiesPatch) are the edit batch's records.
 
 // The number of properties a patch touches.
 [[nodiscard]] std::uint64_t setting_count(const TextRunFormattingPatch& patch);
