@@ -82,11 +82,10 @@ struct PolicyCase {
 };
 
 const PolicyCase policy_cases[] = {
-    {CopyPolicy::SinglePartReplacement, Written::Raw, Written::Raw, false},
+    {CopyPolicy::RawCopy, Written::Raw, Written::Raw, false},
     {CopyPolicy::CopyWithRecreatedDirectories, Written::Raw, Written::Recreated, false},
     {CopyPolicy::ReEncodingCopy, Written::ReEncoded, Written::Recreated, false},
     {CopyPolicy::ReEncodingCopyWithRemovals, Written::ReEncoded, Written::ReEncoded, false},
-    {CopyPolicy::BatchCopy, Written::Raw, Written::Raw, false},
     {CopyPolicy::InMemoryCopy, Written::Raw, Written::Raw, true},
 };
 
@@ -144,7 +143,7 @@ TEST(PackageWriter, EveryPolicyWritesTheHeadersOfItsRow) {
     }
     auto bytes = write_package_to_memory(sample_request(*reader, "", CopyPolicy::InMemoryCopy));
     ASSERT_TRUE(bytes);
-    expect_policy_output(policy_cases[5], in, testing::read_headers_from_bytes(*bytes));
+    expect_policy_output(policy_cases[4], in, testing::read_headers_from_bytes(*bytes));
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"in.pptx", "out.pptx"}));
 }
 
@@ -170,7 +169,7 @@ TEST(PackageWriter, RawCopyOfALibzipPackageIsByteIdentical) {
         testing::write_file(dir.path("in.pptx"), input);
         auto reader = PackageReader::open(dir.path("in.pptx"));
         ASSERT_TRUE(reader);
-        auto facts = write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+        auto facts = write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
         ASSERT_TRUE(facts) << facts.error().display();
         EXPECT_TRUE(testing::read_file(dir.path("out.pptx")) == input);
         auto bytes = write_package_to_memory({*reader, "", {}, {}, {}, CopyPolicy::InMemoryCopy});
@@ -197,7 +196,7 @@ TEST(PackageWriter, NamesKeepTheirBytes) {
     auto reader = PackageReader::open_buffer(testing::zip_bytes({{name, "x"}, {"a.xml", "a"}}));
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->entry_name(0), name);
-    for (CopyPolicy policy : {CopyPolicy::BatchCopy, CopyPolicy::ReEncodingCopy}) {
+    for (CopyPolicy policy : {CopyPolicy::RawCopy, CopyPolicy::ReEncodingCopy}) {
         auto bytes = write_package_to_memory({*reader, "", {{name, "y"}}, {}, {{name + "2", "z"}}, policy});
         ASSERT_TRUE(bytes);
         const auto out = testing::read_headers_from_bytes(*bytes);
@@ -258,7 +257,7 @@ TEST(PackageWriter, FailureLeavesTheOutputAsItWas) {
     auto reader = PackageReader::open_buffer(twin);
     ASSERT_TRUE(reader);
     testing::write_file(dir.path("out.pptx"), "previous");
-    auto failed = write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto failed = write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, ErrorKind::Zip);
     EXPECT_EQ(testing::read_file(dir.path("out.pptx")), "previous");
@@ -273,7 +272,7 @@ TEST(PackageWriter, FailureLeavesTheOutputAsItWas) {
     testing::write_file(dir.path("cut.pptx"), cut);
     auto cut_reader = PackageReader::open(dir.path("cut.pptx"));
     ASSERT_TRUE(cut_reader);
-    auto unfinished = write_package({*cut_reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto unfinished = write_package({*cut_reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     ASSERT_FALSE(unfinished);
     EXPECT_EQ(testing::read_file(dir.path("out.pptx")), "previous");
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"cut.pptx", "out.pptx"}));
@@ -281,7 +280,7 @@ TEST(PackageWriter, FailureLeavesTheOutputAsItWas) {
 
     auto good = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}}));
     ASSERT_TRUE(good);
-    auto no_dir = write_package({*good, dir.path("missing/out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto no_dir = write_package({*good, dir.path("missing/out.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     ASSERT_FALSE(no_dir);
     EXPECT_EQ(no_dir.error().display(),
               "io error: No such file or directory (os error 2): " + dir.path("missing/.velbrix-XXXXXX"));
@@ -297,7 +296,7 @@ TEST(PackageWriter, ContentsDeflatedAsWrittenMakeThePackageOfTheDeflatedCopies) 
     ASSERT_TRUE(reader);
     const std::string large = testing::partly_random_bytes((3 << 20) + 7);
     const auto request_for = [&](const std::string& output, std::uint64_t deflated_as_written_from) {
-        WriteRequest request{*reader, output, {}, {}, {}, CopyPolicy::BatchCopy};
+        WriteRequest request{*reader, output, {}, {}, {}, CopyPolicy::RawCopy};
         request.replaced.emplace("ppt/slides/slide1.xml", large);
         request.made.emplace("ppt/slides/_rels/slide1.xml.rels", [&]() -> Result<std::string> { return large + "!"; });
         request.appended = {{"ppt/embeddings/oleObject1.bin", large.substr(1)}, {"ppt/media/image2.png", large}};
@@ -353,7 +352,7 @@ TEST(PackageWriter, RefusesXmlPartsLargerThanAReaderHolds) {
         TempDir dir;
         auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}, {"m.png", "2"}}));
         ASSERT_TRUE(reader);
-        WriteRequest request{*reader, dir.path("out.pptx"), c.replaced, {}, c.appended, CopyPolicy::BatchCopy};
+        WriteRequest request{*reader, dir.path("out.pptx"), c.replaced, {}, c.appended, CopyPolicy::RawCopy};
         if (!c.made.empty()) request.made.emplace("a.xml", [&]() -> Result<std::string> { return c.made; });
         request.part_limit = 8;
         testing::write_file(dir.path("out.pptx"), "previous");
@@ -381,9 +380,9 @@ TEST(PackageWriter, NewOutputGetsTheDefaultPermissionsAndEmptyInputAValidArchive
     TempDir dir;
     const mode_t mask = ::umask(027);
     auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}}));
-    auto facts = write_package({*reader, dir.path("new.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto facts = write_package({*reader, dir.path("new.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     auto empty = PackageReader::open_buffer(testing::empty_zip_bytes());
-    auto nothing = write_package({*empty, dir.path("empty.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto nothing = write_package({*empty, dir.path("empty.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     ::umask(mask);
     ASSERT_TRUE(facts);
     ASSERT_TRUE(nothing);
@@ -405,7 +404,7 @@ TEST(PackageWriter, ReplacedOutputKeepsItsMode) {
     ASSERT_EQ(::chmod(dir.path("out.pptx").c_str(), 0604), 0);
     auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}}));
     ASSERT_TRUE(reader);
-    ASSERT_TRUE(write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy}));
+    ASSERT_TRUE(write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::RawCopy}));
     struct stat st {};
     ASSERT_EQ(::stat(dir.path("out.pptx").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);

@@ -697,7 +697,7 @@ Result<EditBatchSummary> apply_while_writing(SlideEditor& editor, const SlideGro
             return std::move((*edited[g])->xml);
         });
     }
-    auto facts = editor.commit(CopyPolicy::BatchCopy);
+    auto facts = editor.commit(CopyPolicy::RawCopy);
     for (std::size_t g = 0; g < groups.parts.size(); ++g) {
         if (!edited[g]) edited[g] = apply_slide_edit_operations((*xml)[g], groups.edits[g]);  // after a failure
         if (!*edited[g]) return std::unexpected(edited[g]->error());
@@ -781,7 +781,7 @@ Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_vi
         for (const std::string& part : before)
             if (!after.contains(part) && editor->has_part(part)) editor->remove_part(part);
     }
-    auto facts = editor->commit(CopyPolicy::BatchCopy);
+    auto facts = editor->commit(CopyPolicy::RawCopy);
     if (!facts) return pass(facts);
     summary.facts = *facts;
     return summary;

@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -216,6 +215,11 @@ Result<PlacedPicture> place_picture(SlideEditor& editor, std::string_view slide_
     return PlacedPicture{std::move(part), std::move(*id)};
 }
 
+struct AddedPicture {
+    PlacedPicture placed;
+    std::uint64_t shape_id = 0;
+};
+
 // ---- replacement --------------------------------------------------------------------------
 
 // A selected relationship: its slide and the part it leads to.
@@ -243,22 +247,6 @@ Result<std::map<std::string, std::size_t, std::less<>>> count_references(const S
         }
     }
     return counts;
-}
-
-// The slides a replacement searches: the one at `slide_index`, else every slide part in
-// entry order.
-Result<std::vector<std::string>> selected_slides(SlideEditor& editor, std::optional<std::uint64_t> slide_index) {
-    std::vector<std::string> slides;
-    if (slide_index) {
-        auto part = editor.locate_slide(SlideRef::at(*slide_index));
-        if (!part) return pass(part);
-        slides.push_back(std::move(*part));
-        return slides;
-    }
-    const PackageReader& reader = editor.reader();
-    for (std::uint64_t i = 0; i < reader.entry_count(); ++i)
-        if (is_slide_part(reader.entry_name(i))) slides.push_back(reader.entry_name(i));
-    return slides;
 }
 
 // The image relationships `id` of the slides that lead to a part of the package.
@@ -369,6 +357,107 @@ Result<FreshPicture> move_links_to_fresh_part(SlideEditor& editor, const std::ve
     return fresh;
 }
 
+// The file's bytes behind the image relationships `id` of the slides; the parts written. Each
+// target takes the bytes in place or, when other references keep showing it, hands the
+// selected relationships over to a new part with the bytes.
+Result<std::vector<std::string>> replace_pictures(SlideEditor& editor, const std::vector<std::string>& slides,
+                                                  std::string_view id, std::string_view image_path,
+                                                  std::string bytes) {
+    auto links = select_image_links(editor, slides, id);
+    if (!links) return pass(links);
+    auto targets = replacement_targets(editor, *links, id);
+    if (!targets) return pass(targets);
+    std::vector<std::string> in_place;
+    std::vector<FreshPicture> fresh;
+    for (const ReplacementTarget& target : *targets) {
+        if (!target.shown_elsewhere) {
+            in_place.push_back(target.part);
+            continue;
+        }
+        auto moved = move_links_to_fresh_part(editor, *links, target.part, id, image_path);
+        if (!moved) return pass(moved);
+        fresh.push_back(std::move(*moved));
+    }
+    // The bytes are copied only for a second target, and moved into the last one.
+    std::vector<std::string> replaced;
+    const std::size_t writes = in_place.size() + fresh.size();
+    std::size_t written = 0;
+    const auto take_bytes = [&] { return ++written == writes ? std::move(bytes) : std::string(bytes); };
+    for (std::string& part : in_place) {
+        editor.put_part(part, take_bytes());
+        replaced.push_back(std::move(part));
+    }
+    for (FreshPicture& picture : fresh) {
+        if (auto added = add_media_part(editor, picture.part, std::move(picture.extension), take_bytes(),
+                                        picture.content_type);
+            !added)
+            return pass(added);
+        replaced.push_back(std::move(picture.part));
+    }
+    return replaced;
+}
+
+// ---- movies -------------------------------------------------------------------------------
+
+struct MovieFiles {
+    std::string video;
+    PictureFile poster;
+};
+
+Result<MovieFiles> read_movie_files(std::string_view movie_path, std::string_view poster_path) {
+    auto video = read_file_bytes(movie_path);
+    if (!video) return pass(video);
+    auto poster = read_picture(poster_path);
+    if (!poster) return pass(poster);
+    return MovieFiles{std::move(*video), std::move(*poster)};
+}
+
+struct MovieRequest {
+    std::string_view output;
+    std::uint64_t slide_index;
+    std::string_view file_name;
+    std::string_view extension;
+    std::string_view mime_type;
+    MediaFrame frame;
+};
+
+// The movie, its poster and their relationships added to the slide; the summary but its facts.
+Result<MovieAddSummary> add_movie(SlideEditor& editor, OpenSlide& slide, const MovieRequest& request,
+                                  MovieFiles files) {
+    MovieAddSummary summary{std::string(request.output), request.slide_index, slide.part, {}, {}, {}, {}, {}, 0, {}};
+    summary.media_part = editor.reserve_part_name(fill("ppt/media/media.{}", {request.extension}));
+    summary.poster_part = editor.reserve_part_name(fill("ppt/media/image.{}", {files.poster.format.extension}));
+    const std::string target = media_target(summary.media_part);
+    auto media_id = editor.add_relationship(slide.part, media_relationship, target);
+    if (!media_id) return pass(media_id);
+    auto video_id = editor.add_relationship(slide.part, video_relationship, target);
+    if (!video_id) return pass(video_id);
+    auto poster_id = editor.add_relationship(slide.part, image_relationship, media_target(summary.poster_part));
+    if (!poster_id) return pass(poster_id);
+    summary.media_relationship_id = std::move(*media_id);
+    summary.video_relationship_id = std::move(*video_id);
+    summary.poster_relationship_id = std::move(*poster_id);
+
+    const MovieRelationships rels{summary.video_relationship_id, summary.media_relationship_id,
+                                  summary.poster_relationship_id};
+    auto inserted = insert_new_shape(slide.xml, GroupTarget::top_level(), [&](std::uint64_t id) -> Result<std::string> {
+        const std::string name =
+            is_valid_utf8(request.file_name) ? std::string(request.file_name) : fill("Movie {}", {dec(id)});
+        return movie_xml(id, name, rels, request.frame);
+    });
+    if (!inserted) return pass(inserted);
+    auto timed = add_movie_play_node(inserted->xml, inserted->shape_id);
+    if (!timed) return pass(timed);
+    slide.xml = std::move(*timed);
+    if (auto added = add_media_part(editor, summary.media_part, std::string(request.extension), std::move(files.video),
+                                    request.mime_type);
+        !added)
+        return pass(added);
+    if (auto added = add_picture_part(editor, summary.poster_part, std::move(files.poster)); !added) return pass(added);
+    summary.shape_id = inserted->shape_id;
+    return summary;
+}
+
 // ---- OLE objects --------------------------------------------------------------------------
 
 struct ObjectPart {
@@ -398,25 +487,57 @@ Result<PictureFile> read_icon(std::optional<std::string_view> icon_path) {
     return read_picture(*icon_path);
 }
 
-// The input opened on another core while the caller reads its media files on this one (on
-// this one after all when no thread can be started).
-std::future<Result<PackageReader>> open_input_aside(std::string_view input) {
-    return std::async(std::launch::async | std::launch::deferred, [input] { return PackageReader::open(input); });
-}
-
-struct MediaSlide {
-    SlideEditor editor;
-    OpenSlide slide;
+struct ObjectFiles {
+    std::string object;
+    ObjectPart part;
+    PictureFile icon;
 };
 
-// The editor over the input and the slide that receives the media.
-Result<MediaSlide> open_media_slide(std::future<Result<PackageReader>>& input, std::string_view output,
-                                    std::uint64_t slide_index) {
-    auto editor = SlideEditor::open(input.get(), output);
-    if (!editor) return pass(editor);
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
-    return MediaSlide{std::move(*editor), std::move(*slide)};
+Result<ObjectFiles> read_object_files(std::string_view object_path, std::optional<std::string_view> icon_path) {
+    auto object = read_file_bytes(object_path);
+    if (!object) return pass(object);
+    auto object_part = object_part_for(object_path, *object);
+    if (!object_part) return pass(object_part);
+    auto icon = read_icon(icon_path);
+    if (!icon) return pass(icon);
+    return ObjectFiles{std::move(*object), std::move(*object_part), std::move(*icon)};
+}
+
+struct OleRequest {
+    std::string_view output;
+    std::uint64_t slide_index;
+    GroupTarget target;
+    std::string_view prog_id;
+    MediaFrame frame;
+    std::uint64_t icon_cx;
+    std::uint64_t icon_cy;
+};
+
+// The object, its icon and their relationships added to the slide; the summary but its facts.
+Result<OleObjectAddSummary> add_ole_object(SlideEditor& editor, OpenSlide& slide, const OleRequest& request,
+                                           ObjectFiles files) {
+    OleObjectAddSummary summary{std::string(request.output), request.slide_index, slide.part, {}, {}, {}, {}, 0, {}};
+    summary.ole_part = editor.reserve_part_name(files.part.name_template);
+    summary.icon_part = editor.reserve_part_name(fill("ppt/media/image.{}", {files.icon.format.extension}));
+    auto object_id = editor.add_relationship(slide.part, files.part.relationship_type,
+                                             fill("../embeddings/{}", {file_name_of(summary.ole_part)}));
+    if (!object_id) return pass(object_id);
+    auto icon_id = editor.add_relationship(slide.part, image_relationship, media_target(summary.icon_part));
+    if (!icon_id) return pass(icon_id);
+    summary.ole_relationship_id = std::move(*object_id);
+    summary.icon_relationship_id = std::move(*icon_id);
+
+    const OleObjectParts parts{summary.ole_relationship_id, summary.icon_relationship_id, request.prog_id};
+    const ShapeBuilder build = [&](std::uint64_t id) -> Result<std::string> {
+        return ole_object_xml(id, parts, request.frame, request.icon_cx, request.icon_cy);
+    };
+    auto inserted = insert_new_shape(slide.xml, request.target, NewShape{build, 1, bounds_of(request.frame), {}});
+    if (!inserted) return pass(inserted);
+    slide.xml = std::move(inserted->xml);
+    editor.add_part(summary.ole_part, std::move(files.object), files.part.content_type);
+    if (auto added = add_picture_part(editor, summary.icon_part, std::move(files.icon)); !added) return pass(added);
+    summary.shape_id = inserted->shape_id;
+    return summary;
 }
 
 }  // namespace
@@ -427,77 +548,44 @@ Result<ImageAddSummary> add_slide_image(std::string_view input, std::string_view
                                         GroupTarget target, std::string_view image_path, std::uint64_t x_emu,
                                         std::uint64_t y_emu, std::uint64_t cx_emu, std::uint64_t cy_emu) {
     if (auto checked = check_frame_values(x_emu, y_emu, cx_emu, cy_emu); !checked) return pass(checked);
-    auto package = open_input_aside(input);
-    auto picture = read_picture(image_path);
-    if (!picture) return pass(picture);
-    auto opened = open_media_slide(package, output, slide_index);
+    auto opened = SlideEditor::open_reading(input, output, [&] { return read_picture(image_path); });
     if (!opened) return pass(opened);
-    SlideEditor* editor = &opened->editor;
-    OpenSlide* slide = &opened->slide;
-    auto placed = place_picture(*editor, slide->part, std::move(*picture));
-    if (!placed) return pass(placed);
     const MediaFrame frame{x_emu, y_emu, cx_emu, cy_emu};
-    const ShapeBuilder build = [&](std::uint64_t id) -> Result<std::string> {
-        return picture_xml(id, placed->relationship_id, frame);
-    };
-    auto inserted = insert_new_shape(slide->xml, target, NewShape{build, 1, bounds_of(frame), {}});
-    if (!inserted) return pass(inserted);
-    editor->put_part(slide->part, std::move(inserted->xml));
-    auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
-    if (!facts) return pass(facts);
-    return ImageAddSummary{std::string(output), slide_index, std::move(slide->part),
-                           std::move(placed->relationship_id), std::move(placed->part), inserted->shape_id, *facts};
+    auto done = opened->editor.edit_slide(
+        SlideRef::at(slide_index),
+        SlideEditing{SlideChange::MediaParts, [&](OpenSlide& slide, SlideEditor& parts) -> Result<AddedPicture> {
+                         auto placed = place_picture(parts, slide.part, std::move(opened->read));
+                         if (!placed) return pass(placed);
+                         const ShapeBuilder build = [&](std::uint64_t id) -> Result<std::string> {
+                             return picture_xml(id, placed->relationship_id, frame);
+                         };
+                         auto inserted = insert_new_shape(slide.xml, target, NewShape{build, 1, bounds_of(frame), {}});
+                         if (!inserted) return pass(inserted);
+                         slide.xml = std::move(inserted->xml);
+                         return AddedPicture{std::move(*placed), inserted->shape_id};
+                     }});
+    if (!done) return pass(done);
+    PlacedPicture& placed = done->value.placed;
+    return ImageAddSummary{std::string(output),         slide_index,  std::move(done->slide_part),
+                           std::move(placed.relationship_id), std::move(placed.part), done->value.shape_id,
+                           done->facts};
 }
 
 Result<ImageReplacementSummary> replace_slide_image_inner(std::string_view input, std::string_view output,
                                                           std::optional<std::uint64_t> slide_index,
                                                           std::string_view relationship_id,
                                                           std::string_view image_path) {
-    auto package = open_input_aside(input);
-    auto bytes = read_file_bytes(image_path);
-    if (!bytes) return pass(bytes);
-    auto editor = SlideEditor::open(package.get(), output);
-    if (!editor) return pass(editor);
-    auto slides = selected_slides(*editor, slide_index);
-    if (!slides) return pass(slides);
-    auto links = select_image_links(*editor, *slides, relationship_id);
-    if (!links) return pass(links);
-    auto targets = replacement_targets(*editor, *links, relationship_id);
-    if (!targets) return pass(targets);
-
-    // Each target either takes the bytes in place or, when other references keep showing
-    // it, hands the selected relationships over to a new part with the bytes.
-    std::vector<std::string> in_place;
-    std::vector<FreshPicture> fresh;
-    for (const ReplacementTarget& target : *targets) {
-        if (!target.shown_elsewhere) {
-            in_place.push_back(target.part);
-            continue;
-        }
-        auto moved = move_links_to_fresh_part(*editor, *links, target.part, relationship_id, image_path);
-        if (!moved) return pass(moved);
-        fresh.push_back(std::move(*moved));
-    }
-    // The bytes are copied only for a second target, and moved into the last one.
-    ImageReplacementSummary summary{std::string(output), std::string(relationship_id), 0, {}, {}};
-    const std::size_t writes = in_place.size() + fresh.size();
-    std::size_t written = 0;
-    const auto take_bytes = [&] { return ++written == writes ? std::move(*bytes) : std::string(*bytes); };
-    for (std::string& part : in_place) {
-        editor->put_part(part, take_bytes());
-        summary.replaced_parts.push_back(std::move(part));
-    }
-    for (FreshPicture& picture : fresh) {
-        if (auto added = add_media_part(*editor, picture.part, std::move(picture.extension), take_bytes(),
-                                        picture.content_type);
-            !added)
-            return pass(added);
-        summary.replaced_parts.push_back(std::move(picture.part));
-    }
+    auto opened = SlideEditor::open_reading(input, output, [&] { return read_file_bytes(image_path); });
+    if (!opened) return pass(opened);
+    auto done = opened->editor.edit_slides(
+        slide_index, SlideEditing{SlideChange::MediaParts, [&](const auto& slides, SlideEditor& parts) {
+                                      return replace_pictures(parts, slides, relationship_id, image_path,
+                                                              std::move(opened->read));
+                                  }});
+    if (!done) return pass(done);
+    ImageReplacementSummary summary{std::string(output), std::string(relationship_id), 0, {}, done->facts};
+    summary.replaced_parts = std::move(done->value);
     summary.replacements = summary.replaced_parts.size();
-    auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
-    if (!facts) return pass(facts);
-    summary.facts = *facts;
     return summary;
 }
 
@@ -521,50 +609,17 @@ Result<MovieAddSummary> add_slide_movie(std::string_view input, std::string_view
     if (!is_mime_type(mime_type)) return failure(Message::MimeTypeMalformed, {mime_type});
     auto extension = media_extension(movie_path, "movie");
     if (!extension) return pass(extension);
-    auto package = open_input_aside(input);
-    auto video = read_file_bytes(movie_path);
-    if (!video) return pass(video);
-    auto poster = read_picture(poster_frame_path);
-    if (!poster) return pass(poster);
-
-    auto opened = open_media_slide(package, output, slide_index);
+    auto opened = SlideEditor::open_reading(input, output, [&] { return read_movie_files(movie_path, poster_frame_path); });
     if (!opened) return pass(opened);
-    SlideEditor* editor = &opened->editor;
-    OpenSlide* slide = &opened->slide;
-    MovieAddSummary summary{std::string(output), slide_index, slide->part, {}, {}, {}, {}, {}, 0, {}};
-    summary.media_part = editor->reserve_part_name(fill("ppt/media/media.{}", {*extension}));
-    summary.poster_part = editor->reserve_part_name(fill("ppt/media/image.{}", {poster->format.extension}));
-    const std::string target = media_target(summary.media_part);
-    auto media_id = editor->add_relationship(slide->part, media_relationship, target);
-    if (!media_id) return pass(media_id);
-    auto video_id = editor->add_relationship(slide->part, video_relationship, target);
-    if (!video_id) return pass(video_id);
-    auto poster_id = editor->add_relationship(slide->part, image_relationship, media_target(summary.poster_part));
-    if (!poster_id) return pass(poster_id);
-    summary.media_relationship_id = std::move(*media_id);
-    summary.video_relationship_id = std::move(*video_id);
-    summary.poster_relationship_id = std::move(*poster_id);
-
-    const std::string_view file_name = file_name_of(movie_path);
-    const MediaFrame frame{x_emu, y_emu, cx_emu, cy_emu};
-    const MovieRelationships rels{summary.video_relationship_id, summary.media_relationship_id,
-                                  summary.poster_relationship_id};
-    auto inserted = insert_new_shape(slide->xml, GroupTarget::top_level(), [&](std::uint64_t id) -> Result<std::string> {
-        const std::string name = is_valid_utf8(file_name) ? std::string(file_name) : fill("Movie {}", {dec(id)});
-        return movie_xml(id, name, rels, frame);
-    });
-    if (!inserted) return pass(inserted);
-    auto timed = add_movie_play_node(inserted->xml, inserted->shape_id);
-    if (!timed) return pass(timed);
-    editor->put_part(slide->part, std::move(*timed));
-    if (auto added = add_media_part(*editor, summary.media_part, *extension, std::move(*video), mime_type); !added)
-        return pass(added);
-    if (auto added = add_picture_part(*editor, summary.poster_part, std::move(*poster)); !added) return pass(added);
-    auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
-    if (!facts) return pass(facts);
-    summary.shape_id = inserted->shape_id;
-    summary.facts = *facts;
-    return summary;
+    const MovieRequest request{output, slide_index, file_name_of(movie_path), *extension, mime_type,
+                               MediaFrame{x_emu, y_emu, cx_emu, cy_emu}};
+    auto done = opened->editor.edit_slide(
+        SlideRef::at(slide_index), SlideEditing{SlideChange::MediaParts, [&](OpenSlide& slide, SlideEditor& parts) {
+                                                    return add_movie(parts, slide, request, std::move(opened->read));
+                                                }});
+    if (!done) return pass(done);
+    done->value.facts = done->facts;
+    return std::move(done->value);
 }
 
 Result<OleObjectAddSummary> add_slide_ole_object_with_target(
@@ -574,44 +629,17 @@ Result<OleObjectAddSummary> add_slide_ole_object_with_target(
     std::uint64_t icon_cy_emu) {
     if (auto checked = check_frame_values(x_emu, y_emu, cx_emu, cy_emu); !checked) return pass(checked);
     if (auto checked = check_icon_size(icon_cx_emu, icon_cy_emu); !checked) return pass(checked);
-    auto package = open_input_aside(input);
-    auto object = read_file_bytes(object_path);
-    if (!object) return pass(object);
-    auto object_part = object_part_for(object_path, *object);
-    if (!object_part) return pass(object_part);
-    auto icon = read_icon(icon_path);
-    if (!icon) return pass(icon);
-
-    auto opened = open_media_slide(package, output, slide_index);
+    auto opened = SlideEditor::open_reading(input, output, [&] { return read_object_files(object_path, icon_path); });
     if (!opened) return pass(opened);
-    SlideEditor* editor = &opened->editor;
-    OpenSlide* slide = &opened->slide;
-    OleObjectAddSummary summary{std::string(output), slide_index, slide->part, {}, {}, {}, {}, 0, {}};
-    summary.ole_part = editor->reserve_part_name(object_part->name_template);
-    summary.icon_part = editor->reserve_part_name(fill("ppt/media/image.{}", {icon->format.extension}));
-    auto object_id = editor->add_relationship(slide->part, object_part->relationship_type,
-                                              fill("../embeddings/{}", {file_name_of(summary.ole_part)}));
-    if (!object_id) return pass(object_id);
-    auto icon_id = editor->add_relationship(slide->part, image_relationship, media_target(summary.icon_part));
-    if (!icon_id) return pass(icon_id);
-    summary.ole_relationship_id = std::move(*object_id);
-    summary.icon_relationship_id = std::move(*icon_id);
-
-    const MediaFrame frame{x_emu, y_emu, cx_emu, cy_emu};
-    const OleObjectParts parts{summary.ole_relationship_id, summary.icon_relationship_id, prog_id};
-    const ShapeBuilder build = [&](std::uint64_t id) -> Result<std::string> {
-        return ole_object_xml(id, parts, frame, icon_cx_emu, icon_cy_emu);
-    };
-    auto inserted = insert_new_shape(slide->xml, target, NewShape{build, 1, bounds_of(frame), {}});
-    if (!inserted) return pass(inserted);
-    editor->put_part(slide->part, std::move(inserted->xml));
-    editor->add_part(summary.ole_part, std::move(*object), object_part->content_type);
-    if (auto added = add_picture_part(*editor, summary.icon_part, std::move(*icon)); !added) return pass(added);
-    auto facts = editor->commit(CopyPolicy::CopyWithRecreatedDirectories);
-    if (!facts) return pass(facts);
-    summary.shape_id = inserted->shape_id;
-    summary.facts = *facts;
-    return summary;
+    const OleRequest request{output, slide_index, target, prog_id, MediaFrame{x_emu, y_emu, cx_emu, cy_emu},
+                             icon_cx_emu, icon_cy_emu};
+    auto done = opened->editor.edit_slide(
+        SlideRef::at(slide_index), SlideEditing{SlideChange::MediaParts, [&](OpenSlide& slide, SlideEditor& parts) {
+                                                    return add_ole_object(parts, slide, request, std::move(opened->read));
+                                                }});
+    if (!done) return pass(done);
+    done->value.facts = done->facts;
+    return std::move(done->value);
 }
 
 }  // namespace velbrix

@@ -124,15 +124,18 @@ Result<TableCellReplacementSummary> replace_table_cell_text(std::string_view inp
                                                             std::string_view replacement) {
     auto editor = SlideEditor::open(input, output);
     if (!editor) return pass(editor);
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
-    auto edited = replace_table_cell_text_in_slide(slide->xml, table_index, row_index, col_index, replacement);
-    if (!edited) return pass(edited);
-    editor->put_part(std::move(slide->part), std::move(edited->xml));
-    auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return pass(facts);
+    auto done = editor->edit_slide(
+        SlideRef::at(slide_index),
+        SlideEditing{SlideChange::SlideContent, [&](OpenSlide& slide, SlideEditor&) -> Result<std::uint64_t> {
+                         auto edited = replace_table_cell_text_in_slide(slide.xml, table_index, row_index, col_index,
+                                                                        replacement);
+                         if (!edited) return pass(edited);
+                         slide.xml = std::move(edited->xml);
+                         return edited->count;
+                     }});
+    if (!done) return pass(done);
     return TableCellReplacementSummary{std::string(output), slide_index, table_index, row_index,
-                                       col_index,           edited->count, *facts};
+                                       col_index,           done->value, done->facts};
 }
 
 }  // namespace velbrix

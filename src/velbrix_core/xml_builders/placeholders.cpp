@@ -173,20 +173,12 @@ std::vector<PlaceholderShapeSpec> placeholder_tags(std::string_view text) {
     return specs;
 }
 
-struct PlaceholderAddition {
-    std::string slide_part;
-    std::vector<std::uint64_t> shape_ids;
-    PackageFacts facts;
-};
-
-// Adds the placeholders to the slide as its last top-level shapes, in order (each sees the
-// names and ids of those before it), and writes the package. The slide is read once and
-// written once, whatever the number of placeholders.
-Result<PlaceholderAddition> add_placeholders(SlideEditor& editor, std::uint64_t slide_index,
-                                             const std::vector<PlaceholderShapeSpec>& specs, bool skip_present) {
-    auto slide = editor.open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
-    std::string& xml = slide->xml;
+// The placeholders added to the slide text as its last top-level shapes, in order (each sees
+// the names and ids of those before it), those the slide has already skipped when asked;
+// their ids.
+Result<std::vector<std::uint64_t>> add_placeholders_to_slide(std::string& xml,
+                                                             const std::vector<PlaceholderShapeSpec>& specs,
+                                                             bool skip_present) {
     std::set<PlaceholderKey> present;
     if (skip_present)
         for (const PlaceholderShapeSpec& spec : placeholder_tags(xml)) present.insert(key_of(spec));
@@ -205,17 +197,28 @@ Result<PlaceholderAddition> add_placeholders(SlideEditor& editor, std::uint64_t 
         if (!tree) return pass(tree);
         xml.insert(tree->insert_at, shapes);
     }
-    editor.put_part(slide->part, std::move(xml));
-    auto facts = editor.commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return pass(facts);
-    return PlaceholderAddition{std::move(slide->part), std::move(ids), *facts};
+    return ids;
+}
+
+// The slide's part, the new placeholders' ids (value) and the package facts.
+using PlaceholderAddition = EditDone<std::vector<std::uint64_t>>;
+
+// Adds the placeholders to the slide and writes the package. The slide is read once and
+// written once, whatever the number of placeholders.
+Result<PlaceholderAddition> add_placeholders(SlideEditor& editor, std::uint64_t slide_index,
+                                             const std::vector<PlaceholderShapeSpec>& specs, bool skip_present) {
+    return editor.edit_slide(
+        SlideRef::at(slide_index),
+        SlideEditing{SlideChange::SlideContent, [&](OpenSlide& slide, SlideEditor&) -> Result<std::vector<std::uint64_t>> {
+                         return add_placeholders_to_slide(slide.xml, specs, skip_present);
+                     }});
 }
 
 Result<PlaceholderShapeBatchAddSummary> batch_summary(Result<PlaceholderAddition> added, std::string_view output,
                                                       std::uint64_t slide_index) {
     if (!added) return pass(added);
     return PlaceholderShapeBatchAddSummary{std::string(output), slide_index, std::move(added->slide_part),
-                                           std::move(added->shape_ids), added->facts};
+                                           std::move(added->value), added->facts};
 }
 
 }  // namespace
@@ -260,7 +263,7 @@ Result<PlaceholderShapeAddSummary> add_slide_placeholder_shape(std::string_view 
     auto added = add_placeholders(*editor, slide_index, {spec}, false);
     if (!added) return pass(added);
     return PlaceholderShapeAddSummary{std::string(output), slide_index, std::move(added->slide_part),
-                                      spec.placeholder_type, spec.placeholder_idx, added->shape_ids.front(),
+                                      spec.placeholder_type, spec.placeholder_idx, added->value.front(),
                                       added->facts};
 }
 
