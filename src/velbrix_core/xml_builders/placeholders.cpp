@@ -174,7 +174,7 @@ std::vector<PlaceholderShapeSpec> placeholder_tags(std::string_view text) {
 }
 
 // The placeholders added to the slide text as its last top-level shapes, in order (each sees
-// the names and ids of those before it), those the slide has already skipped when asked;
+// the names and ids of those before it), skipping when asked those the slide already has;
 // their ids.
 Result<std::vector<std::uint64_t>> add_placeholders_to_slide(std::string& xml,
                                                              const std::vector<PlaceholderShapeSpec>& specs,

@@ -1,4 +1,4 @@
-#include "velbrix_core/package_mutation_media/media.hpp"
+#include "velbrix_core/package_mutation_media/pictures.hpp"
 
 #include <openssl/evp.h>
 
