@@ -122,11 +122,4 @@ Result<SlideShapeAddition> add_shape_to_slide(std::string_view input, std::strin
                            [&](std::string_view slide_xml) { return insert_new_shape(slide_xml, target, shape); });
 }
 
-Result<GroupShapeAddSummary> add_group_shape(std::string_view input, std::string_view output,
-                                             std::uint64_t slide_index, GroupTarget target) {
-    auto added = add_shape_to_slide(input, output, slide_index, target,
-                                    [](std::uint64_t id) -> Result<std::string> { return empty_group_xml(id); });
-    return summarize_addition<GroupShapeAddSummary>(std::move(added), output, slide_index);
-}
-
 }  // namespace velbrix

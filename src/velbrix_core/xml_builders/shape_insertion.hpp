@@ -113,8 +113,4 @@ template <class Summary>
     return summary;
 }
 
-// An empty group at the target.
-[[nodiscard]] Result<GroupShapeAddSummary> add_group_shape(std::string_view input, std::string_view output,
-                                                           std::uint64_t slide_index, GroupTarget target);
-
 }  // namespace velbrix
