@@ -69,6 +69,12 @@ enum class Message : std::uint8_t {
     // summaries
     // text and the edit batch
     // slide edits, shapes and media
+    TextBodyEndMissing,
+    TextNodeNotUtf8,
+    RunSlotOutOfRange,
+    TableSizeZero,
+    DigestNotStarted,
+    NotRegularFile,
     // package, ZIP and XML
     // slides, tables and workbooks
     // Not a message: how many there are.
@@ -163,6 +169,12 @@ inline constexpr MessageRow message_table[] = {
     // summaries
     // text and the edit batch
     // slide edits, shapes and media
+    {Message::TextBodyEndMissing, ErrorKind::XmlTextDecode, "unexpected end of XML while rewriting text body"},
+    {Message::TextNodeNotUtf8, ErrorKind::XmlTextDecode, "invalid utf-8 sequence in text node"},
+    {Message::RunSlotOutOfRange, ErrorKind::InvalidInput, "run slot out of range"},
+    {Message::TableSizeZero, ErrorKind::InvalidInput, "table rows and columns must be greater than zero"},
+    {Message::DigestNotStarted, ErrorKind::Io, "cannot start a SHA-256 digest"},
+    {Message::NotRegularFile, ErrorKind::Io, "{} is not a regular file", 0, echo(0)},
     // package, ZIP and XML
     // slides, tables and workbooks
 };

@@ -46,7 +46,7 @@ private:
 
 Result<std::string> digest_of(std::string_view bytes) {
     Sha256 sha;
-    if (!sha.ok()) return io_error("cannot start a SHA-256 digest");
+    if (!sha.ok()) return failure(Message::DigestNotStarted);
     sha.update(bytes);
     return sha.finish();
 }
@@ -54,7 +54,7 @@ Result<std::string> digest_of(std::string_view bytes) {
 // The digest of a package entry, streamed.
 Result<std::string> digest_of_entry(const PackageReader& reader, std::uint64_t index) {
     Sha256 sha;
-    if (!sha.ok()) return io_error("cannot start a SHA-256 digest");
+    if (!sha.ok()) return failure(Message::DigestNotStarted);
     auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) { sha.update(chunk); });
     if (!read) return pass(read);
     return sha.finish();

@@ -6,6 +6,7 @@
 #include "velbrix_core/text_rewrite/text_helpers.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
+#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix {
 
@@ -24,7 +25,7 @@ Result<void> rewrite_cell_text_body(xml::Tokenizer& reader, xml::EventWriter& wr
         auto event = reader.next();
         if (!event) return pass(event);
         const xml::Event& e = *event;
-        if (e.kind == EventKind::Eof) return text_decode_error("unexpected end of XML while rewriting text body");
+        if (e.kind == EventKind::Eof) return failure(Message::TextBodyEndMissing);
         if (depth == 0 && is_open_named(e, "p")) {
             if (!form_read) {
                 auto read = read_paragraph_form(reader, e);

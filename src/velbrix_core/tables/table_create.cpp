@@ -27,7 +27,7 @@ constexpr std::string_view table_template =
 Result<void> check_table_request(std::uint64_t rows, std::uint64_t cols, std::uint64_t x, std::uint64_t y,
                                  std::uint64_t cx, std::uint64_t cy, const std::vector<CellText>& cell_texts) {
     if (auto frame = check_frame_emu(x, y, cx, cy); !frame) return frame;
-    if (rows == 0 || cols == 0) return invalid_input("table rows and columns must be greater than zero");
+    if (rows == 0 || cols == 0) return failure(Message::TableSizeZero);
     for (const CellText& cell : cell_texts)
         if (cell.row >= rows || cell.col >= cols)
             return failure(Message::TableCellOutside, {dec(cell.row), dec(cell.col), dec(rows), dec(cols)});

@@ -9,6 +9,7 @@
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
+#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix {
 
@@ -55,7 +56,7 @@ struct ElementText {
         switch (e.kind) {
             case EventKind::Text:
             case EventKind::CData:
-                if (!is_valid_utf8(e.body)) return text_decode_error("invalid utf-8 sequence in text node");
+                if (!is_valid_utf8(e.body)) return failure(Message::TextNodeNotUtf8);
                 text.append(e.body);
                 return {};
             case EventKind::Reference:
@@ -324,7 +325,7 @@ struct AppendRunEdit {
 
 constexpr std::string_view line_break_xml = "<a:br/>";
 
-[[nodiscard]] std::unexpected<VelbrixError> run_slot_error() { return invalid_input("run slot out of range"); }
+[[nodiscard]] std::unexpected<VelbrixError> run_slot_error() { return failure(Message::RunSlotOutOfRange); }
 
 // <a:br/> before the run counted `run_slot` of the addressed paragraph, or at the end of its
 // runs. Self-closing paragraphs are counted too.

@@ -400,7 +400,7 @@ Result<void> refuse_special_output(std::string_view output) {
     struct stat st {};
     if (::stat(std::string(output).c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
     if (S_ISDIR(st.st_mode)) return io_error(os_error_text(EISDIR, output));
-    return io_error(fill("{} is not a regular file", {echoed_path(output)}));
+    return failure(Message::NotRegularFile, {output});
 }
 
 Result<void> rename_into_place(const std::string& temp, const std::string& output) {
