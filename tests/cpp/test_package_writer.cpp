@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <limits>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {
@@ -409,6 +411,102 @@ TEST(PackageWriter, ReplacedOutputKeepsItsMode) {
     ASSERT_EQ(::stat(dir.path("out.pptx").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
     EXPECT_EQ(testing::read_headers(dir.path("out.pptx"))[0].content, "1");
+}
+
+// The copy policy of an edit follows from what it changes: new shapes alone copy every other
+// entry raw, media parts re-create the directories, rewritten content re-encodes the rest.
+struct ChangeCase {
+    SlideChange change;
+    Written files;
+    Written directories;
+};
+
+const ChangeCase change_cases[] = {
+    {SlideChange::NewShapes, Written::Raw, Written::Raw},
+    {SlideChange::MediaParts, Written::Raw, Written::Recreated},
+    {SlideChange::SlideContent, Written::ReEncoded, Written::Recreated},
+};
+
+TEST(SlideEditor, EachChangeWritesTheOtherEntriesUnderItsPolicy) {
+    TempDir dir;
+    const auto input_path = testing::write_zip(dir.path("in.pptx"), sample_entries());
+    const auto in = testing::read_headers(input_path);
+    for (const auto& c : change_cases) {
+        SCOPED_TRACE(static_cast<int>(c.change));
+        auto editor = SlideEditor::open(input_path, dir.path("out.pptx"));
+        ASSERT_TRUE(editor);
+        auto done = editor->edit_slide(SlideRef::named("ppt/slides/slide1.xml"),
+                                       SlideEditing{c.change, [](OpenSlide& slide, SlideEditor&) -> Result<int> {
+                                                        slide.xml = "<p:sld>new</p:sld>";
+                                                        return 7;
+                                                    }});
+        ASSERT_TRUE(done) << done.error().display();
+        EXPECT_EQ(done->slide_part, "ppt/slides/slide1.xml");
+        EXPECT_EQ(done->value, 7);
+        EXPECT_EQ(done->facts.part_count, 6u);
+        const auto out = testing::read_headers(dir.path("out.pptx"));
+        EXPECT_EQ(header_named(out, "ppt/slides/slide1.xml").content, "<p:sld>new</p:sld>");
+        for (const auto& name : {"ppt/media/image1.png", "ppt/vbaProject.bin"}) {
+            expect_written(c.files, header_named(in, name), header_named(out, name));
+        }
+        expect_written(c.directories, header_named(in, "ppt/"), header_named(out, "ppt/"));
+    }
+}
+
+// Slides by index follow the slide order; without an index every slide part is taken in the
+// order of the entries.
+TEST(SlideEditor, LocatesSlidesByIndexOrEverySlidePart) {
+    TempDir dir;
+    const auto input_path = testing::write_zip(dir.path("in.pptx"), {
+                                                                        {"ppt/slides/slide10.xml", "<p:sld/>"},
+                                                                        {"ppt/slides/notes.xml", "<p:sld/>"},
+                                                                        {"ppt/slides/slide2.xml", "<p:sld/>"},
+                                                                    });
+    struct Case {
+        std::optional<std::uint64_t> index;
+        std::vector<std::string> slides;  // empty: refused
+    };
+    const Case cases[] = {
+        {std::nullopt, {"ppt/slides/slide10.xml", "ppt/slides/slide2.xml"}},
+        {0, {"ppt/slides/slide2.xml"}},
+        {1, {"ppt/slides/slide10.xml"}},
+        {2, {}},
+    };
+    for (const Case& c : cases) {
+        auto editor = SlideEditor::open(input_path, dir.path("out.pptx"));
+        ASSERT_TRUE(editor);
+        auto located = editor->locate_slides(c.index);
+        if (c.slides.empty()) {
+            ASSERT_FALSE(located);
+            EXPECT_EQ(located.error().message, "slide index 2 was not found");
+        } else {
+            EXPECT_EQ(located.value(), c.slides);
+        }
+    }
+}
+
+// What an edit reads from outside the package is read first: its failure is the answer,
+// before the output's directories are made and before the input is found missing.
+TEST(SlideEditor, OpeningReportsAFailedReadFirst) {
+    TempDir dir;
+    const auto input_path = testing::write_zip(dir.path("in.pptx"), sample_entries());
+    const auto failed_read = []() -> Result<int> { return invalid_input("no such file"); };
+    const auto read = []() -> Result<int> { return 3; };
+
+    auto refused = SlideEditor::open_reading(dir.path("missing.pptx"), dir.path("new/out.pptx"), failed_read);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "no such file");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("new")));
+
+    auto missing = SlideEditor::open_reading(dir.path("missing.pptx"), dir.path("new/out.pptx"), read);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::Io);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path("new")));
+
+    auto opened = SlideEditor::open_reading(input_path, dir.path("new/out.pptx"), read);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->read, 3);
+    EXPECT_EQ(opened->editor.output(), dir.path("new/out.pptx"));
 }
 
 TEST(PrepareOutput, CreatesMissingParentsOnly) {

@@ -2,7 +2,9 @@
 // What the media operations share: the relationship types of media, names under ppt/media/,
 // image relationships, and new media parts with their content types.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "velbrix_core/models/error.hpp"
@@ -13,7 +15,8 @@
 namespace velbrix {
 
 // The relationship type of pictures.
-inline constexpr std::string_view image_relationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr std::string_view image_relationship =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
 // Whether `text` starts with `prefix`, ASCII letters compared without case.
 [[nodiscard]] bool starts_with_nocase(std::string_view text, std::string_view prefix);
@@ -30,5 +33,22 @@ inline constexpr std::string_view image_relationship = "http://schemas.openxmlfo
 
 // Adds a new picture part holding the file's bytes.
 [[nodiscard]] Result<void> add_picture_part(SlideEditor& editor, const std::string& name, PictureFile picture);
+
+// Media from files added to the slide at `slide_index`: `read()` -> Result<Files> reads the
+// files while the input is opened, `add(editor, slide, files)` -> Result<Summary> places them
+// on the slide, and the summary takes the facts of the written package.
+template <class Summary, class Read, class Add>
+[[nodiscard]] Result<Summary> add_media_from_files(std::string_view input, std::string_view output,
+                                                   std::uint64_t slide_index, Read read, Add add) {
+    auto opened = SlideEditor::open_reading(input, output, read);
+    if (!opened) return pass(opened);
+    auto done = opened->editor.edit_slide(
+        SlideRef::at(slide_index), SlideEditing{SlideChange::MediaParts, [&](OpenSlide& slide, SlideEditor& parts) {
+                                                    return add(parts, slide, std::move(opened->read));
+                                                }});
+    if (!done) return pass(done);
+    done->value.facts = done->facts;
+    return std::move(done->value);
+}
 
 }  // namespace velbrix

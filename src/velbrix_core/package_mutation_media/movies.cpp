@@ -90,17 +90,13 @@ Result<MovieAddSummary> add_slide_movie(std::string_view input, std::string_view
     if (!is_mime_type(mime_type)) return failure(Message::MimeTypeMalformed, {mime_type});
     auto extension = media_extension(movie_path, "movie");
     if (!extension) return pass(extension);
-    auto opened = SlideEditor::open_reading(input, output, [&] { return read_movie_files(movie_path, poster_frame_path); });
-    if (!opened) return pass(opened);
     const MovieRequest request{output, slide_index, file_name_of(movie_path), *extension, mime_type,
                                MediaFrame{x_emu, y_emu, cx_emu, cy_emu}};
-    auto done = opened->editor.edit_slide(
-        SlideRef::at(slide_index), SlideEditing{SlideChange::MediaParts, [&](OpenSlide& slide, SlideEditor& parts) {
-                                                    return add_movie(parts, slide, request, std::move(opened->read));
-                                                }});
-    if (!done) return pass(done);
-    done->value.facts = done->facts;
-    return std::move(done->value);
+    return add_media_from_files<MovieAddSummary>(
+        input, output, slide_index, [&] { return read_movie_files(movie_path, poster_frame_path); },
+        [&](SlideEditor& parts, OpenSlide& slide, MovieFiles files) {
+            return add_movie(parts, slide, request, std::move(files));
+        });
 }
 
 }  // namespace velbrix

@@ -134,17 +134,13 @@ Result<OleObjectAddSummary> add_slide_ole_object_with_target(
     std::uint64_t icon_cy_emu) {
     if (auto checked = check_frame_values(x_emu, y_emu, cx_emu, cy_emu); !checked) return pass(checked);
     if (auto checked = check_icon_size(icon_cx_emu, icon_cy_emu); !checked) return pass(checked);
-    auto opened = SlideEditor::open_reading(input, output, [&] { return read_object_files(object_path, icon_path); });
-    if (!opened) return pass(opened);
     const OleRequest request{output, slide_index, target, prog_id, MediaFrame{x_emu, y_emu, cx_emu, cy_emu},
                              icon_cx_emu, icon_cy_emu};
-    auto done = opened->editor.edit_slide(
-        SlideRef::at(slide_index), SlideEditing{SlideChange::MediaParts, [&](OpenSlide& slide, SlideEditor& parts) {
-                                                    return add_ole_object(parts, slide, request, std::move(opened->read));
-                                                }});
-    if (!done) return pass(done);
-    done->value.facts = done->facts;
-    return std::move(done->value);
+    return add_media_from_files<OleObjectAddSummary>(
+        input, output, slide_index, [&] { return read_object_files(object_path, icon_path); },
+        [&](SlideEditor& parts, OpenSlide& slide, ObjectFiles files) {
+            return add_ole_object(parts, slide, request, std::move(files));
+        });
 }
 
 }  // namespace velbrix

@@ -125,10 +125,28 @@ Result<PlacedPicture> place_picture(SlideEditor& editor, std::string_view slide_
     return PlacedPicture{std::move(part), std::move(*id)};
 }
 
-struct AddedPicture {
-    PlacedPicture placed;
-    std::uint64_t shape_id = 0;
+struct PictureRequest {
+    std::string_view output;
+    std::uint64_t slide_index;
+    GroupTarget target;
+    MediaFrame frame;
 };
+
+// The picture, its part and its relationship added to the slide; the summary but its facts.
+Result<ImageAddSummary> add_picture(SlideEditor& editor, OpenSlide& slide, const PictureRequest& request,
+                                    PictureFile picture) {
+    auto placed = place_picture(editor, slide.part, std::move(picture));
+    if (!placed) return pass(placed);
+    const ShapeBuilder build = [&](std::uint64_t id) -> Result<std::string> {
+        return picture_xml(id, placed->relationship_id, request.frame);
+    };
+    auto inserted = insert_new_shape(slide.xml, request.target, NewShape{build, 1, bounds_of(request.frame), {}});
+    if (!inserted) return pass(inserted);
+    slide.xml = std::move(inserted->xml);
+    return ImageAddSummary{std::string(request.output),       request.slide_index,      slide.part,
+                           std::move(placed->relationship_id), std::move(placed->part), inserted->shape_id,
+                           {}};
+}
 
 }  // namespace
 
@@ -136,27 +154,12 @@ Result<ImageAddSummary> add_slide_image(std::string_view input, std::string_view
                                         GroupTarget target, std::string_view image_path, std::uint64_t x_emu,
                                         std::uint64_t y_emu, std::uint64_t cx_emu, std::uint64_t cy_emu) {
     if (auto checked = check_frame_values(x_emu, y_emu, cx_emu, cy_emu); !checked) return pass(checked);
-    auto opened = SlideEditor::open_reading(input, output, [&] { return read_picture(image_path); });
-    if (!opened) return pass(opened);
-    const MediaFrame frame{x_emu, y_emu, cx_emu, cy_emu};
-    auto done = opened->editor.edit_slide(
-        SlideRef::at(slide_index),
-        SlideEditing{SlideChange::MediaParts, [&](OpenSlide& slide, SlideEditor& parts) -> Result<AddedPicture> {
-                         auto placed = place_picture(parts, slide.part, std::move(opened->read));
-                         if (!placed) return pass(placed);
-                         const ShapeBuilder build = [&](std::uint64_t id) -> Result<std::string> {
-                             return picture_xml(id, placed->relationship_id, frame);
-                         };
-                         auto inserted = insert_new_shape(slide.xml, target, NewShape{build, 1, bounds_of(frame), {}});
-                         if (!inserted) return pass(inserted);
-                         slide.xml = std::move(inserted->xml);
-                         return AddedPicture{std::move(*placed), inserted->shape_id};
-                     }});
-    if (!done) return pass(done);
-    PlacedPicture& placed = done->value.placed;
-    return ImageAddSummary{std::string(output),         slide_index,  std::move(done->slide_part),
-                           std::move(placed.relationship_id), std::move(placed.part), done->value.shape_id,
-                           done->facts};
+    const PictureRequest request{output, slide_index, target, MediaFrame{x_emu, y_emu, cx_emu, cy_emu}};
+    return add_media_from_files<ImageAddSummary>(
+        input, output, slide_index, [&] { return read_picture(image_path); },
+        [&](SlideEditor& parts, OpenSlide& slide, PictureFile picture) {
+            return add_picture(parts, slide, request, std::move(picture));
+        });
 }
 
 }  // namespace velbrix

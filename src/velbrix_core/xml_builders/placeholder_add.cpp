@@ -20,11 +20,10 @@ using PlaceholderAddition = EditDone<std::vector<std::uint64_t>>;
 // written once, whatever the number of placeholders.
 Result<PlaceholderAddition> add_placeholders(SlideEditor& editor, std::uint64_t slide_index,
                                              const std::vector<PlaceholderShapeSpec>& specs, bool skip_present) {
-    return editor.edit_slide(
-        SlideRef::at(slide_index),
-        SlideEditing{SlideChange::SlideContent, [&](OpenSlide& slide, SlideEditor&) -> Result<std::vector<std::uint64_t>> {
-                         return add_placeholders_to_slide(slide.xml, specs, skip_present);
-                     }});
+    return editor.edit_slide(SlideRef::at(slide_index),
+                             SlideEditing{SlideChange::SlideContent, [&](OpenSlide& slide, SlideEditor&) {
+                                              return add_placeholders_to_slide(slide.xml, specs, skip_present);
+                                          }});
 }
 
 Result<PlaceholderShapeBatchAddSummary> batch_summary(Result<PlaceholderAddition> added, std::string_view output,

@@ -26,9 +26,8 @@ namespace velbrix {
 // The placeholders added to the slide text as its last top-level shapes, in order (each sees
 // the names and ids of those before it), skipping when asked those the slide already has;
 // their ids.
-[[nodiscard]] Result<std::vector<std::uint64_t>> add_placeholders_to_slide(std::string& slide_xml,
-                                                                           const std::vector<PlaceholderShapeSpec>& specs,
-                                                                           bool skip_present);
+[[nodiscard]] Result<std::vector<std::uint64_t>> add_placeholders_to_slide(
+    std::string& slide_xml, const std::vector<PlaceholderShapeSpec>& specs, bool skip_present);
 
 [[nodiscard]] std::string placeholder_shape_xml(std::string_view slide_xml, std::uint64_t id,
                                                 const PlaceholderShapeSpec& spec);

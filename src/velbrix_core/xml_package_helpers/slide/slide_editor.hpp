@@ -31,9 +31,9 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/package_records.hpp"
+#include "velbrix_core/parallel/read_ahead.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
-#include "velbrix_core/parallel/read_ahead.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 
 namespace velbrix {
@@ -82,7 +82,8 @@ struct SlideEditing {
 template <class Apply>
 using SlideEditValue = typename std::invoke_result_t<Apply&, OpenSlide&, SlideEditor&>::value_type;
 template <class Apply>
-using SlidesEditValue = typename std::invoke_result_t<Apply&, const std::vector<std::string>&, SlideEditor&>::value_type;
+using SlidesEditValue =
+    typename std::invoke_result_t<Apply&, const std::vector<std::string>&, SlideEditor&>::value_type;
 template <class Read>
 using ReadValue = typename std::invoke_result_t<Read&>::value_type;
 
