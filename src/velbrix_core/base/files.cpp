@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "velbrix_core/parallel/memory_advice.hpp"
 #include "velbrix_core/models/messages.hpp"
+#include "velbrix_core/parallel/memory_advice.hpp"
 
 namespace velbrix {
 

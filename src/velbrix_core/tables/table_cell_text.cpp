@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/tables/table_cells.hpp"
 #include "velbrix_core/text_rewrite/text_helpers.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
-#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix {
 

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_rewrite/text_helpers.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
-#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix {
 
