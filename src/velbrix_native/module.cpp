@@ -4,10 +4,10 @@
 // The module's own list ends with apply_edit_batch_json.
 
 #include "velbrix_core/package_mutation_batch/batch.hpp"
-#include "velbrix_core/xml_builders/auto_shapes.hpp"
+#include "velbrix_core/xml_builders/auto_shape_add.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
-#include "velbrix_core/xml_builders/connectors.hpp"
-#include "velbrix_core/xml_builders/groups.hpp"
+#include "velbrix_core/xml_builders/connector_add.hpp"
+#include "velbrix_core/xml_builders/group_add.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/group_targets.hpp"
 #include "velbrix_native/groups.hpp"

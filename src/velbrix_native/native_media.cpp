@@ -8,7 +8,10 @@
 //   add_slide_nested_group_ole_object_json, add_slide_deeper_nested_group_ole_object_json,
 //   add_slide_nested_group_ole_object_in_new_group_json
 
-#include "velbrix_core/package_mutation_media/media.hpp"
+#include "velbrix_core/package_mutation_media/movies.hpp"
+#include "velbrix_core/package_mutation_media/ole_objects.hpp"
+#include "velbrix_core/package_mutation_media/picture_replacement.hpp"
+#include "velbrix_core/package_mutation_media/pictures.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/group_targets.hpp"
 #include "velbrix_native/groups.hpp"

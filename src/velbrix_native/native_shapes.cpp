@@ -1,8 +1,8 @@
 // Registration group native_shapes: placeholders, auto shapes and connectors.
 
-#include "velbrix_core/xml_builders/auto_shapes.hpp"
-#include "velbrix_core/xml_builders/connectors.hpp"
-#include "velbrix_core/xml_builders/placeholders.hpp"
+#include "velbrix_core/xml_builders/auto_shape_add.hpp"
+#include "velbrix_core/xml_builders/connector_add.hpp"
+#include "velbrix_core/xml_builders/placeholder_add.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/group_targets.hpp"
 #include "velbrix_native/groups.hpp"

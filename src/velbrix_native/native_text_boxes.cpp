@@ -1,6 +1,6 @@
 // Registration group native_text_boxes: text boxes, also inside groups.
 
-#include "velbrix_core/xml_builders/auto_shapes.hpp"
+#include "velbrix_core/xml_builders/auto_shape_add.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/group_targets.hpp"
 #include "velbrix_native/groups.hpp"

@@ -51,7 +51,7 @@ TEST(HardeningNames, CopiesKeepTheStoredNameBytes) {
     testing::write_file(dir.path("in.pptx"), package_with_raw_name("\x84\x94"));
     auto reader = PackageReader::open(dir.path("in.pptx"));
     ASSERT_TRUE(reader);
-    for (CopyPolicy policy : {CopyPolicy::SinglePartReplacement, CopyPolicy::ReEncodingCopy}) {
+    for (CopyPolicy policy : {CopyPolicy::RawCopy, CopyPolicy::ReEncodingCopy}) {
         WriteRequest request{*reader, dir.path("out.pptx"), {}, {}, {}, policy};
         request.replaced.emplace("ppt/media/\xC3\xA4\xC3\xB6.bin", "new");
         ASSERT_TRUE(write_package(request));

@@ -129,7 +129,7 @@ TEST(Corpus, InspectRoundtripAndRewriteEveryDeck) {
         auto reader = PackageReader::open(deck.string());
         ASSERT_TRUE(reader);
         EXPECT_TRUE(slide_parts(*reader));
-        for (CopyPolicy policy : {CopyPolicy::BatchCopy, CopyPolicy::ReEncodingCopy}) {
+        for (CopyPolicy policy : {CopyPolicy::RawCopy, CopyPolicy::ReEncodingCopy}) {
             auto facts = write_package({*reader, dir.path("rewritten.pptx"), {}, {}, {}, policy});
             ASSERT_TRUE(facts) << facts.error().display();
             EXPECT_EQ(facts->part_count, manifest->parts.size());

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/base/files.hpp"
+#include "velbrix_core/package_mutation_media/media_files.hpp"
 #include "velbrix_core/xml_builders/media_shapes.hpp"
 #include "zip_fixture.hpp"
 

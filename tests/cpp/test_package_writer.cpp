@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <limits>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {
@@ -82,11 +84,10 @@ struct PolicyCase {
 };
 
 const PolicyCase policy_cases[] = {
-    {CopyPolicy::SinglePartReplacement, Written::Raw, Written::Raw, false},
+    {CopyPolicy::RawCopy, Written::Raw, Written::Raw, false},
     {CopyPolicy::CopyWithRecreatedDirectories, Written::Raw, Written::Recreated, false},
     {CopyPolicy::ReEncodingCopy, Written::ReEncoded, Written::Recreated, false},
     {CopyPolicy::ReEncodingCopyWithRemovals, Written::ReEncoded, Written::ReEncoded, false},
-    {CopyPolicy::BatchCopy, Written::Raw, Written::Raw, false},
     {CopyPolicy::InMemoryCopy, Written::Raw, Written::Raw, true},
 };
 
@@ -144,7 +145,7 @@ TEST(PackageWriter, EveryPolicyWritesTheHeadersOfItsRow) {
     }
     auto bytes = write_package_to_memory(sample_request(*reader, "", CopyPolicy::InMemoryCopy));
     ASSERT_TRUE(bytes);
-    expect_policy_output(policy_cases[5], in, testing::read_headers_from_bytes(*bytes));
+    expect_policy_output(policy_cases[4], in, testing::read_headers_from_bytes(*bytes));
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"in.pptx", "out.pptx"}));
 }
 
@@ -170,7 +171,7 @@ TEST(PackageWriter, RawCopyOfALibzipPackageIsByteIdentical) {
         testing::write_file(dir.path("in.pptx"), input);
         auto reader = PackageReader::open(dir.path("in.pptx"));
         ASSERT_TRUE(reader);
-        auto facts = write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+        auto facts = write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
         ASSERT_TRUE(facts) << facts.error().display();
         EXPECT_TRUE(testing::read_file(dir.path("out.pptx")) == input);
         auto bytes = write_package_to_memory({*reader, "", {}, {}, {}, CopyPolicy::InMemoryCopy});
@@ -197,7 +198,7 @@ TEST(PackageWriter, NamesKeepTheirBytes) {
     auto reader = PackageReader::open_buffer(testing::zip_bytes({{name, "x"}, {"a.xml", "a"}}));
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->entry_name(0), name);
-    for (CopyPolicy policy : {CopyPolicy::BatchCopy, CopyPolicy::ReEncodingCopy}) {
+    for (CopyPolicy policy : {CopyPolicy::RawCopy, CopyPolicy::ReEncodingCopy}) {
         auto bytes = write_package_to_memory({*reader, "", {{name, "y"}}, {}, {{name + "2", "z"}}, policy});
         ASSERT_TRUE(bytes);
         const auto out = testing::read_headers_from_bytes(*bytes);
@@ -258,7 +259,7 @@ TEST(PackageWriter, FailureLeavesTheOutputAsItWas) {
     auto reader = PackageReader::open_buffer(twin);
     ASSERT_TRUE(reader);
     testing::write_file(dir.path("out.pptx"), "previous");
-    auto failed = write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto failed = write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, ErrorKind::Zip);
     EXPECT_EQ(testing::read_file(dir.path("out.pptx")), "previous");
@@ -273,7 +274,7 @@ TEST(PackageWriter, FailureLeavesTheOutputAsItWas) {
     testing::write_file(dir.path("cut.pptx"), cut);
     auto cut_reader = PackageReader::open(dir.path("cut.pptx"));
     ASSERT_TRUE(cut_reader);
-    auto unfinished = write_package({*cut_reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto unfinished = write_package({*cut_reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     ASSERT_FALSE(unfinished);
     EXPECT_EQ(testing::read_file(dir.path("out.pptx")), "previous");
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"cut.pptx", "out.pptx"}));
@@ -281,7 +282,7 @@ TEST(PackageWriter, FailureLeavesTheOutputAsItWas) {
 
     auto good = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}}));
     ASSERT_TRUE(good);
-    auto no_dir = write_package({*good, dir.path("missing/out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto no_dir = write_package({*good, dir.path("missing/out.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     ASSERT_FALSE(no_dir);
     EXPECT_EQ(no_dir.error().display(),
               "io error: No such file or directory (os error 2): " + dir.path("missing/.velbrix-XXXXXX"));
@@ -297,7 +298,7 @@ TEST(PackageWriter, ContentsDeflatedAsWrittenMakeThePackageOfTheDeflatedCopies) 
     ASSERT_TRUE(reader);
     const std::string large = testing::partly_random_bytes((3 << 20) + 7);
     const auto request_for = [&](const std::string& output, std::uint64_t deflated_as_written_from) {
-        WriteRequest request{*reader, output, {}, {}, {}, CopyPolicy::BatchCopy};
+        WriteRequest request{*reader, output, {}, {}, {}, CopyPolicy::RawCopy};
         request.replaced.emplace("ppt/slides/slide1.xml", large);
         request.made.emplace("ppt/slides/_rels/slide1.xml.rels", [&]() -> Result<std::string> { return large + "!"; });
         request.appended = {{"ppt/embeddings/oleObject1.bin", large.substr(1)}, {"ppt/media/image2.png", large}};
@@ -353,7 +354,7 @@ TEST(PackageWriter, RefusesXmlPartsLargerThanAReaderHolds) {
         TempDir dir;
         auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}, {"m.png", "2"}}));
         ASSERT_TRUE(reader);
-        WriteRequest request{*reader, dir.path("out.pptx"), c.replaced, {}, c.appended, CopyPolicy::BatchCopy};
+        WriteRequest request{*reader, dir.path("out.pptx"), c.replaced, {}, c.appended, CopyPolicy::RawCopy};
         if (!c.made.empty()) request.made.emplace("a.xml", [&]() -> Result<std::string> { return c.made; });
         request.part_limit = 8;
         testing::write_file(dir.path("out.pptx"), "previous");
@@ -381,9 +382,9 @@ TEST(PackageWriter, NewOutputGetsTheDefaultPermissionsAndEmptyInputAValidArchive
     TempDir dir;
     const mode_t mask = ::umask(027);
     auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}}));
-    auto facts = write_package({*reader, dir.path("new.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto facts = write_package({*reader, dir.path("new.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     auto empty = PackageReader::open_buffer(testing::empty_zip_bytes());
-    auto nothing = write_package({*empty, dir.path("empty.pptx"), {}, {}, {}, CopyPolicy::BatchCopy});
+    auto nothing = write_package({*empty, dir.path("empty.pptx"), {}, {}, {}, CopyPolicy::RawCopy});
     ::umask(mask);
     ASSERT_TRUE(facts);
     ASSERT_TRUE(nothing);
@@ -405,11 +406,107 @@ TEST(PackageWriter, ReplacedOutputKeepsItsMode) {
     ASSERT_EQ(::chmod(dir.path("out.pptx").c_str(), 0604), 0);
     auto reader = PackageReader::open_buffer(testing::zip_bytes({{"a.xml", "1"}}));
     ASSERT_TRUE(reader);
-    ASSERT_TRUE(write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy}));
+    ASSERT_TRUE(write_package({*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::RawCopy}));
     struct stat st {};
     ASSERT_EQ(::stat(dir.path("out.pptx").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
     EXPECT_EQ(testing::read_headers(dir.path("out.pptx"))[0].content, "1");
+}
+
+// The copy policy of an edit follows from what it changes: new shapes alone copy every other
+// entry raw, media parts re-create the directories, rewritten content re-encodes the rest.
+struct ChangeCase {
+    SlideChange change;
+    Written files;
+    Written directories;
+};
+
+const ChangeCase change_cases[] = {
+    {SlideChange::NewShapes, Written::Raw, Written::Raw},
+    {SlideChange::MediaParts, Written::Raw, Written::Recreated},
+    {SlideChange::SlideContent, Written::ReEncoded, Written::Recreated},
+};
+
+TEST(SlideEditor, EachChangeWritesTheOtherEntriesUnderItsPolicy) {
+    TempDir dir;
+    const auto input_path = testing::write_zip(dir.path("in.pptx"), sample_entries());
+    const auto in = testing::read_headers(input_path);
+    for (const auto& c : change_cases) {
+        SCOPED_TRACE(static_cast<int>(c.change));
+        auto editor = SlideEditor::open(input_path, dir.path("out.pptx"));
+        ASSERT_TRUE(editor);
+        auto done = editor->edit_slide(SlideRef::named("ppt/slides/slide1.xml"),
+                                       SlideEditing{c.change, [](OpenSlide& slide, SlideEditor&) -> Result<int> {
+                                                        slide.xml = "<p:sld>new</p:sld>";
+                                                        return 7;
+                                                    }});
+        ASSERT_TRUE(done) << done.error().display();
+        EXPECT_EQ(done->slide_part, "ppt/slides/slide1.xml");
+        EXPECT_EQ(done->value, 7);
+        EXPECT_EQ(done->facts.part_count, 6u);
+        const auto out = testing::read_headers(dir.path("out.pptx"));
+        EXPECT_EQ(header_named(out, "ppt/slides/slide1.xml").content, "<p:sld>new</p:sld>");
+        for (const auto& name : {"ppt/media/image1.png", "ppt/vbaProject.bin"}) {
+            expect_written(c.files, header_named(in, name), header_named(out, name));
+        }
+        expect_written(c.directories, header_named(in, "ppt/"), header_named(out, "ppt/"));
+    }
+}
+
+// Slides by index follow the slide order; without an index every slide part is taken in the
+// order of the entries.
+TEST(SlideEditor, LocatesSlidesByIndexOrEverySlidePart) {
+    TempDir dir;
+    const auto input_path = testing::write_zip(dir.path("in.pptx"), {
+                                                                        {"ppt/slides/slide10.xml", "<p:sld/>"},
+                                                                        {"ppt/slides/notes.xml", "<p:sld/>"},
+                                                                        {"ppt/slides/slide2.xml", "<p:sld/>"},
+                                                                    });
+    struct Case {
+        std::optional<std::uint64_t> index;
+        std::vector<std::string> slides;  // empty: refused
+    };
+    const Case cases[] = {
+        {std::nullopt, {"ppt/slides/slide10.xml", "ppt/slides/slide2.xml"}},
+        {0, {"ppt/slides/slide2.xml"}},
+        {1, {"ppt/slides/slide10.xml"}},
+        {2, {}},
+    };
+    for (const Case& c : cases) {
+        auto editor = SlideEditor::open(input_path, dir.path("out.pptx"));
+        ASSERT_TRUE(editor);
+        auto located = editor->locate_slides(c.index);
+        if (c.slides.empty()) {
+            ASSERT_FALSE(located);
+            EXPECT_EQ(located.error().message, "slide index 2 was not found");
+        } else {
+            EXPECT_EQ(located.value(), c.slides);
+        }
+    }
+}
+
+// What an edit reads from outside the package is read first: its failure is the answer,
+// before the output's directories are made and before the input is found missing.
+TEST(SlideEditor, OpeningReportsAFailedReadFirst) {
+    TempDir dir;
+    const auto input_path = testing::write_zip(dir.path("in.pptx"), sample_entries());
+    const auto failed_read = []() -> Result<int> { return invalid_input("no such file"); };
+    const auto read = []() -> Result<int> { return 3; };
+
+    auto refused = SlideEditor::open_reading(dir.path("missing.pptx"), dir.path("new/out.pptx"), failed_read);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "no such file");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("new")));
+
+    auto missing = SlideEditor::open_reading(dir.path("missing.pptx"), dir.path("new/out.pptx"), read);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::Io);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path("new")));
+
+    auto opened = SlideEditor::open_reading(input_path, dir.path("new/out.pptx"), read);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->read, 3);
+    EXPECT_EQ(opened->editor.output(), dir.path("new/out.pptx"));
 }
 
 TEST(PrepareOutput, CreatesMissingParentsOnly) {

@@ -139,7 +139,7 @@ TEST(ZipDirectory, RawCopiesAroundAReplacedEntryKeepTheirBytes) {
         testing::write_file(dir.path("in.pptx"), input);
         auto reader = PackageReader::open(dir.path("in.pptx"));
         ASSERT_TRUE(reader);
-        WriteRequest request{*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::BatchCopy};
+        WriteRequest request{*reader, dir.path("out.pptx"), {}, {}, {}, CopyPolicy::RawCopy};
         request.replaced.emplace("ppt/slides/slide1.xml", "<new>" + std::string(777, 'n') + "</new>");
         ASSERT_TRUE(write_package(request));
         const std::string output = testing::read_file(dir.path("out.pptx"));

@@ -75,6 +75,12 @@ enum class Message : std::uint8_t {
     DeletedShapeUnfinished,
     SkippedElementUnfinished,
     // slide edits, shapes and media
+    TextBodyEndMissing,
+    TextNodeNotUtf8,
+    RunSlotOutOfRange,
+    TableSizeZero,
+    DigestNotStarted,
+    NotRegularFile,
     // package, ZIP and XML
     // slides, tables and workbooks
     DeletionTargetsRequired,
@@ -224,6 +230,12 @@ inline constexpr MessageRow message_table[] = {
     {Message::DeletedShapeUnfinished, ErrorKind::XmlTextDecode, "unexpected EOF while deleting shape"},
     {Message::SkippedElementUnfinished, ErrorKind::XmlTextDecode, "unexpected end of XML while skipping element"},
     // slide edits, shapes and media
+    {Message::TextBodyEndMissing, ErrorKind::XmlTextDecode, "unexpected end of XML while rewriting text body"},
+    {Message::TextNodeNotUtf8, ErrorKind::XmlTextDecode, "invalid utf-8 sequence in text node"},
+    {Message::RunSlotOutOfRange, ErrorKind::InvalidInput, "run slot out of range"},
+    {Message::TableSizeZero, ErrorKind::InvalidInput, "table rows and columns must be greater than zero"},
+    {Message::DigestNotStarted, ErrorKind::Io, "cannot start a SHA-256 digest"},
+    {Message::NotRegularFile, ErrorKind::Io, "{} is not a regular file", 0, echo(0)},
     // package, ZIP and XML
     // slides, tables and workbooks
     {Message::DeletionTargetsRequired, ErrorKind::InvalidInput, "no target slide parts specified for deletion"},

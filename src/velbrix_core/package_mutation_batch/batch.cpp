@@ -57,7 +57,7 @@ Result<EditBatchSummary> apply_then_write(SlideEditor& editor, const SlideGroups
     auto dropped = drop_unused_relationships(editor, unused);
     if (!dropped) return pass(dropped);
     summary.replacements += *dropped;
-    auto facts = editor.commit(CopyPolicy::BatchCopy);
+    auto facts = editor.commit(CopyPolicy::RawCopy);
     if (!facts) return pass(facts);
     summary.facts = *facts;
     return summary;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/tables/table_cells.hpp"
 #include "velbrix_core/text_rewrite/text_helpers.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
@@ -24,7 +25,7 @@ Result<void> rewrite_cell_text_body(xml::Tokenizer& reader, xml::EventWriter& wr
         auto event = reader.next();
         if (!event) return pass(event);
         const xml::Event& e = *event;
-        if (e.kind == EventKind::Eof) return text_decode_error("unexpected end of XML while rewriting text body");
+        if (e.kind == EventKind::Eof) return failure(Message::TextBodyEndMissing);
         if (depth == 0 && is_open_named(e, "p")) {
             if (!form_read) {
                 auto read = read_paragraph_form(reader, e);
@@ -124,15 +125,18 @@ Result<TableCellReplacementSummary> replace_table_cell_text(std::string_view inp
                                                             std::string_view replacement) {
     auto editor = SlideEditor::open(input, output);
     if (!editor) return pass(editor);
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
-    auto edited = replace_table_cell_text_in_slide(slide->xml, table_index, row_index, col_index, replacement);
-    if (!edited) return pass(edited);
-    editor->put_part(std::move(slide->part), std::move(edited->xml));
-    auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return pass(facts);
+    auto done = editor->edit_slide(
+        SlideRef::at(slide_index),
+        SlideEditing{SlideChange::SlideContent, [&](OpenSlide& slide, SlideEditor&) -> Result<std::uint64_t> {
+                         auto edited = replace_table_cell_text_in_slide(slide.xml, table_index, row_index, col_index,
+                                                                        replacement);
+                         if (!edited) return pass(edited);
+                         slide.xml = std::move(edited->xml);
+                         return edited->count;
+                     }});
+    if (!done) return pass(done);
     return TableCellReplacementSummary{std::string(output), slide_index, table_index, row_index,
-                                       col_index,           edited->count, *facts};
+                                       col_index,           done->value, done->facts};
 }
 
 }  // namespace velbrix

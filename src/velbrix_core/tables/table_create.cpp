@@ -27,7 +27,7 @@ constexpr std::string_view table_template =
 Result<void> check_table_request(std::uint64_t rows, std::uint64_t cols, std::uint64_t x, std::uint64_t y,
                                  std::uint64_t cx, std::uint64_t cy, const std::vector<CellText>& cell_texts) {
     if (auto frame = check_frame_emu(x, y, cx, cy); !frame) return frame;
-    if (rows == 0 || cols == 0) return invalid_input("table rows and columns must be greater than zero");
+    if (rows == 0 || cols == 0) return failure(Message::TableSizeZero);
     for (const CellText& cell : cell_texts)
         if (cell.row >= rows || cell.col >= cols)
             return failure(Message::TableCellOutside, {dec(cell.row), dec(cell.col), dec(rows), dec(cols)});
@@ -104,17 +104,23 @@ Result<TableAddSummary> add_slide_table_impl(std::string_view input, std::string
         return pass(checked);
     auto editor = SlideEditor::open(input, output);
     if (!editor) return pass(editor);
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
-    auto table_index = count_tables(slide->xml);
-    if (!table_index) return pass(table_index);
-    auto inserted = add_table_to_slide_xml(slide->xml, rows, cols, x, y, cx, cy, cell_texts);
-    if (!inserted) return pass(inserted);
-    editor->put_part(slide->part, std::move(inserted->xml));
-    auto facts = editor->commit(CopyPolicy::SinglePartReplacement);
-    if (!facts) return pass(facts);
-    return TableAddSummary{std::string(output), slide_index, std::move(slide->part), *table_index,
-                           inserted->shape_id,  rows,        cols,                   *facts};
+    struct Added {
+        std::uint64_t table_index;
+        std::uint64_t shape_id;
+    };
+    auto done = editor->edit_slide(
+        SlideRef::at(slide_index),
+        SlideEditing{SlideChange::NewShapes, [&](OpenSlide& slide, SlideEditor&) -> Result<Added> {
+                         auto table_index = count_tables(slide.xml);
+                         if (!table_index) return pass(table_index);
+                         auto inserted = add_table_to_slide_xml(slide.xml, rows, cols, x, y, cx, cy, cell_texts);
+                         if (!inserted) return pass(inserted);
+                         slide.xml = std::move(inserted->xml);
+                         return Added{*table_index, inserted->shape_id};
+                     }});
+    if (!done) return pass(done);
+    return TableAddSummary{std::string(output), slide_index, std::move(done->slide_part), done->value.table_index,
+                           done->value.shape_id, rows,      cols,                        done->facts};
 }
 
 Result<TableAddSummary> add_slide_table(std::string_view input, std::string_view output, std::uint64_t slide_index,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_rewrite/text_helpers.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
@@ -55,7 +56,7 @@ struct ElementText {
         switch (e.kind) {
             case EventKind::Text:
             case EventKind::CData:
-                if (!is_valid_utf8(e.body)) return text_decode_error("invalid utf-8 sequence in text node");
+                if (!is_valid_utf8(e.body)) return failure(Message::TextNodeNotUtf8);
                 text.append(e.body);
                 return {};
             case EventKind::Reference:
@@ -324,7 +325,7 @@ struct AppendRunEdit {
 
 constexpr std::string_view line_break_xml = "<a:br/>";
 
-[[nodiscard]] std::unexpected<VelbrixError> run_slot_error() { return invalid_input("run slot out of range"); }
+[[nodiscard]] std::unexpected<VelbrixError> run_slot_error() { return failure(Message::RunSlotOutOfRange); }
 
 // <a:br/> before the run counted `run_slot` of the addressed paragraph, or at the end of its
 // runs. Self-closing paragraphs are counted too.
@@ -386,26 +387,21 @@ struct LineBreakEdit {
 
 // ---- package level ---------------------------------------------------------------------
 
-struct SlideRewrite {
-    std::uint64_t count = 0;
-    PackageFacts facts;
-};
-
-// The one slide at `slide_index` rewritten by `edit` (slide XML -> Result<SlideEdit>), every
-// other entry carried over.
+// The one slide at `slide_index` rewritten by `edit` (slide XML -> Result<SlideEdit>); the
+// edit's count comes back as the value.
 template <class Edit>
-Result<SlideRewrite> rewrite_slide_at_index(std::string_view input, std::string_view output,
-                                            std::uint64_t slide_index, Edit edit) {
+Result<EditDone<std::uint64_t>> rewrite_slide_at_index(std::string_view input, std::string_view output,
+                                                       std::uint64_t slide_index, Edit edit) {
     auto editor = SlideEditor::open(input, output);
     if (!editor) return pass(editor);
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
-    auto edited = edit(std::string_view(slide->xml));
-    if (!edited) return pass(edited);
-    editor->put_part(std::move(slide->part), std::move(edited->xml));
-    auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return pass(facts);
-    return SlideRewrite{edited->count, *facts};
+    return editor->edit_slide(SlideRef::at(slide_index),
+                              SlideEditing{SlideChange::SlideContent,
+                                           [&](OpenSlide& slide, SlideEditor&) -> Result<std::uint64_t> {
+                                               auto edited = edit(std::string_view(slide.xml));
+                                               if (!edited) return pass(edited);
+                                               slide.xml = std::move(edited->xml);
+                                               return edited->count;
+                                           }});
 }
 
 }  // namespace
@@ -474,37 +470,39 @@ Result<SlideEdit> insert_shape_paragraph_line_break_in_slide(std::string_view sl
 
 // ---- package operations ----------------------------------------------------------------
 
-Result<TextReplacementSummary> replace_slide_text_inner(std::string_view input, std::string_view output,
-                                                        std::optional<std::uint64_t> slide_index,
-                                                        std::string_view search, std::string_view replacement) {
-    auto editor = SlideEditor::open(input, output);
-    if (!editor) return pass(editor);
-    std::vector<std::string> targets;
-    if (slide_index) {
-        auto name = editor->locate_slide(SlideRef::at(*slide_index));
-        if (!name) return pass(name);
-        targets.push_back(std::move(*name));
-    } else {
-        const PackageReader& reader = editor->reader();
-        for (std::uint64_t i = 0; i < reader.entry_count(); ++i) {
-            if (!reader.is_directory(i) && is_slide_part(reader.entry_name(i))) targets.push_back(reader.entry_name(i));
-        }
-    }
+namespace {
+
+// Every occurrence of `search` in the text nodes of the slides replaced; the count.
+Result<std::uint64_t> replace_text_in_slides(SlideEditor& parts, const std::vector<std::string>& slides,
+                                             std::string_view search, std::string_view replacement) {
     std::uint64_t replacements = 0;
-    for (std::string& name : targets) {
+    for (const std::string& name : slides) {
         if (search.empty()) break;
-        auto xml = editor->read_part(name);
+        auto xml = parts.read_part(name);
         if (!xml) return pass(xml);
         auto edited = replace_text_nodes(*xml, search, replacement);
         if (!edited) return pass(edited);
         // A slide without a match is carried over as it is stored: same content.
         if (edited->count == 0) continue;
         replacements += edited->count;
-        editor->put_part(std::move(name), std::move(edited->xml));
+        parts.put_part(name, std::move(edited->xml));
     }
-    auto facts = editor->commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return pass(facts);
-    return TextReplacementSummary{std::string(output), replacements, *facts};
+    return replacements;
+}
+
+}  // namespace
+
+Result<TextReplacementSummary> replace_slide_text_inner(std::string_view input, std::string_view output,
+                                                        std::optional<std::uint64_t> slide_index,
+                                                        std::string_view search, std::string_view replacement) {
+    auto editor = SlideEditor::open(input, output);
+    if (!editor) return pass(editor);
+    auto done = editor->edit_slides(
+        slide_index, SlideEditing{SlideChange::SlideContent, [&](const auto& slides, SlideEditor& parts) {
+                                      return replace_text_in_slides(parts, slides, search, replacement);
+                                  }});
+    if (!done) return pass(done);
+    return TextReplacementSummary{std::string(output), done->value, done->facts};
 }
 
 Result<TextReplacementSummary> replace_slide_text(std::string_view input, std::string_view output,
@@ -524,8 +522,8 @@ Result<ShapeTextSetSummary> set_slide_shape_text_at_index(std::string_view input
     auto done = rewrite_slide_at_index(input, output, slide_index, [&](std::string_view xml) {
         return set_shape_text_at_index_in_slide(xml, shape_index, replacement);
     });
-    if (!done) return std::unexpected(done.error());
-    return ShapeTextSetSummary{std::string(output), slide_index, shape_index, done->count, done->facts};
+    if (!done) return pass(done);
+    return ShapeTextSetSummary{std::string(output), slide_index, shape_index, done->value, done->facts};
 }
 
 Result<ParagraphTextSetSummary> set_slide_shape_paragraph_text_at_index(std::string_view input,
@@ -537,9 +535,9 @@ Result<ParagraphTextSetSummary> set_slide_shape_paragraph_text_at_index(std::str
     auto done = rewrite_slide_at_index(input, output, slide_index, [&](std::string_view xml) {
         return set_shape_paragraph_text_at_index_in_slide(xml, shape_index, paragraph_index, replacement);
     });
-    if (!done) return std::unexpected(done.error());
+    if (!done) return pass(done);
     return ParagraphTextSetSummary{std::string(output), slide_index,  shape_index, paragraph_index,
-                                   done->count,         done->facts};
+                                   done->value,         done->facts};
 }
 
 Result<TextRunReplacementSummary> replace_slide_text_run_at_index(std::string_view input, std::string_view output,
@@ -548,8 +546,8 @@ Result<TextRunReplacementSummary> replace_slide_text_run_at_index(std::string_vi
     auto done = rewrite_slide_at_index(input, output, slide_index, [&](std::string_view xml) {
         return replace_text_run_at_index_in_slide(xml, run_index, replacement);
     });
-    if (!done) return std::unexpected(done.error());
-    return TextRunReplacementSummary{std::string(output), slide_index, run_index, done->count, done->facts};
+    if (!done) return pass(done);
+    return TextRunReplacementSummary{std::string(output), slide_index, run_index, done->value, done->facts};
 }
 
 }  // namespace velbrix

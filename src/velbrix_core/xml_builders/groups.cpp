@@ -239,13 +239,4 @@ Result<ShapeInsertion> group_children_xml(std::string_view slide_xml, const Grou
     return ShapeInsertion{std::move(xml), group_id};
 }
 
-Result<GroupShapeAddSummary> group_existing_group_children(std::string_view input, std::string_view output,
-                                                           std::uint64_t slide_index, GroupTarget target,
-                                                           std::vector<std::uint64_t> child_indices) {
-    auto regrouped = edit_slide_text(input, output, slide_index, [&](std::string_view slide_xml) {
-        return group_children_xml(slide_xml, target, child_indices);
-    });
-    return summarize_addition<GroupShapeAddSummary>(std::move(regrouped), output, slide_index);
-}
-
 }  // namespace velbrix

@@ -33,11 +33,4 @@ namespace velbrix {
 [[nodiscard]] Result<ShapeInsertion> group_children_xml(std::string_view slide_xml, const GroupTarget& target,
                                                     std::span<const std::uint64_t> child_indices);
 
-// Gathers children of the target group into a new group.
-[[nodiscard]] Result<GroupShapeAddSummary> group_existing_group_children(std::string_view input,
-                                                                         std::string_view output,
-                                                                         std::uint64_t slide_index,
-                                                                         GroupTarget target,
-                                                                         std::vector<std::uint64_t> child_indices);
-
 }  // namespace velbrix

@@ -2,24 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "velbrix_core/parallel/memory_advice.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/text_template.hpp"
-#include "velbrix_core/base/utf8_text.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
 #include "velbrix_core/xml_package_helpers/xml/child_order.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
@@ -27,26 +19,8 @@ namespace velbrix {
 
 namespace {
 
-struct ImageExtensionRow {
-    std::string_view spelled;
-    ImageFormat format;
-};
-
-constexpr ImageExtensionRow image_extensions[] = {
-    {"png", {"png", "image/png"}},   {"jpg", {"jpg", "image/jpeg"}},   {"jpeg", {"jpg", "image/jpeg"}},
-    {"jpe", {"jpg", "image/jpeg"}},  {"jfif", {"jpg", "image/jpeg"}},  {"gif", {"gif", "image/gif"}},
-    {"bmp", {"bmp", "image/bmp"}},   {"tif", {"tiff", "image/tiff"}},  {"tiff", {"tiff", "image/tiff"}},
-};
-
 // Icon sizes (ST_PositiveCoordinate32).
 constexpr std::uint64_t max_coordinate32 = 2147483647;
-
-constexpr unsigned char icon_png[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-    0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
-    0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x68, 0x68, 0x68, 0xf8, 0x0f, 0x00, 0x05, 0x84, 0x02, 0x80,
-    0x53, 0x93, 0x74, 0x36, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
-};
 
 constexpr std::string_view picture_template =
     "<p:pic><p:nvPicPr><p:cNvPr id=\"{}\" name=\"Picture {}\"/><p:cNvPicPr><a:picLocks noChangeAspect=\"1\"/>"
@@ -81,17 +55,6 @@ constexpr std::string_view video_node_template =
 constexpr std::string_view root_node_template =
     "<p:par><p:cTn id=\"{}\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"><p:childTnLst>{}"
     "</p:childTnLst></p:cTn></p:par>";
-
-// RFC 6838 restricted-name characters.
-bool is_name_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("!#$&-^_.+").find(c) != std::string_view::npos;
-}
-
-bool is_restricted_name(std::string_view text) {
-    return !text.empty() && text.size() <= 127 && std::isalnum(static_cast<unsigned char>(text.front())) &&
-           std::ranges::all_of(text, is_name_char);
-}
 
 std::string name_number(std::uint64_t shape_id) { return dec(shape_id == 0 ? 0 : shape_id - 1); }
 
@@ -208,88 +171,6 @@ Result<std::string> set_child_at(std::string_view text, const ElementSpan& span,
 
 }  // namespace
 
-// ---- media files ------------------------------------------------------------------------------
-
-std::string_view file_name_of(std::string_view path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-Result<std::string> media_extension(std::string_view path, std::string_view label) {
-    const std::string_view name = file_name_of(path);
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() || !is_valid_utf8(name.substr(dot + 1)))
-        return failure(Message::PathWithoutExtension, {label, path});
-    return ascii_lower(name.substr(dot + 1));
-}
-
-Result<ImageFormat> image_format(std::string_view path) {
-    auto extension = media_extension(path, "image");
-    if (!extension) return pass(extension);
-    for (const ImageExtensionRow& row : image_extensions)
-        if (row.spelled == *extension) return row.format;
-    return failure(Message::UnsupportedImageExtension, {*extension});
-}
-
-bool is_mime_type(std::string_view text) {
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos) return false;
-    return is_restricted_name(text.substr(0, slash)) && is_restricted_name(text.substr(slash + 1));
-}
-
-namespace {
-
-struct FileCloser {
-    int fd;
-    ~FileCloser() { ::close(fd); }
-};
-
-// The error with the path it concerns, unless it names it already: a missing movie and a
-// missing poster (or an object and its icon) read apart.
-VelbrixError naming_path(VelbrixError error, std::string_view path) {
-    if (path.empty() || error.message.find(path) == std::string::npos) {
-        error.message += ": ";
-        error.message += path;
-    }
-    return error;
-}
-
-}  // namespace
-
-Result<std::string> read_file_bytes(std::string_view path) {
-    auto fd = open_regular_file(path);
-    if (!fd) return std::unexpected(naming_path(std::move(fd.error()), path));
-    const FileCloser closer{*fd};
-    // Read straight into the string, sized from the file at once (growing by doubling would
-    // hold up to twice a large file) with a byte to spare, so that the end shows in the same
-    // read; a file that grows meanwhile is read to its end.
-    struct stat st {};
-    std::size_t room = (::fstat(*fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0) + 1;
-    std::string bytes;
-    while (true) {
-        bool failed = false;
-        const std::size_t before = bytes.size();
-        bytes.resize_and_overwrite(before + room, [&](char* data, std::size_t size) {
-            advise_huge_pages(data + before, room);
-            std::size_t filled = before;
-            while (filled < size) {
-                const ssize_t got = ::read(*fd, data + filled, size - filled);
-                if (got < 0 && errno == EINTR) continue;
-                if (got <= 0) {
-                    failed = got < 0;
-                    break;
-                }
-                filled += static_cast<std::size_t>(got);
-            }
-            return filled;
-        });
-        if (failed) return io_error(os_error_text(errno, path));
-        if (bytes.size() < before + room) return bytes;
-        room = std::max<std::size_t>(bytes.size(), 1 << 16);
-    }
-}
-
-std::string_view builtin_icon_png() { return {reinterpret_cast<const char*>(icon_png), sizeof icon_png}; }
 
 // ---- geometry ---------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #pragma once
-// The XML of pictures, movies and OLE objects, the play node of a movie in the slide's
-// timing tree, the formats of media files, and the built-in icon of OLE objects.
+// The XML of pictures, movies and OLE objects, and the play node of a movie in the slide's
+// timing tree.
 
 #include <cstdint>
 #include <string>
@@ -10,30 +10,6 @@
 #include "velbrix_core/models/summary_records.hpp"
 
 namespace velbrix {
-
-// ---- media files ----------------------------------------------------------------------------
-
-// A picture format: the extension its part is named with, and its content type.
-struct ImageFormat {
-    std::string_view extension;
-    std::string_view content_type;
-};
-
-// The text after the last "." of the path's file name, lower-cased in ASCII; InvalidInput
-// "{label} path has no extension: {path}" when there is none (".png" alone has none).
-[[nodiscard]] Result<std::string> media_extension(std::string_view path, std::string_view label);
-// The picture format of the path's extension (png, jpg/jpeg/jpe/jfif, gif, bmp, tif/tiff);
-// InvalidInput "unsupported image extension: {}" for any other.
-[[nodiscard]] Result<ImageFormat> image_format(std::string_view path);
-// A content type of the form type/subtype (RFC 6838 names, no parameters).
-[[nodiscard]] bool is_mime_type(std::string_view text);
-// The whole content of a file; Io with the system's text and the path.
-[[nodiscard]] Result<std::string> read_file_bytes(std::string_view path);
-// The file name of a path (after the last "/").
-[[nodiscard]] std::string_view file_name_of(std::string_view path);
-
-// The icon of an OLE object added without one: a PNG of one opaque grey pixel.
-[[nodiscard]] std::string_view builtin_icon_png();
 
 // ---- geometry the schema accepts ------------------------------------------------------------
 

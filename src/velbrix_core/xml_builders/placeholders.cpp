@@ -9,7 +9,6 @@
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
-#include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
@@ -173,51 +172,6 @@ std::vector<PlaceholderShapeSpec> placeholder_tags(std::string_view text) {
     return specs;
 }
 
-struct PlaceholderAddition {
-    std::string slide_part;
-    std::vector<std::uint64_t> shape_ids;
-    PackageFacts facts;
-};
-
-// Adds the placeholders to the slide as its last top-level shapes, in order (each sees the
-// names and ids of those before it), and writes the package. The slide is read once and
-// written once, whatever the number of placeholders.
-Result<PlaceholderAddition> add_placeholders(SlideEditor& editor, std::uint64_t slide_index,
-                                             const std::vector<PlaceholderShapeSpec>& specs, bool skip_present) {
-    auto slide = editor.open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
-    std::string& xml = slide->xml;
-    std::set<PlaceholderKey> present;
-    if (skip_present)
-        for (const PlaceholderShapeSpec& spec : placeholder_tags(xml)) present.insert(key_of(spec));
-    ShapeIdAllocator ids_from(used_shape_ids(xml));
-    std::set<std::string> names = shape_names(xml);
-    std::string shapes;
-    std::vector<std::uint64_t> ids;
-    for (const PlaceholderShapeSpec& spec : specs) {
-        if (skip_present && !present.insert(key_of(spec)).second) continue;
-        const std::uint64_t id = ids_from.take();
-        shapes.append(named_placeholder_xml(names, id, spec));
-        ids.push_back(id);
-    }
-    if (!shapes.empty()) {
-        auto tree = locate_shape_tree(xml);
-        if (!tree) return pass(tree);
-        xml.insert(tree->insert_at, shapes);
-    }
-    editor.put_part(slide->part, std::move(xml));
-    auto facts = editor.commit(CopyPolicy::ReEncodingCopy);
-    if (!facts) return pass(facts);
-    return PlaceholderAddition{std::move(slide->part), std::move(ids), *facts};
-}
-
-Result<PlaceholderShapeBatchAddSummary> batch_summary(Result<PlaceholderAddition> added, std::string_view output,
-                                                      std::uint64_t slide_index) {
-    if (!added) return pass(added);
-    return PlaceholderShapeBatchAddSummary{std::string(output), slide_index, std::move(added->slide_part),
-                                           std::move(added->shape_ids), added->facts};
-}
-
 }  // namespace
 
 Result<void> check_placeholder_spec(const PlaceholderShapeSpec& spec) {
@@ -240,56 +194,33 @@ std::vector<PlaceholderShapeSpec> placeholder_specs_from_layout_xml(std::string_
     return specs;
 }
 
+Result<std::vector<std::uint64_t>> add_placeholders_to_slide(std::string& xml,
+                                                             const std::vector<PlaceholderShapeSpec>& specs,
+                                                             bool skip_present) {
+    std::set<PlaceholderKey> present;
+    if (skip_present)
+        for (const PlaceholderShapeSpec& spec : placeholder_tags(xml)) present.insert(key_of(spec));
+    ShapeIdAllocator ids_from(used_shape_ids(xml));
+    std::set<std::string> names = shape_names(xml);
+    std::string shapes;
+    std::vector<std::uint64_t> ids;
+    for (const PlaceholderShapeSpec& spec : specs) {
+        if (skip_present && !present.insert(key_of(spec)).second) continue;
+        const std::uint64_t id = ids_from.take();
+        shapes.append(named_placeholder_xml(names, id, spec));
+        ids.push_back(id);
+    }
+    if (!shapes.empty()) {
+        auto tree = locate_shape_tree(xml);
+        if (!tree) return pass(tree);
+        xml.insert(tree->insert_at, shapes);
+    }
+    return ids;
+}
+
 std::string placeholder_shape_xml(std::string_view slide_xml, std::uint64_t id, const PlaceholderShapeSpec& spec) {
     std::set<std::string> names = shape_names(slide_xml);
     return named_placeholder_xml(names, id, spec);
-}
-
-Result<PlaceholderShapeAddSummary> add_slide_placeholder_shape(std::string_view input, std::string_view output,
-                                                               std::uint64_t slide_index,
-                                                               std::string_view placeholder_type,
-                                                               std::string_view placeholder_orient,
-                                                               std::optional<std::string_view> placeholder_size,
-                                                               std::optional<std::string_view> placeholder_idx) {
-    auto as_text = [](std::optional<std::string_view> v) { return v ? std::optional<std::string>(*v) : std::nullopt; };
-    const PlaceholderShapeSpec spec{std::string(placeholder_type), std::string(placeholder_orient),
-                                    as_text(placeholder_size), as_text(placeholder_idx)};
-    if (auto checked = check_placeholder_spec(spec); !checked) return pass(checked);
-    auto editor = SlideEditor::open(input, output);
-    if (!editor) return pass(editor);
-    auto added = add_placeholders(*editor, slide_index, {spec}, false);
-    if (!added) return pass(added);
-    return PlaceholderShapeAddSummary{std::string(output), slide_index, std::move(added->slide_part),
-                                      spec.placeholder_type, spec.placeholder_idx, added->shape_ids.front(),
-                                      added->facts};
-}
-
-Result<PlaceholderShapeBatchAddSummary> add_slide_placeholder_shapes(std::string_view input, std::string_view output,
-                                                                     std::uint64_t slide_index,
-                                                                     JsonArg<std::vector<PlaceholderShapeSpec>> placeholders) {
-    if (placeholders.value.empty()) return failure(Message::PlaceholderRequired);
-    for (const PlaceholderShapeSpec& spec : placeholders.value)
-        if (auto checked = check_placeholder_spec(spec); !checked) return pass(checked);
-    auto editor = SlideEditor::open(input, output);
-    if (!editor) return pass(editor);
-    return batch_summary(add_placeholders(*editor, slide_index, placeholders.value, false), output, slide_index);
-}
-
-Result<PlaceholderShapeBatchAddSummary> add_slide_layout_placeholders(std::string_view input, std::string_view output,
-                                                                      std::uint64_t slide_index,
-                                                                      std::uint64_t layout_index) {
-    auto editor = SlideEditor::open(input, output);
-    if (!editor) return pass(editor);
-    auto slide_part = editor->locate_slide(SlideRef::at(slide_index));
-    if (!slide_part) return pass(slide_part);
-    auto layout_target = slide_layout_target_at_index(editor->reader(), layout_index);
-    if (!layout_target) return pass(layout_target);
-    const std::string layout_part = resolve_target(*slide_part, *layout_target);
-    auto layout = editor->read_optional_part(layout_part);
-    if (!layout) return pass(layout);
-    if (!*layout) return failure(Message::SlideLayoutPartNotFound, {layout_part});
-    return batch_summary(add_placeholders(*editor, slide_index, placeholder_specs_from_layout_xml(**layout), true),
-                         output, slide_index);
 }
 
 }  // namespace velbrix

@@ -23,22 +23,13 @@ namespace velbrix {
 
 // The placeholder shape with id `id`, named after its type and a number no shape of the
 // slide uses yet.
+// The placeholders added to the slide text as its last top-level shapes, in order (each sees
+// the names and ids of those before it), skipping when asked those the slide already has;
+// their ids.
+[[nodiscard]] Result<std::vector<std::uint64_t>> add_placeholders_to_slide(
+    std::string& slide_xml, const std::vector<PlaceholderShapeSpec>& specs, bool skip_present);
+
 [[nodiscard]] std::string placeholder_shape_xml(std::string_view slide_xml, std::uint64_t id,
                                                 const PlaceholderShapeSpec& spec);
-
-[[nodiscard]] Result<PlaceholderShapeAddSummary> add_slide_placeholder_shape(
-    std::string_view input, std::string_view output, std::uint64_t slide_index, std::string_view placeholder_type,
-    std::string_view placeholder_orient, std::optional<std::string_view> placeholder_size,
-    std::optional<std::string_view> placeholder_idx);
-
-[[nodiscard]] Result<PlaceholderShapeBatchAddSummary> add_slide_placeholder_shapes(
-    std::string_view input, std::string_view output, std::uint64_t slide_index,
-    JsonArg<std::vector<PlaceholderShapeSpec>> placeholders);
-
-// The layout's placeholders that the slide does not have yet (same type and index).
-[[nodiscard]] Result<PlaceholderShapeBatchAddSummary> add_slide_layout_placeholders(std::string_view input,
-                                                                                    std::string_view output,
-                                                                                    std::uint64_t slide_index,
-                                                                                    std::uint64_t layout_index);
 
 }  // namespace velbrix

@@ -105,14 +105,14 @@ Result<SlideShapeAddition> edit_slide_text(std::string_view input, std::string_v
                                            std::uint64_t slide_index, const SlideTextEdit& edit) {
     auto editor = SlideEditor::open(input, output);
     if (!editor) return pass(editor);
-    auto slide = editor->open_slide(SlideRef::at(slide_index));
-    if (!slide) return pass(slide);
-    auto edited = edit(slide->xml);
-    if (!edited) return pass(edited);
-    editor->put_part(slide->part, std::move(edited->xml));
-    auto facts = editor->commit(CopyPolicy::SinglePartReplacement);
-    if (!facts) return pass(facts);
-    return SlideShapeAddition{std::move(slide->part), edited->shape_id, *facts};
+    return editor->edit_slide(SlideRef::at(slide_index),
+                              SlideEditing{SlideChange::NewShapes,
+                                           [&](OpenSlide& slide, SlideEditor&) -> Result<std::uint64_t> {
+                                               auto edited = edit(slide.xml);
+                                               if (!edited) return pass(edited);
+                                               slide.xml = std::move(edited->xml);
+                                               return edited->shape_id;
+                                           }});
 }
 
 Result<SlideShapeAddition> add_shape_to_slide(std::string_view input, std::string_view output,
@@ -120,13 +120,6 @@ Result<SlideShapeAddition> add_shape_to_slide(std::string_view input, std::strin
                                               const NewShape& shape) {
     return edit_slide_text(input, output, slide_index,
                            [&](std::string_view slide_xml) { return insert_new_shape(slide_xml, target, shape); });
-}
-
-Result<GroupShapeAddSummary> add_group_shape(std::string_view input, std::string_view output,
-                                             std::uint64_t slide_index, GroupTarget target) {
-    auto added = add_shape_to_slide(input, output, slide_index, target,
-                                    [](std::uint64_t id) -> Result<std::string> { return empty_group_xml(id); });
-    return summarize_addition<GroupShapeAddSummary>(std::move(added), output, slide_index);
 }
 
 }  // namespace velbrix

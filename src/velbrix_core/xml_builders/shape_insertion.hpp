@@ -17,6 +17,7 @@
 #include "velbrix_core/models/shape_records.hpp"
 #include "velbrix_core/models/summary_records.hpp"
 #include "velbrix_core/xml_package_helpers/slide/shape_tree.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 
 namespace velbrix {
 
@@ -76,17 +77,14 @@ struct NamedValue {
 [[nodiscard]] Result<ShapeInsertion> insert_new_shape(std::string_view slide_xml, const GroupTarget& target,
                                                       const ShapeBuilder& build);
 
-struct SlideShapeAddition {
-    std::string slide_part;
-    std::uint64_t shape_id = 0;
-    PackageFacts facts;
-};
+// The slide's part, the new shape's id (value) and the package facts.
+using SlideShapeAddition = EditDone<std::uint64_t>;
 
 // The new slide text an edit makes of the slide text (an error ends the operation).
 using SlideTextEdit = std::function<Result<ShapeInsertion>(std::string_view slide_xml)>;
 
 // Opens the input, replaces the text of the slide at `slide_index` by what `edit` makes of
-// it, and writes the output (every other entry copied as it is).
+// it (new shapes in its tree), and writes the output.
 [[nodiscard]] Result<SlideShapeAddition> edit_slide_text(std::string_view input, std::string_view output,
                                                          std::uint64_t slide_index, const SlideTextEdit& edit);
 
@@ -109,14 +107,10 @@ template <class Summary>
     summary.path = std::string(output);
     summary.slide_index = slide_index;
     summary.slide_part = std::move(added->slide_part);
-    summary.shape_id = added->shape_id + id_offset;
+    summary.shape_id = added->value + id_offset;
     summary.facts = added->facts;
     if constexpr (requires { summary.preset_geometry; }) summary.preset_geometry = std::string(preset);
     return summary;
 }
-
-// An empty group at the target.
-[[nodiscard]] Result<GroupShapeAddSummary> add_group_shape(std::string_view input, std::string_view output,
-                                                           std::uint64_t slide_index, GroupTarget target);
 
 }  // namespace velbrix

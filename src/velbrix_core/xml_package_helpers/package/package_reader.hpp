@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "velbrix_core/base/files.hpp"
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/package_records.hpp"
 #include "velbrix_core/xml_package_helpers/zip/zip_directory.hpp"
@@ -35,10 +36,6 @@ struct EntryStat {
 // size is counted as the data is inflated, whatever the entry's header claims; a larger
 // part is refused with an error naming it. Streaming reads (inspection, copies) have no limit.
 inline constexpr std::uint64_t part_size_limit = std::uint64_t{256} << 20;
-
-// Opens a file for reading, refusing (Io) anything but a regular file before a byte is read:
-// a directory, a device, a FIFO (never waited on), a socket. The descriptor is the caller's.
-[[nodiscard]] Result<int> open_regular_file(std::string_view path);
 
 // The name of an entry as Python's zipfile reads it: UTF-8 when the entry's UTF-8 flag is set,
 // otherwise code page 437 (which ASCII names read the same in), converted to UTF-8.

@@ -40,11 +40,10 @@ struct PolicyRow {
 };
 
 constexpr PolicyRow policy_rows[] = {
-    {CopyPolicy::SinglePartReplacement, EntryWrite::RawCopy, EntryWrite::RawCopy, false},
+    {CopyPolicy::RawCopy, EntryWrite::RawCopy, EntryWrite::RawCopy, false},
     {CopyPolicy::CopyWithRecreatedDirectories, EntryWrite::RawCopy, EntryWrite::RecreateDirectory, false},
     {CopyPolicy::ReEncodingCopy, EntryWrite::ReEncode, EntryWrite::RecreateDirectory, false},
     {CopyPolicy::ReEncodingCopyWithRemovals, EntryWrite::ReEncode, EntryWrite::ReEncode, false},
-    {CopyPolicy::BatchCopy, EntryWrite::RawCopy, EntryWrite::RawCopy, false},
     {CopyPolicy::InMemoryCopy, EntryWrite::RawCopy, EntryWrite::RawCopy, true},
 };
 
@@ -401,7 +400,7 @@ Result<void> refuse_special_output(std::string_view output) {
     struct stat st {};
     if (::stat(std::string(output).c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
     if (S_ISDIR(st.st_mode)) return io_error(os_error_text(EISDIR, output));
-    return io_error(fill("{} is not a regular file", {echoed_path(output)}));
+    return failure(Message::NotRegularFile, {output});
 }
 
 Result<void> rename_into_place(const std::string& temp, const std::string& output) {
@@ -539,7 +538,7 @@ Result<std::string> write_package_to_memory(const WriteRequest& request) {
 
 Result<PackageFacts> write_package_with_replaced_part(const PackageReader& input, std::string_view output,
                                                       std::string_view part_name, std::string bytes) {
-    WriteRequest request{input, std::string(output), {}, {}, {}, CopyPolicy::SinglePartReplacement};
+    WriteRequest request{input, std::string(output), {}, {}, {}, CopyPolicy::RawCopy};
     request.replaced.emplace(std::string(part_name), std::move(bytes));
     return write_package(request);
 }

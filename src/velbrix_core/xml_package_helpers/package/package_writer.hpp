@@ -25,12 +25,11 @@ namespace velbrix {
 
 // How unchanged entries and directory entries are written (one row each in the writer).
 enum class CopyPolicy : std::uint8_t {
-    SinglePartReplacement,       // raw copy; directories raw
+    RawCopy,                       // raw copy; directories raw
     CopyWithRecreatedDirectories,  // raw copy; directories re-created
-    ReEncodingCopy,              // re-encoded; directories re-created
-    ReEncodingCopyWithRemovals,  // re-encoded; directories re-encoded like any entry
-    BatchCopy,                   // raw copy; directories raw
-    InMemoryCopy,                // raw copy; directories raw; replaced entries keep their time
+    ReEncodingCopy,                // re-encoded; directories re-created
+    ReEncodingCopyWithRemovals,    // re-encoded; directories re-encoded like any entry
+    InMemoryCopy,                  // raw copy; directories raw; replaced entries keep their time
 };
 
 struct NamedPart {
@@ -47,11 +46,10 @@ struct WriteRequest {
     std::map<std::string, std::string, std::less<>> replaced;
     std::set<std::string, std::less<>> removed;
     std::vector<NamedPart> appended;  // written after all input entries, in order
-    CopyPolicy policy = CopyPolicy::SinglePartReplacement;
-    // Replaced entries whose content is made on the thread that deflates new contents, in the
-    // order they are written, so that making them overlaps the copying. A maker runs beside
-    // the writer and must not read the package through libzip; the first one that fails
-    // stops the write with its error.
+    CopyPolicy policy = CopyPolicy::RawCopy;
+    // Replaced entries whose content is made while the output is written, from what the maker
+    // holds (it reads nothing of the package); the first one that fails stops the write with
+    // its error.
     std::map<std::string, ContentMaker, std::less<>> made{};
     // The largest XML part (".xml", ".rels") the pass writes: what a later call reads whole
     // (lowered only by tests). A larger one is refused before the output is created, or, when

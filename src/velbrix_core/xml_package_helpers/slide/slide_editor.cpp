@@ -21,12 +21,6 @@ Result<SlideEditor> SlideEditor::open(std::string_view input, std::string_view o
     return SlideEditor(std::move(*reader), std::string(output));
 }
 
-Result<SlideEditor> SlideEditor::open(Result<PackageReader> input, std::string_view output) {
-    if (auto prepared = prepare_output(output); !prepared) return pass(prepared);
-    if (!input) return pass(input);
-    return SlideEditor(std::move(*input), std::string(output));
-}
-
 // ---- slides ------------------------------------------------------------------------------
 
 Result<std::string> locate_slide_in(const std::vector<std::string>& slides, SlideRef ref) {
@@ -57,6 +51,19 @@ Result<std::string> SlideEditor::locate_slide(SlideRef ref) {
     auto listed = slides();
     if (!listed) return pass(listed);
     return locate_slide_in(*listed, ref);
+}
+
+Result<std::vector<std::string>> SlideEditor::locate_slides(std::optional<std::uint64_t> slide_index) {
+    std::vector<std::string> located;
+    if (slide_index) {
+        auto part = locate_slide(SlideRef::at(*slide_index));
+        if (!part) return pass(part);
+        located.push_back(std::move(*part));
+        return located;
+    }
+    for (std::uint64_t i = 0; i < reader_.entry_count(); ++i)
+        if (is_slide_part(reader_.entry_name(i))) located.push_back(reader_.entry_name(i));
+    return located;
 }
 
 Result<OpenSlide> SlideEditor::open_slide(SlideRef ref) {
@@ -185,6 +192,29 @@ Result<void> SlideEditor::ensure_default(std::string_view extension, std::string
 
 // ---- committing --------------------------------------------------------------------------
 
+namespace {
+
+struct ChangeRow {
+    SlideChange change;
+    CopyPolicy policy;
+};
+
+// How the output of each kind of change is written.
+constexpr ChangeRow change_rows[] = {
+    {SlideChange::NewShapes, CopyPolicy::RawCopy},
+    {SlideChange::MediaParts, CopyPolicy::CopyWithRecreatedDirectories},
+    {SlideChange::SlideContent, CopyPolicy::ReEncodingCopy},
+};
+
+constexpr bool change_rows_follow_enum() {
+    for (std::size_t i = 0; i < std::size(change_rows); ++i)
+        if (static_cast<std::size_t>(change_rows[i].change) != i) return false;
+    return true;
+}
+static_assert(change_rows_follow_enum(), "one row per SlideChange, in enum order");
+
+}  // namespace
+
 Result<void> SlideEditor::sync_content_types() {
     if (added_.empty() && removed_.empty()) return {};
     auto types = content_types_text();
@@ -215,6 +245,10 @@ Result<PackageFacts> SlideEditor::commit(CopyPolicy policy) {
     for (const std::string& name : added_) request.appended.push_back({name, std::move(changed_.at(name))});
     request.made = std::move(made_);
     return write_package(request);
+}
+
+Result<PackageFacts> SlideEditor::commit_change(SlideChange change) {
+    return commit(change_rows[static_cast<std::size_t>(change)].policy);
 }
 
 }  // namespace velbrix
