@@ -79,7 +79,6 @@ enum class Message : std::uint8_t {
     TextNodeNotUtf8,
     RunSlotOutOfRange,
     TableSizeZero,
-    DigestNotStarted,
     NotRegularFile,
     // package, ZIP and XML
     // slides, tables and workbooks
@@ -105,7 +104,6 @@ enum class Message : std::uint8_t {
     SlideIdUnterminated,
     SlideIdListMissing,
     SlideLayoutRelationshipMissing,
-    TextBodyUnterminated,
     TableMergeRangeInvalid,
     TableMergeCutsMerge,
     TableMergeKindUnknown,
@@ -234,7 +232,6 @@ inline constexpr MessageRow message_table[] = {
     {Message::TextNodeNotUtf8, ErrorKind::XmlTextDecode, "invalid utf-8 sequence in text node"},
     {Message::RunSlotOutOfRange, ErrorKind::InvalidInput, "run slot out of range"},
     {Message::TableSizeZero, ErrorKind::InvalidInput, "table rows and columns must be greater than zero"},
-    {Message::DigestNotStarted, ErrorKind::Io, "cannot start a SHA-256 digest"},
     {Message::NotRegularFile, ErrorKind::Io, "{} is not a regular file", 0, echo(0)},
     // package, ZIP and XML
     // slides, tables and workbooks
@@ -271,7 +268,6 @@ inline constexpr MessageRow message_table[] = {
     {Message::SlideIdUnterminated, ErrorKind::XmlTextDecode, "unexpected EOF while reading slide id"},
     {Message::SlideIdListMissing, ErrorKind::XmlTextDecode, "presentation has no slide id list"},
     {Message::SlideLayoutRelationshipMissing, ErrorKind::XmlTextDecode, "no slide layout relationship found"},
-    {Message::TextBodyUnterminated, ErrorKind::XmlTextDecode, "unexpected end of XML while rewriting text body"},
     {Message::TableMergeRangeInvalid, ErrorKind::InvalidInput, "table merge range is invalid"},
     {Message::TableMergeCutsMerge, ErrorKind::InvalidInput, "table merge range cuts through merged cells"},
     {Message::TableMergeKindUnknown, ErrorKind::InvalidInput, "unknown table cell merge edit: {}", echo(0)},

@@ -19,7 +19,7 @@ constexpr std::string_view empty_cell_properties = "<a:tcPr/>";
 
 [[nodiscard]] bool is_named(const xml::Event& e, std::string_view local) { return xml::local_name(e.name) == local; }
 
-[[nodiscard]] std::unexpected<VelbrixError> end_inside_text() { return failure(Message::TextBodyUnterminated); }
+[[nodiscard]] std::unexpected<VelbrixError> end_inside_text() { return failure(Message::TextBodyEndMissing); }
 
 // Called right after `start` was read: its whole element text, consumed through its end tag.
 Result<std::string_view> read_element_text(xml::Tokenizer& reader, const xml::Event& start) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
@@ -201,10 +202,10 @@ Result<std::uint64_t> rewrite_text_body_content(xml::Tokenizer& reader, xml::Eve
         const xml::Event& e = *event;
         switch (e.kind) {
             case EventKind::Eof:
-                return text_decode_error("unexpected end of XML while rewriting text body");
+                return failure(Message::TextBodyEndMissing);
             case EventKind::Start:
                 if (is_named(e, "p")) {
-                    if (auto skipped = skip_current_element(reader); !skipped) return std::unexpected(skipped.error());
+                    if (auto skipped = skip_current_element(reader); !skipped) return pass(skipped);
                     ++removed;
                     continue;
                 }
