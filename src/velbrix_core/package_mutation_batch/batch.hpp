@@ -14,7 +14,7 @@
 #include "velbrix_core/json/json_arg.hpp"
 #include "velbrix_core/models/batch_records.hpp"
 #include "velbrix_core/models/error.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 
 namespace velbrix {

@@ -15,7 +15,7 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/slide_records.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 

@@ -12,7 +12,7 @@
 #include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 
 namespace velbrix {

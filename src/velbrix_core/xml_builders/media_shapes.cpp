@@ -18,7 +18,7 @@
 #include "velbrix_core/base/utf8_text.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
 #include "velbrix_core/xml_package_helpers/xml/child_order.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"

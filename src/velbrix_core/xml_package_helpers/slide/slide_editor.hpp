@@ -24,7 +24,7 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/package_records.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 

@@ -1,4 +1,4 @@
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 
 #include <algorithm>
 #include <cstdint>
