@@ -137,14 +137,30 @@ TEST(XmlEventHelpers, SkipCurrentElement) {
 }
 
 TEST(XmlEventHelpers, AttributeReaders) {
-    const auto tag = first_event("<p:cNvPr id=\"&#55;\" name=\"a\" r:id=\"rId&amp;3\" a:x=\"1\" descr=\"\xFF\"/>");
+    const auto tag = first_event("<p:cNvPr id=\"&#55;\" name=\"a\" r:id=\"rId&amp;3\" a:x=\"1\" descr=\"\xFF\" b:v=\"&bad;\"/>");
+    struct Case {
+        std::string_view name;
+        xml::NameMatch match;
+        std::optional<std::string_view> raw;
+        std::string decoded;
+    };
+    const Case cases[] = {
+        {"id", xml::NameMatch::Qualified, "&#55;", "7"},
+        {"r:id", xml::NameMatch::Qualified, "rId&amp;3", "rId&3"},
+        {"x", xml::NameMatch::Qualified, std::nullopt, ""},
+        {"x", xml::NameMatch::Local, "1", "1"},
+        {"id", xml::NameMatch::Local, "&#55;", "7"},  // the first of id and r:id
+        {"id", xml::NameMatch::Prefixed, "rId&amp;3", "rId&3"},
+        {"name", xml::NameMatch::Prefixed, std::nullopt, ""},
+        {"descr", xml::NameMatch::Local, "\xFF", "\xFF"},  // raw bytes, not checked
+        {"v", xml::NameMatch::Local, "&bad;", ""},  // an unknown reference decodes to nothing
+        {"missing", xml::NameMatch::Local, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(xml::attribute(tag, c.name, c.match), c.raw) << c.name;
+        EXPECT_EQ(xml::decoded_value(xml::attribute(tag, c.name, c.match)), c.decoded) << c.name;
+    }
     EXPECT_EQ(extract_shape_id_from_event(tag), 7u);
-    EXPECT_EQ(extract_rel_id_from_attributes(tag), "rId&3");
-    EXPECT_EQ(drawingml_attribute(tag, "x"), "1");
-    EXPECT_EQ(drawingml_attribute(tag, "descr"), "");
-    EXPECT_EQ(drawingml_attribute(tag, "missing"), std::nullopt);
-    EXPECT_EQ(raw_attribute(tag, "r:id"), "rId&amp;3");
-    EXPECT_EQ(raw_attribute(tag, "id"), "&#55;");
     EXPECT_FALSE(extract_shape_id_from_event(first_event("<p:cNvSpPr id=\"3\"/>")));
     EXPECT_TRUE(is_shape_tree_shape("graphicFrame"));
     EXPECT_FALSE(is_shape_element_name("AlternateContent"));

@@ -156,9 +156,9 @@ std::set<std::string, std::less<>> slide_ids_of(std::string_view presentation_xm
         auto event = tokenizer.next();
         if (!event || event->kind == xml::EventKind::Eof) break;
         if (!event->is_tag_open() || xml::local_name(event->name) != "sldId") continue;
-        const auto relationship = extract_rel_id_from_attributes(*event);
-        if (!relationship || !relationship_ids.contains(*relationship)) continue;
-        if (std::string id = tag_attribute(*event, "id"); !id.empty()) ids.insert(std::move(id));
+        const auto relationship = xml::attribute(*event, "id", xml::NameMatch::Prefixed);
+        if (!relationship || !relationship_ids.contains(xml::decoded_value(relationship))) continue;
+        if (std::string id = xml::decoded_value(xml::attribute(*event, "id", xml::NameMatch::Local)); !id.empty()) ids.insert(std::move(id));
     }
     return ids;
 }
@@ -335,7 +335,7 @@ Result<std::string> drop_section_entries(std::string_view presentation_xml,
                                          const std::set<std::string, std::less<>>& slide_ids) {
     if (slide_ids.empty()) return std::string(presentation_xml);
     const auto listed = [&](const xml::Event& tag) {
-        return xml::local_name(tag.name) == "sldId" && slide_ids.contains(tag_attribute(tag, "id"));
+        return xml::local_name(tag.name) == "sldId" && slide_ids.contains(xml::decoded_value(xml::attribute(tag, "id", xml::NameMatch::Local)));
     };
     auto kept = remove_matching_elements(presentation_xml, listed, "unexpected end of XML while skipping element");
     if (!kept) return pass(kept);

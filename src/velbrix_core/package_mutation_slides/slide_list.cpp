@@ -167,7 +167,7 @@ Result<SlideIdListRewrite> rewrite_slide_id_list(std::string_view presentation_x
                 break;
             case ListState::InList:
                 if (list_depth == 1 && is_slide_id_tag(e)) {
-                    elements.push_back({extract_rel_id_from_attributes(e).value_or(std::string()), e.raw});
+                    elements.push_back({xml::decoded_value(xml::attribute(e, "id", xml::NameMatch::Prefixed)), e.raw});
                     if (e.kind == xml::EventKind::Start) {
                         state = ListState::InElement;
                         element_depth = 1;

@@ -18,11 +18,9 @@ namespace {
 using xml::EventKind;
 
 std::optional<std::string> decoded_attribute(const xml::Event& e, std::string_view name) {
-    xml::AttributeReader reader(e);
-    while (auto a = reader.next()) {
-        if (a->name == name) return xml::decode_references(a->raw_value).value_or(std::string(a->raw_value));
-    }
-    return std::nullopt;
+    const auto raw = xml::attribute(e, name);
+    if (!raw) return std::nullopt;
+    return xml::decode_references(*raw).value_or(std::string(*raw));
 }
 
 // What the header row of a table needs: its corner cells and its column names (stored form).

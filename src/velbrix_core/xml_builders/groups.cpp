@@ -41,12 +41,12 @@ struct GroupTransform {
 };
 
 bool flag(const xml::Event& tag, std::string_view name) {
-    const std::string text = tag_attribute(tag, name);
+    const std::string text = xml::decoded_value(xml::attribute(tag, name, xml::NameMatch::Local));
     return text == "1" || text == "true";
 }
 
 std::int64_t coordinate(const xml::Event& tag, std::string_view name) {
-    const std::string text = tag_attribute(tag, name);
+    const std::string text = xml::decoded_value(xml::attribute(tag, name, xml::NameMatch::Local));
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc{} && end == text.data() + text.size() ? value : 0;

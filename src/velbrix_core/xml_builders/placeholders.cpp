@@ -97,7 +97,7 @@ std::set<std::string> shape_names(std::string_view slide_xml) {
     while (true) {
         auto event = tokenizer.next();
         if (!event || event->kind == xml::EventKind::Eof) break;
-        if (event->is_tag_open() && xml::local_name(event->name) == "cNvPr") names.insert(tag_attribute(*event, "name"));
+        if (event->is_tag_open() && xml::local_name(event->name) == "cNvPr") names.insert(xml::decoded_value(xml::attribute(*event, "name", xml::NameMatch::Local)));
     }
     return names;
 }

@@ -33,8 +33,6 @@ Result<std::string> ensure_content_type(std::string_view text, std::string_view 
     return insert_or_refuse(text, types_end, element, types_missing_end);
 }
 
-std::string decoded_or_empty(std::string_view raw) { return xml::decode_references(raw).value_or(std::string()); }
-
 struct OverrideFields {
     std::string part_name;
     std::string content_type;
@@ -46,8 +44,8 @@ OverrideFields override_fields(const xml::Event& tag) {
     xml::AttributeReader attributes(tag);
     while (auto attribute = attributes.next()) {
         const std::string_view local = xml::local_name(attribute->name);
-        if (local == "PartName") fields.part_name = decoded_or_empty(attribute->raw_value);
-        if (local == "ContentType") fields.content_type = decoded_or_empty(attribute->raw_value);
+        if (local == "PartName") fields.part_name = xml::decoded_value(attribute->raw_value);
+        if (local == "ContentType") fields.content_type = xml::decoded_value(attribute->raw_value);
     }
     return fields;
 }
@@ -135,15 +133,9 @@ Result<RelationshipRemoval> remove_relationships_by_id(std::string_view rels_byt
     return remove_matching_elements(rels_bytes, listed, "unexpected EOF while removing relationship");
 }
 
-std::string tag_attribute(const xml::Event& tag, std::string_view local) {
-    xml::AttributeReader attributes(tag);
-    while (auto attribute = attributes.next()) {
-        if (xml::local_name(attribute->name) == local) return decoded_or_empty(attribute->raw_value);
-    }
-    return {};
+std::string relationship_id(const xml::Event& tag) {
+    return xml::decoded_value(xml::attribute(tag, "Id", xml::NameMatch::Local));
 }
-
-std::string relationship_id(const xml::Event& tag) { return tag_attribute(tag, "Id"); }
 
 std::string empty_relationships_xml() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -223,11 +215,11 @@ std::optional<std::string> content_type_of(std::string_view types_text, std::str
         if (!event || event->kind == xml::EventKind::Eof) return by_default;
         if (!event->is_tag_open()) continue;
         const std::string_view local = xml::local_name(event->name);
-        if (local == "Override" && same_part_name(tag_attribute(*event, "PartName"), part_name))
-            return tag_attribute(*event, "ContentType");
+        if (local == "Override" && same_part_name(xml::decoded_value(xml::attribute(*event, "PartName", xml::NameMatch::Local)), part_name))
+            return xml::decoded_value(xml::attribute(*event, "ContentType", xml::NameMatch::Local));
         if (local == "Default" && !by_default && !extension.empty() &&
-            same_part_name(tag_attribute(*event, "Extension"), extension))
-            by_default = tag_attribute(*event, "ContentType");
+            same_part_name(xml::decoded_value(xml::attribute(*event, "Extension", xml::NameMatch::Local)), extension))
+            by_default = xml::decoded_value(xml::attribute(*event, "ContentType", xml::NameMatch::Local));
     }
 }
 
@@ -235,7 +227,7 @@ Result<std::string> remove_content_type_overrides(std::string_view types_bytes, 
     if (part_names.empty()) return std::string(types_bytes);
     const auto removed = [&](const xml::Event& tag) {
         if (xml::local_name(tag.name) != "Override") return false;
-        const std::string name = tag_attribute(tag, "PartName");
+        const std::string name = xml::decoded_value(xml::attribute(tag, "PartName", xml::NameMatch::Local));
         return std::ranges::any_of(part_names, [&](const std::string& part) { return same_part_name(part, name); });
     };
     auto kept = remove_matching_elements(types_bytes, removed, "unexpected EOF while removing content type override");

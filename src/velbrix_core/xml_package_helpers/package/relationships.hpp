@@ -62,9 +62,6 @@ using ElementTest = std::function<bool(const xml::Event& tag)>;
 [[nodiscard]] Result<RelationshipRemoval> remove_relationships_by_id(std::string_view rels_bytes,
                                                                      const RelationshipIdSet& ids);
 
-// The decoded value of the tag's first attribute with that local name, or "".
-[[nodiscard]] std::string tag_attribute(const xml::Event& tag, std::string_view local);
-
 // The decoded value of the tag's first attribute with local name "Id", or "".
 [[nodiscard]] std::string relationship_id(const xml::Event& tag);
 

@@ -90,7 +90,7 @@ std::set<std::uint64_t> used_shape_ids(std::string_view slide_xml) {
         auto event = tokenizer.next();
         if (!event || event->kind == xml::EventKind::Eof) break;
         if (!event->is_tag_open() || xml::local_name(event->name) != "cNvPr") continue;
-        if (const auto id = parse_u64(tag_attribute(*event, "id"))) used.insert(*id);
+        if (const auto id = parse_u64(xml::decoded_value(xml::attribute(*event, "id", xml::NameMatch::Local)))) used.insert(*id);
     }
     return used;
 }

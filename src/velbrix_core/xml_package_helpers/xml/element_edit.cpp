@@ -103,7 +103,7 @@ std::string empty_tag(std::string_view prefix, std::string_view local, std::init
     out.append(qualified(prefix, local));
     for (const NewAttribute& a : attributes) {
         out.append(" ").append(a.name).append("=\"");
-        append_attribute_escaped(out, a.value, Apostrophe::Escaped);
+        append_escaped(out, a.value, EscapeContext::Attribute);
         out.append("\"");
     }
     return out.append("/>");

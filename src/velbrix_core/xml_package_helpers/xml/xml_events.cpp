@@ -6,6 +6,7 @@
 
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/base/utf8_text.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_escape.hpp"
 
 namespace velbrix::xml {
 
@@ -116,6 +117,33 @@ std::vector<Attribute> attributes_of(const Event& e) {
     AttributeReader reader(e);
     while (auto a = reader.next()) out.push_back(*a);
     return out;
+}
+
+namespace {
+
+bool name_matches(std::string_view qualified, std::string_view name, NameMatch match) {
+    switch (match) {
+        case NameMatch::Qualified: return qualified == name;
+        case NameMatch::Local: return local_name(qualified) == name;
+        case NameMatch::Prefixed:
+            return qualified.size() > name.size() && qualified.ends_with(name) &&
+                   qualified[qualified.size() - name.size() - 1] == ':';
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string_view> attribute(const Event& tag, std::string_view name, NameMatch match) {
+    AttributeReader reader(tag);
+    while (auto a = reader.next())
+        if (name_matches(a->name, name, match)) return a->raw_value;
+    return std::nullopt;
+}
+
+std::string decoded_value(std::optional<std::string_view> raw) {
+    if (!raw) return {};
+    return decode_references(*raw).value_or(std::string());
 }
 
 std::optional<std::string> decode_references(std::string_view raw) {
@@ -296,26 +324,7 @@ Result<Event> Tokenizer::read_instruction() {
     return e;
 }
 
-void append_escaped(std::string& out, std::string_view text) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string_view rep;
-        switch (text[i]) {
-            case '&': rep = "&amp;"; break;
-            case '<': rep = "&lt;"; break;
-            case '>': rep = "&gt;"; break;
-            case '"': rep = "&quot;"; break;
-            case '\'': rep = "&apos;"; break;
-            default: continue;
-        }
-        out.append(text.substr(run, i - run));
-        out += rep;
-        run = i + 1;
-    }
-    out.append(text.substr(run));
-}
-
-void EventWriter::write_text(std::string_view text) { append_escaped(out_, text); }
+void EventWriter::write_text(std::string_view text) { append_escaped(out_, text, EscapeContext::Text); }
 
 void EventWriter::write_start(std::string_view name, const std::vector<Attribute>& attrs, bool empty) {
     out_ += '<';

@@ -72,6 +72,20 @@ private:
 // Attributes of a tag, all at once.
 [[nodiscard]] std::vector<Attribute> attributes_of(const Event& e);
 
+// How a lookup names an attribute: as written ("r:id"), by its local name ("id" finds "id"
+// and "r:id"), or by the local name after a prefix ("id" finds "r:id" but not "id").
+enum class NameMatch : std::uint8_t { Qualified, Local, Prefixed };
+
+// The raw value (between the quotes, references not decoded) of the tag's first attribute of
+// that name; nothing when it has none. The one lookup of a single attribute: walks over
+// several attributes at once use AttributeReader.
+[[nodiscard]] std::optional<std::string_view> attribute(const Event& tag, std::string_view name,
+                                                        NameMatch match = NameMatch::Qualified);
+
+// An attribute's value with its references decoded; "" when it is absent or holds an unknown
+// or malformed reference.
+[[nodiscard]] std::string decoded_value(std::optional<std::string_view> raw);
+
 // Decodes entity and character references of an attribute value or text. Nothing when a
 // reference is unknown or malformed.
 [[nodiscard]] std::optional<std::string> decode_references(std::string_view raw);
@@ -124,8 +138,5 @@ public:
 private:
     std::string out_;
 };
-
-// Escapes "&", "<", ">", the double quote and the apostrophe (text and rebuilt attributes).
-void append_escaped(std::string& out, std::string_view text);
 
 }  // namespace velbrix::xml

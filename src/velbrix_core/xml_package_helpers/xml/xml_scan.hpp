@@ -13,6 +13,7 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/base/utf8_text.hpp"  // decode_utf8_lossy, is_valid_utf8
+#include "velbrix_core/xml_package_helpers/xml/xml_escape.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 
 namespace velbrix {
@@ -61,33 +62,6 @@ struct ShapeStart {
 // Whether any start or empty-element tag has this local name (false at an XML error).
 [[nodiscard]] bool has_element(std::string_view bytes, std::string_view local);
 
-// ---- escaping ---------------------------------------------------------------------------
-
-// A character that XML 1.0 cannot hold (U+0000-U+0008, U+000B, U+000C, U+000E-U+001F,
-// U+FFFE, U+FFFF), found at a byte offset: its code point and its length in UTF-8.
-struct UnholdableChar {
-    std::uint32_t code = 0;
-    std::size_t length = 1;
-};
-[[nodiscard]] std::optional<UnholdableChar> unholdable_char_at(std::string_view text, std::size_t at);
-
-// "_xHHHH_" (upper-case hex): how python-pptx writes such a character and PowerPoint and
-// Excel read it back.
-void append_char_escape(std::string& out, std::uint32_t code);
-
-// Whether the apostrophe of an attribute value is escaped too (the templates keep it).
-enum class Apostrophe : bool { Kept, Escaped };
-
-// The one rule for a value written into a double-quoted attribute: "&", the double quote,
-// "<" and ">" (and the apostrophe when asked) as entity references; tab, line feed and
-// carriage return as character references, since a parser turns them into spaces when they
-// stand as they are; and characters XML cannot hold as "_xHHHH_", as the text writers do.
-void append_attribute_escaped(std::string& out, std::string_view text, Apostrophe apostrophe);
-
-// `text` under that rule, the apostrophe kept: every value inserted into a template's
-// attribute.
-[[nodiscard]] std::string xml_attr(std::string_view text);
-
 // Parses an unsigned 64-bit decimal number with an optional leading "+"; nothing for
 // anything else (empty, a sign alone, other characters, too large).
 [[nodiscard]] std::optional<std::uint64_t> parse_u64(std::string_view digits);
@@ -108,9 +82,7 @@ void append_attribute_escaped(std::string& out, std::string_view text, Apostroph
 // The text a reference event stands for; an unknown entity comes back as "&name;".
 [[nodiscard]] std::optional<std::string> xml_reference_content(const xml::Event& reference_event);
 
-[[nodiscard]] std::optional<std::string> drawingml_attribute(const xml::Event& start, std::string_view local);
-[[nodiscard]] std::optional<std::string> raw_attribute(const xml::Event& start, std::string_view qualified);
-[[nodiscard]] std::optional<std::string> extract_rel_id_from_attributes(const xml::Event& start);
+// The id of a cNvPr event (its first attribute of local name "id", decoded), as a number.
 [[nodiscard]] std::optional<std::uint64_t> extract_shape_id_from_event(const xml::Event& start);
 
 struct RawAttribute {
