@@ -6,6 +6,7 @@
 #include "velbrix_core/summary_package_extract/summary_package_extract.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 #include "zip_fixture.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_order.hpp"
 
 namespace velbrix {
 namespace {

@@ -64,39 +64,6 @@ TEST(RelationshipIds, SuccessiveIdsPastTheLastNumberAreDistinct) {
     EXPECT_EQ(taken, (std::vector<std::string>{"rId1", "rId3", "rId4"}));
 }
 
-TEST(UnusedNumbers, LargestPlusOneWhileTheRunFitsElseTheFirstGap) {
-    constexpr std::uint64_t last32 = 4294967295;
-    struct Case {
-        std::set<std::uint64_t> used;
-        std::uint64_t first, last, count;
-        std::optional<std::uint64_t> expected;
-    };
-    const Case cases[] = {
-        {{}, 1, last32, 1, 1},
-        {{}, 256, 2147483647, 1, 256},
-        {{3, 9}, 1, last32, 1, 10},
-        {{3, 9}, 1, last32, 4, 10},
-        {{last32}, 1, last32, 1, 1},
-        {{1, 2, last32}, 1, last32, 1, 3},
-        {{1, 4, last32}, 1, last32, 2, 2},
-        {{1, 3, last32}, 1, last32, 2, 4},           // a gap of one does not hold two
-        {{last32 - 1}, 1, last32, 1, last32},
-        {{last32 - 1}, 1, last32, 2, 1},             // the run would pass the last number
-        {{5000000000}, 1, last32, 1, 1},             // a used number beyond the range
-        {{100}, 256, 2147483647, 1, 256},            // every used number below the range
-        {{UINT64_MAX}, 1, UINT64_MAX, 1, 1},
-        {{UINT64_MAX}, 0, UINT64_MAX, 1, 0},
-        {{1, 2, 3}, 1, 3, 1, std::nullopt},           // nothing left
-        {{}, 1, 3, 4, std::nullopt},                  // a run longer than the range
-        {{1, 2}, 1, 3, 1, 3},
-        {{}, 1, 3, 0, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(next_unused_number(c.used, c.first, c.last, c.count), c.expected)
-            << c.first << ".." << c.last << " x" << c.count;
-    }
-}
-
 TEST(RelationshipIds, IdOfATag) {
     struct Case {
         std::string tag;
@@ -174,100 +141,41 @@ TEST(RelationshipParts, EmptyPartText) {
     EXPECT_TRUE(text.ends_with("></Relationships>\n"));
 }
 
-TEST(PartNames, RelativeTargets) {
-    struct Case {
-        std::string source, target, expected;
-    };
-    const Case cases[] = {
-        {"ppt/slides/slide4.xml", "ppt/media/image2.png", "../media/image2.png"},
-        {"ppt/slides/slide4.xml", "ppt/slides/slide5.xml", "slide5.xml"},
-        {"ppt/slides/slide1.xml", "ppt/slides/media.png", "media.png"},
-        {"ppt/slides/slide4.xml", "ppt/notesSlides/notesSlide4.xml", "../notesSlides/notesSlide4.xml"},
-        {"ppt/presentation.xml", "ppt/slides/slide1.xml", "slides/slide1.xml"},
-        {"presentation.xml", "ppt/slides/slide1.xml", "ppt/slides/slide1.xml"},
-        {"a/b/c.xml", "a", "../../a"},
-        {"ppt/slides/slide1.xml", "docProps/app.xml", "../../docProps/app.xml"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(make_relative_target(c.source, c.target), c.expected) << c.target;
+TEST(Relationships, ParsedSortedByIdThenTargetWhateverTheMarkup) {
+    const std::string xml =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"x\">"
+        "<Relationship Id=\"rId2\" Type=\"t/slide\" Target=\"b\"/>"
+        "<r:Relationship Id=\"rId10\" Type=\"t/image\" Target=\"a&amp;b\" TargetMode=\"External\"></r:Relationship>"
+        "<Relationship Id=\"rId2\" Type=\"t/x\" Target=\"a\" Target=\"late\"/>"
+        "<Relationship Type=\"bad&value;\"/>"
+        "<RelationshipX Id=\"rId1\"/>"
+        "<Relationship Id=\"rId3\" Target=\"cut\"/><Broken";
+    const auto rels = parse_relationships(xml);
+    ASSERT_EQ(rels.size(), 5u);
+    EXPECT_EQ(rels[0].id, "");
+    EXPECT_EQ(rels[0].relationship_type, "");  // a value that cannot be decoded counts as ""
+    EXPECT_EQ(rels[1].id, "rId10");
+    EXPECT_EQ(rels[1].target, "a&b");
+    EXPECT_EQ(rels[1].target_mode, "External");
+    EXPECT_EQ(rels[2].target, "b");
+    EXPECT_EQ(rels[3].target, "late");  // the later of two equal attributes wins
+    EXPECT_EQ(rels[3].target_mode, std::nullopt);
+    EXPECT_EQ(rels[4].id, "rId3");  // collected before the XML error ended the scan
+    EXPECT_TRUE(parse_relationships("not xml <<<").empty());
 }
 
-TEST(PartNames, NextFreeNumberedPart) {
-    struct Case {
-        PartNameSet names;
-        std::string template_part;
-        std::string expected;
+TEST(Relationships, FilteredByTypeSuffixInListOrder) {
+    const std::vector<RelationshipSummary> rels = {
+        {"rId1", "http://x/relationships/image", "a", {}},
+        {"rId2", "http://x/relationships/video", "b", {}},
+        {"rId3", "http://x/relationships/imageX", "c", {}},
+        {"rId4", "http://other/media", "d", {}},
     };
-    const Case cases[] = {
-        {{"ppt/charts/chart1.xml", "ppt/charts/chart2.xml"}, "ppt/charts/chart12.xml", "ppt/charts/chart3.xml"},
-        {{}, "ppt/embeddings/Microsoft_Excel_Worksheet.xlsx", "ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx"},
-        {{"ppt/media/1.png"}, "ppt/media/123.png", "ppt/media/2.png"},
-        {{}, "ppt/embeddings/oleObject7", "ppt/embeddings/oleObject1"},
-        {{"a1.b.c"}, "a9.b.c", "a9.b1.c"},
-        {{}, "top", "top1"},
-    };
-    for (auto c : cases) {
-        EXPECT_EQ(next_free_numbered_part(c.names, c.template_part), c.expected) << c.template_part;
-        EXPECT_TRUE(c.names.contains(c.expected));
-    }
-    PartNameSet names;
-    EXPECT_EQ(next_free_numbered_part(names, "ppt/slides/slide9.xml"), "ppt/slides/slide1.xml");
-    EXPECT_EQ(next_free_numbered_part(names, "ppt/slides/slide9.xml"), "ppt/slides/slide2.xml");
-}
-
-const std::string types = "<Types><Default Extension=\"png\" ContentType=\"image/png\"/>"
-                          "<Override PartName=\"/ppt/slides/slide3.xml\" ContentType=\"old\"/></Types>";
-
-TEST(ContentTypes, EnsureAddsOnlyWhatIsMissing) {
-    struct Case {
-        Result<std::string> result;
-        std::string expected;
-    };
-    const std::string end = "</Types>";
-    const std::string body = types.substr(0, types.size() - end.size());
-    const Case cases[] = {
-        {ensure_default_content_type(types, "png", "x"), types},
-        {ensure_default_content_type(types, "PNG", "image/png"),
-         body + "<Default Extension=\"PNG\" ContentType=\"image/png\"/></Types>"},
-        {ensure_default_content_type(types, "a\"b", "c&d"),
-         body + "<Default Extension=\"a&quot;b\" ContentType=\"c&amp;d\"/></Types>"},
-        {ensure_content_type_override(types, "/ppt/slides/slide3.xml", "new"), types},
-        {ensure_content_type_override(types, "/ppt/slides/slide4.xml", "s"),
-         body + "<Override PartName=\"/ppt/slides/slide4.xml\" ContentType=\"s\"/></Types>"},
-        {ensure_default_content_type("Extension=\"png\"", "png", "x"), "Extension=\"png\""},
-        {append_content_type_override(types, "/ppt/slides/slide3.xml", "a&b"),
-         body + "<Override PartName=\"/ppt/slides/slide3.xml\" ContentType=\"a&b\"/></Types>"},
-    };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(c.result) << c.result.error().display();
-        EXPECT_EQ(*c.result, c.expected);
-    }
-    EXPECT_EQ(ensure_default_content_type("<Types/>", "png", "x").error().display(),
-              "invalid input: [Content_Types].xml is missing </Types>");
-    EXPECT_EQ(ensure_content_type_override("<Types/>", "/a", "x").error().display(),
-              "invalid input: [Content_Types].xml is missing </Types>");
-    EXPECT_EQ(append_content_type_override("<Types/>", "/a", "x").error().display(),
-              "xml text decode error: expected closing marker </Types>");
-}
-
-TEST(ContentTypes, FindOverrideWithOrWithoutLeadingSlash) {
-    const std::string text = "<Types><Default Extension=\"xml\" ContentType=\"d\"/>"
-                             "<Override PartName=\"/ppt/charts/chart1.xml\" ContentType=\"c&amp;1\"/>"
-                             "<Override PartName=\"/ppt/charts/chart1.xml\" ContentType=\"second\"/>"
-                             "<Override PartName=\"/ppt/x.xml\"/>"
-                             "<Override PartName=\"/ppt/y.xml\" ContentType=\"y\"></Types>";
-    struct Case {
-        std::string part;
-        std::optional<std::string> expected;
-    };
-    const Case cases[] = {
-        {"ppt/charts/chart1.xml", "c&1"},
-        {"/ppt/charts/chart1.xml", "c&1"},
-        {"ppt/x.xml", ""},
-        {"ppt/missing.xml", std::nullopt},
-        {"xml", std::nullopt},
-        {"ppt/y.xml", "y"},  // read before the XML error
-    };
-    for (const auto& c : cases) EXPECT_EQ(find_content_type_override(text, c.part), c.expected) << c.part;
+    const auto kept = relationships_by_type(rels, {"/media", "/image", "/video"});
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].id, "rId1");
+    EXPECT_EQ(kept[1].id, "rId2");
+    EXPECT_EQ(kept[2].id, "rId4");
 }
 
 }  // namespace

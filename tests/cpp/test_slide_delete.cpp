@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velbrix_core/package_mutation_slides/slide_delete.hpp"
+#include "velbrix_core/xml_package_helpers/package/content_types.hpp"
 
 namespace velbrix {
 namespace {

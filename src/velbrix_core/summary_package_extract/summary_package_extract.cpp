@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "velbrix_core/base/files.hpp"
 #include "velbrix_core/parallel/parallel_work.hpp"
 #include "velbrix_core/summary_shape_extract/summary_shape_extract.hpp"
 #include "velbrix_core/base/text_template.hpp"

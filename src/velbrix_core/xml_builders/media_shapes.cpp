@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "velbrix_core/base/files.hpp"
 #include "velbrix_core/parallel/memory_advice.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/text_template.hpp"

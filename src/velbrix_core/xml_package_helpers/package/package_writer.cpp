@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "velbrix_core/base/files.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/parallel/parallel_work.hpp"
 #include "velbrix_core/summary_package_extract/summary_package_extract.hpp"

@@ -24,9 +24,12 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/package_records.hpp"
-#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
+#include "velbrix_core/xml_package_helpers/package/content_types.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/package/part_names.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_order.hpp"
 
 namespace velbrix {
 

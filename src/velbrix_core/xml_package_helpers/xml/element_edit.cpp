@@ -85,6 +85,31 @@ Result<std::optional<std::string>> find_child(std::string_view element_xml, std:
     return found;
 }
 
+Result<ElementRemoval> remove_matching_elements(std::string_view xml_bytes, const ElementTest& test,
+                                                std::string_view eof_message) {
+    xml::Tokenizer tokenizer(xml_bytes);
+    xml::EventWriter writer(xml_bytes.size());
+    ElementRemoval result;
+    std::size_t skip_depth = 0;  // inside a dropped start tag
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event) return std::unexpected(event.error());
+        if (event->kind == xml::EventKind::Eof) break;
+        if (skip_depth > 0) {
+            if (event->kind == xml::EventKind::Start) ++skip_depth;
+            if (event->kind == xml::EventKind::End) --skip_depth;
+        } else if (event->is_tag_open() && test(*event)) {
+            ++result.removed;
+            if (event->kind == xml::EventKind::Start) skip_depth = 1;
+        } else {
+            writer.write(*event);
+        }
+    }
+    if (skip_depth > 0) return text_decode_error(std::string(eof_message));
+    result.bytes = writer.take();
+    return result;
+}
+
 Result<std::string> element_name(std::string_view element_xml) {
     xml::Tokenizer tokenizer(element_xml);
     auto open = first_tag(element_xml, tokenizer);

@@ -246,6 +246,13 @@ Result<std::string> insert_before(std::string_view bytes, std::string_view marke
     return text;
 }
 
+Result<std::string> insert_before_or_refuse(std::string_view text, std::string_view marker,
+                                            std::string_view insertion, std::string_view missing) {
+    auto inserted = insert_before(text, marker, insertion);
+    if (!inserted) return invalid_input(std::string(missing));
+    return inserted;
+}
+
 std::string replace_element(std::string_view text, std::string_view name, std::string_view replacement) {
     const auto start = text.find(fill("<{}", {name}));
     if (start == std::string_view::npos) return std::string(text);

@@ -55,6 +55,10 @@ struct ShapeStart {
 // "expected closing marker {}" when the marker is missing.
 [[nodiscard]] Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion);
 
+// The same, with a missing marker as the InvalidInput error `missing`.
+[[nodiscard]] Result<std::string> insert_before_or_refuse(std::string_view text, std::string_view marker,
+                                                          std::string_view insertion, std::string_view missing);
+
 // The text with the first `name` element (or empty-element tag) replaced; unchanged when
 // it has no end.
 [[nodiscard]] std::string replace_element(std::string_view text, std::string_view name, std::string_view replacement);

@@ -1,0 +1,26 @@
+#pragma once
+// The slide order that every slide index means: the presentation's slide-id list when it
+// names exactly the slide parts present, otherwise the slide parts in the natural order of
+// their names.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velbrix_core/models/error.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+
+namespace velbrix {
+
+// Relationship ids (attributes "*:id") of the sldId elements, in document order.
+[[nodiscard]] Result<std::vector<std::string>> slide_relationship_ids_in_presentation(std::string_view presentation_xml);
+
+// The slide parts in presentation order.
+[[nodiscard]] Result<std::vector<std::string>> slide_parts(const PackageReader& reader);
+// The slide part at a 0-based index, or nothing past the end.
+[[nodiscard]] Result<std::optional<std::string>> slide_part_at_index(const PackageReader& reader,
+                                                                     std::uint64_t slide_index);
+
+}  // namespace velbrix
