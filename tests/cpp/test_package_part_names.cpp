@@ -21,6 +21,30 @@ TEST(Relationships, RelationshipPartNames) {
     for (const auto& [part, rels] : cases) EXPECT_EQ(relationship_part_name(part), rels) << part;
 }
 
+// Only a name of the form "{dir}/_rels/{file}.rels" is a relationship part; its source is the
+// part whose relationship part name it is.
+TEST(RelationshipSourcePart, InvertsTheRelationshipPartName) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"_rels/.rels", ""},
+        {"ppt/_rels/presentation.xml.rels", "ppt/presentation.xml"},
+        {"ppt/slides/_rels/slide3.xml.rels", "ppt/slides/slide3.xml"},
+        {"_rels/top.xml.rels", "top.xml"},
+        {"ppt/slides/_rels/slide3.xml.rels.rels", "ppt/slides/slide3.xml.rels"},
+        {"a/_rels/b/_rels/c.rels", "a/_rels/b/c"},
+        {"loose.rels", std::nullopt},
+        {"a/_rels/b/c.rels", std::nullopt},
+        {"a/x_rels/b.rels", std::nullopt},
+        {"ppt/slides/_rels/slide3.xml", std::nullopt},
+        {"ppt/slides/slide3.xml", std::nullopt},
+    };
+    for (const auto& [rels, source] : cases) {
+        EXPECT_EQ(relationship_source_part(rels), source) << rels;
+        if (source) {
+            EXPECT_EQ(relationship_part_name(*source), rels);
+        }
+    }
+}
+
 TEST(Relationships, TargetsResolveAgainstTheSourceDirectory) {
     struct Case {
         std::string source, target, expected;

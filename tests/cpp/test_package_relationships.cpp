@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velbrix_core/xml_package_helpers/package/relationships.hpp"
+#include "zip_fixture.hpp"
 
 namespace velbrix {
 namespace {
@@ -176,6 +177,50 @@ TEST(Relationships, FilteredByTypeSuffixInListOrder) {
     EXPECT_EQ(kept[0].id, "rId1");
     EXPECT_EQ(kept[1].id, "rId2");
     EXPECT_EQ(kept[2].id, "rId4");
+}
+
+// Only parts named as some part's relationship part are read into the graph: a stray ".rels"
+// elsewhere holds no part's relationships. Targets resolve from the source part, those of
+// the package root as package-absolute names.
+TEST(RelationshipGraph, ReadFromTheRelationshipPartsOnly) {
+    const std::string rels = "<Relationships><Relationship Id=\"rId1\" Target=\"/ppt/a.xml\"/>"
+                             "<Relationship Id=\"rId2\" Target=\"../media/b.png\" TargetMode=\"external\"/>"
+                             "<Relationship Id=\"rId3\" Target=\"\"/></Relationships>";
+    auto reader = PackageReader::open_buffer(testing::zip_bytes({{"_rels/.rels", rels},
+                                                                 {"loose.rels", rels},
+                                                                 {"ppt/slides/_rels/slide1.xml.rels", rels},
+                                                                 {"ppt/_rels/x/y.rels", rels}}));
+    ASSERT_TRUE(reader);
+    auto graph = read_relationship_graph(*reader);
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(graph->size(), 2u);
+    EXPECT_EQ((*graph)[0].source, "");
+    EXPECT_EQ((*graph)[1].source, "ppt/slides/slide1.xml");
+    ASSERT_EQ((*graph)[1].links.size(), 2u);  // the empty target left out
+    EXPECT_EQ((*graph)[0].links[0].part, "ppt/a.xml");
+    EXPECT_EQ((*graph)[1].links[0].part, "ppt/a.xml");
+    EXPECT_EQ((*graph)[1].links[1].part, "ppt/media/b.png");
+    EXPECT_TRUE((*graph)[1].links[1].external);
+    EXPECT_FALSE((*graph)[1].links[0].has_target_mode);
+}
+
+// Reachability follows links without a TargetMode and leaves out those a cut refuses.
+TEST(RelationshipGraph, ReachablePartsWithAndWithoutACut) {
+    const auto link = [](std::string id, std::string part, bool mode = false) {
+        return RelationshipLink{std::move(id), std::move(part), mode, false};
+    };
+    const RelationshipGraph graph = {
+        {"_rels/.rels", "", {link("rId1", "p.xml")}},
+        {"_rels/p.xml.rels", "p.xml", {link("rId1", "s1.xml"), link("rId2", "s2.xml"), link("rId3", "x.png", true)}},
+        {"_rels/s1.xml.rels", "s1.xml", {link("rId1", "m.png")}},
+        {"_rels/s2.xml.rels", "s2.xml", {link("rId1", "m.png"), link("rId2", "n.png")}},
+    };
+    EXPECT_EQ(reachable_parts(graph, {""}), (PartNameSet{"", "p.xml", "s1.xml", "s2.xml", "m.png", "n.png"}));
+    const auto no_s2 = [](const RelationshipSource& source, const RelationshipLink& l) {
+        return source.rels_part == "_rels/p.xml.rels" && l.id == "rId2";
+    };
+    EXPECT_EQ(reachable_parts(graph, {""}, no_s2), (PartNameSet{"", "p.xml", "s1.xml", "m.png"}));
+    EXPECT_EQ(reachable_parts(graph, {"s2.xml", "q.xml"}), (PartNameSet{"s2.xml", "q.xml", "m.png", "n.png"}));
 }
 
 }  // namespace

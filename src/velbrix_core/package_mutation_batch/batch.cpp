@@ -1,7 +1,6 @@
 #include "velbrix_core/package_mutation_batch/batch.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <optional>
 #include <span>
@@ -608,27 +607,6 @@ Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
 
 namespace {
 
-// Parts reached from the package root over the relationship graph, without the
-// relationships in `removed` (relationship part -> ids). External targets are not parts.
-PartSet reachable_without(const RelationshipGraph& graph, const std::map<std::string, RelationshipIdSet>& removed) {
-    std::map<std::string_view, const RelationshipSource*> by_source;
-    for (const RelationshipSource& source : graph) by_source[source.source] = &source;
-    PartSet seen{""};
-    std::deque<std::string_view> queue{""};
-    while (!queue.empty()) {
-        const std::string_view part = queue.front();
-        queue.pop_front();
-        const auto source = by_source.find(part);
-        if (source == by_source.end()) continue;
-        const auto cut = removed.find(source->second->rels_part);
-        for (const RelationshipLink& link : source->second->links) {
-            if (link.has_target_mode || (cut != removed.end() && cut->second.contains(link.id))) continue;
-            if (seen.insert(link.part).second) queue.push_back(link.part);
-        }
-    }
-    return seen;
-}
-
 // The slides a batch edits, in part-name order, each with its edits.
 struct SlideGroups {
     std::vector<const std::string*> parts;
@@ -776,8 +754,12 @@ Result<EditBatchSummary> apply_edit_batch(std::string_view input, std::string_vi
         // Parts that only the removed relationships reached (pictures, media) go too.
         auto graph = read_relationship_graph(editor->reader());
         if (!graph) return pass(graph);
-        const PartSet before = reachable_without(*graph, {});
-        const PartSet after = reachable_without(*graph, removals);
+        const auto removed = [&](const RelationshipSource& source, const RelationshipLink& link) {
+            const auto cut = removals.find(source.rels_part);
+            return cut != removals.end() && cut->second.contains(link.id);
+        };
+        const PartSet before = reachable_parts(*graph, {""});
+        const PartSet after = reachable_parts(*graph, {""}, removed);
         for (const std::string& part : before)
             if (!after.contains(part) && editor->has_part(part)) editor->remove_part(part);
     }

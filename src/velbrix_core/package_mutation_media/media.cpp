@@ -103,16 +103,6 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
 
 std::string media_target(std::string_view part) { return fill("../media/{}", {file_name_of(part)}); }
 
-// The source part of a relationship part ("{dir}/_rels/{file}.rels" -> "{dir}/{file}").
-std::optional<std::string> source_of_relationship_part(std::string_view rels_part) {
-    if (!rels_part.ends_with(".rels")) return std::nullopt;
-    const auto marker = rels_part.rfind("_rels/");
-    if (marker == std::string_view::npos || (marker != 0 && rels_part[marker - 1] != '/')) return std::nullopt;
-    std::string source(rels_part.substr(0, marker));
-    source.append(rels_part.substr(marker + 6, rels_part.size() - marker - 6 - 5));
-    return source;
-}
-
 bool is_image_link(const RelationshipSummary& rel) {
     return rel.relationship_type.ends_with("/image") && !is_external_relationship(rel);
 }
@@ -231,7 +221,7 @@ Result<std::map<std::string, std::size_t, std::less<>>> count_references(const S
     for (const std::string& part : parts) counts[part] = 0;
     const PackageReader& reader = editor.reader();
     for (std::uint64_t i = 0; i < reader.entry_count(); ++i) {
-        const auto source = source_of_relationship_part(reader.entry_name(i));
+        const auto source = relationship_source_part(reader.entry_name(i));
         if (!source) continue;
         auto rels = editor.relationships(*source);
         if (!rels) return pass(rels);

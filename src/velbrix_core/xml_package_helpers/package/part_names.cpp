@@ -42,6 +42,21 @@ std::string relationship_part_name(std::string_view part_name) {
     return fill("{}/_rels/{}.rels", {part_name.substr(0, slash), part_name.substr(slash + 1)});
 }
 
+std::optional<std::string> relationship_source_part(std::string_view rels_part) {
+    constexpr std::string_view rels_folder = "_rels";
+    constexpr std::string_view rels_suffix = ".rels";
+    const auto slash = rels_part.rfind('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view folder = rels_part.substr(0, slash);
+    const std::string_view file = rels_part.substr(slash + 1);
+    if (!file.ends_with(rels_suffix)) return std::nullopt;
+    if (folder != rels_folder && !(folder.ends_with(rels_folder) && folder[folder.size() - rels_folder.size() - 1] == '/'))
+        return std::nullopt;
+    std::string source(folder.substr(0, folder.size() - rels_folder.size()));
+    source.append(file.substr(0, file.size() - rels_suffix.size()));
+    return source;
+}
+
 std::vector<std::string_view> split_part_name(std::string_view name) {
     std::vector<std::string_view> segments;
     std::size_t start = 0;

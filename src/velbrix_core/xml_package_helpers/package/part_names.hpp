@@ -18,6 +18,9 @@ using PartNameSet = std::set<std::string, std::less<>>;
 
 // "{dir}/_rels/{file}.rels"; "_rels/.rels" for the empty name (the package relationships).
 [[nodiscard]] std::string relationship_part_name(std::string_view part_name);
+// The part whose relationship part this is ("{dir}/{file}"; "" for "_rels/.rels"), or nothing
+// when the name is not of that form.
+[[nodiscard]] std::optional<std::string> relationship_source_part(std::string_view rels_part);
 
 // The pieces of a part name between "/" (empty pieces kept), and their joining.
 [[nodiscard]] std::vector<std::string_view> split_part_name(std::string_view name);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <map>
 
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/base/utf8_text.hpp"
@@ -40,6 +42,25 @@ RelationshipSummary relationship_from_tag(const xml::Event& tag) {
         }
     }
     return rel;
+}
+
+std::string strip_leading_slashes(std::string_view target) {
+    while (target.starts_with('/')) target.remove_prefix(1);
+    return std::string(target);
+}
+
+// The links of one relationship part, targets resolved from its source part; a target of
+// the package root is package-absolute, its leading slashes stripped.
+RelationshipSource read_links(std::string rels_part, std::string source_part, std::string_view bytes) {
+    RelationshipSource source{std::move(rels_part), std::move(source_part), {}};
+    for (RelationshipSummary& rel : parse_relationships(bytes)) {
+        if (rel.target.empty()) continue;
+        std::string part = source.source.empty() ? strip_leading_slashes(rel.target)
+                                                 : resolve_target(source.source, rel.target);
+        const bool external = is_external_relationship(rel);
+        source.links.push_back({std::move(rel.id), std::move(part), rel.target_mode.has_value(), external});
+    }
+    return source;
 }
 
 }  // namespace
@@ -124,6 +145,39 @@ Result<RelationshipRemoval> remove_relationships_by_id(std::string_view rels_byt
         return xml::local_name(tag.name) == "Relationship" && ids.contains(relationship_id(tag));
     };
     return remove_matching_elements(rels_bytes, listed, "unexpected EOF while removing relationship");
+}
+
+// ---- the relationship graph ------------------------------------------------------------
+
+Result<RelationshipGraph> read_relationship_graph(const PackageReader& reader) {
+    RelationshipGraph graph;
+    for (std::uint64_t i = 0; i < reader.entry_count(); ++i) {
+        const std::string& name = reader.entry_name(i);
+        auto source = relationship_source_part(name);
+        if (!source) continue;
+        auto bytes = read_required_archive_bytes(reader, name);
+        if (!bytes) return pass(bytes);
+        graph.push_back(read_links(name, std::move(*source), *bytes));
+    }
+    return graph;
+}
+
+PartNameSet reachable_parts(const RelationshipGraph& graph, const std::vector<std::string_view>& start,
+                            const LinkCut& cut) {
+    std::map<std::string_view, const RelationshipSource*> by_source;
+    for (const RelationshipSource& source : graph) by_source[source.source] = &source;
+    PartNameSet marked(start.begin(), start.end());
+    std::deque<std::string_view> queue(start.begin(), start.end());
+    while (!queue.empty()) {
+        const auto found = by_source.find(queue.front());
+        queue.pop_front();
+        if (found == by_source.end()) continue;
+        for (const RelationshipLink& link : found->second->links) {
+            if (link.has_target_mode || (cut && cut(*found->second, link))) continue;
+            if (marked.insert(link.part).second) queue.push_back(link.part);
+        }
+    }
+    return marked;
 }
 
 }  // namespace velbrix

@@ -3,6 +3,7 @@
 // added and removed relationships). The edits work on texts in memory; the calling
 // operation reads the parts and hands the results to the package writer.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -59,5 +60,37 @@ using RelationshipRemoval = ElementRemoval;
 // byte for byte.
 [[nodiscard]] Result<RelationshipRemoval> remove_relationships_by_id(std::string_view rels_bytes,
                                                                      const RelationshipIdSet& ids);
+
+// ---- the relationship graph ------------------------------------------------------------
+
+// One relationship of the package, its target resolved to a part name.
+struct RelationshipLink {
+    std::string id;
+    std::string part;
+    bool has_target_mode = false;  // any TargetMode attribute, whatever its value
+    bool external = false;         // TargetMode "External" (any case)
+};
+
+// One relationship part: its name, the part it belongs to ("" for the package root) and
+// its relationships with a non-empty target.
+struct RelationshipSource {
+    std::string rels_part;
+    std::string source;
+    std::vector<RelationshipLink> links;
+};
+
+// Every relationship part of the package, in stored order.
+using RelationshipGraph = std::vector<RelationshipSource>;
+
+[[nodiscard]] Result<RelationshipGraph> read_relationship_graph(const PackageReader& reader);
+
+// Whether a walk leaves a link unfollowed, given the relationship part that holds it.
+using LinkCut = std::function<bool(const RelationshipSource& source, const RelationshipLink& link)>;
+
+// The parts reached from `start` (those included) over relationships without a TargetMode,
+// the links that `cut` refuses left out. Where two relationship parts name the same source,
+// the later one counts.
+[[nodiscard]] PartNameSet reachable_parts(const RelationshipGraph& graph, const std::vector<std::string_view>& start,
+                                          const LinkCut& cut = {});
 
 }  // namespace velbrix
