@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "velbrix_core/base/drawing_geometry.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/package_mutation_slides/slide_delete.hpp"
 #include "velbrix_core/package_mutation_slides/slide_list.hpp"
@@ -30,10 +31,6 @@ struct Overloaded : F... {
 };
 
 // ---- checking values ------------------------------------------------------------------------
-
-// The coordinate range of DrawingML positions and extents.
-constexpr std::int64_t min_coordinate = -27273042329600;
-constexpr std::int64_t max_coordinate = 27273042316900;
 
 // A refused text as messages show it: in double quotes.
 std::string in_quotes(std::string_view text) {
