@@ -163,15 +163,13 @@ TEST(SlideOrder, SlideIdListWhenItNamesExactlyTheSlidesElseNaturalOrder) {
     }
 }
 
-TEST(SlideOrder, SlideAtIndexAndErrors) {
+TEST(SlideOrder, SlidesAndErrors) {
     auto reader = open_entries({{"ppt/presentation.xml", presentation_xml({"rId2", "rId1"})},
                                 {"ppt/_rels/presentation.xml.rels",
                                  presentation_rels({{"rId1", "slides/slide1.xml"}, {"rId2", "slides/slide2.xml"}})},
                                 {"ppt/slides/slide1.xml", ""},
                                 {"ppt/slides/slide2.xml", ""}});
-    EXPECT_EQ(slide_part_at_index(reader, 0).value(), "ppt/slides/slide2.xml");
-    EXPECT_EQ(slide_part_at_index(reader, 1).value(), "ppt/slides/slide1.xml");
-    EXPECT_EQ(slide_part_at_index(reader, 2).value(), std::nullopt);
+    EXPECT_EQ(slide_parts(reader).value(), (std::vector<std::string>{"ppt/slides/slide2.xml", "ppt/slides/slide1.xml"}));
 
     auto malformed = open_entries({{"ppt/presentation.xml", "<p:presentation></p:sldIdLst>"}});
     EXPECT_EQ(slide_parts(malformed).error().kind, ErrorKind::Xml);

@@ -16,41 +16,13 @@ constexpr std::string_view default_element = "<Default Extension=\"{}\" ContentT
 constexpr std::string_view override_element = "<Override PartName=\"{}\" ContentType=\"{}\"/>";
 constexpr std::string_view types_missing_end = "[Content_Types].xml is missing </Types>";
 
-// Adds `element` unless the text already holds `probe`.
-Result<std::string> ensure_content_type(std::string_view text, std::string_view probe, std::string_view element) {
-    if (text.find(probe) != std::string_view::npos) return std::string(text);
-    return insert_before_or_refuse(text, types_end, element, types_missing_end);
-}
-
-struct OverrideFields {
-    std::string part_name;
-    std::string content_type;
-};
-
-// The last PartName and the last ContentType of an Override tag.
-OverrideFields override_fields(const xml::Event& tag) {
-    OverrideFields fields;
-    xml::AttributeReader attributes(tag);
-    while (auto attribute = attributes.next()) {
-        const std::string_view local = xml::local_name(attribute->name);
-        if (local == "PartName") fields.part_name = xml::decoded_value(attribute->raw_value);
-        if (local == "ContentType") fields.content_type = xml::decoded_value(attribute->raw_value);
-    }
-    return fields;
-}
-
 }  // namespace
 
 Result<std::string> ensure_default_content_type(std::string_view types_text, std::string_view extension,
                                                 std::string_view content_type) {
-    return ensure_content_type(types_text, fill("Extension=\"{}\"", {extension}),
-                               fill(default_element, {xml_attr(extension), xml_attr(content_type)}));
-}
-
-Result<std::string> ensure_content_type_override(std::string_view types_text, std::string_view part_name,
-                                                 std::string_view content_type) {
-    return ensure_content_type(types_text, fill("PartName=\"{}\"", {part_name}),
-                               fill(override_element, {xml_attr(part_name), xml_attr(content_type)}));
+    if (types_text.find(fill("Extension=\"{}\"", {extension})) != std::string_view::npos) return std::string(types_text);
+    return insert_before_or_refuse(types_text, types_end,
+                                   fill(default_element, {xml_attr(extension), xml_attr(content_type)}), types_missing_end);
 }
 
 Result<std::string> append_content_type_override(std::string_view types_bytes, std::string_view part_name,
@@ -88,18 +60,6 @@ Result<std::string> remove_content_type_overrides(std::string_view types_bytes, 
     auto kept = remove_matching_elements(types_bytes, removed, "unexpected EOF while removing content type override");
     if (!kept) return pass(kept);
     return std::move(kept->bytes);
-}
-
-std::optional<std::string> find_content_type_override(std::string_view types_text, std::string_view part_name) {
-    const std::string wanted = part_name.starts_with('/') ? std::string(part_name) : fill("/{}", {part_name});
-    xml::Tokenizer tokenizer(types_text);
-    while (true) {
-        auto event = tokenizer.next();
-        if (!event || event->kind == xml::EventKind::Eof) return std::nullopt;
-        if (!event->is_tag_open() || xml::local_name(event->name) != "Override") continue;
-        OverrideFields fields = override_fields(*event);
-        if (fields.part_name == wanted) return std::move(fields.content_type);
-    }
 }
 
 }  // namespace velbrix

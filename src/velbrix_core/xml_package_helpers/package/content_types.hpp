@@ -15,9 +15,6 @@ namespace velbrix {
 // InvalidInput when it must add one and "</Types>" is missing.
 [[nodiscard]] Result<std::string> ensure_default_content_type(std::string_view types_text, std::string_view extension,
                                                               std::string_view content_type);
-// Adds an Override element unless the text already holds PartName="{part_name}".
-[[nodiscard]] Result<std::string> ensure_content_type_override(std::string_view types_text, std::string_view part_name,
-                                                               std::string_view content_type);
 // Adds an Override element (values unescaped) without looking for an existing one;
 // XmlTextDecode when "</Types>" is missing.
 [[nodiscard]] Result<std::string> append_content_type_override(std::string_view types_bytes,
@@ -32,9 +29,5 @@ namespace velbrix {
 // without regard to ASCII case); everything else passes through byte for byte.
 [[nodiscard]] Result<std::string> remove_content_type_overrides(std::string_view types_bytes,
                                                                 const PartNameSet& part_names);
-
-// The content type of the first Override for the part (with or without its leading "/").
-[[nodiscard]] std::optional<std::string> find_content_type_override(std::string_view types_text,
-                                                                    std::string_view part_name);
 
 }  // namespace velbrix

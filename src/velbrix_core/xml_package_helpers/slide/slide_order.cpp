@@ -80,11 +80,4 @@ Result<std::vector<std::string>> slide_parts(const PackageReader& reader) {
     return discovered;
 }
 
-Result<std::optional<std::string>> slide_part_at_index(const PackageReader& reader, std::uint64_t slide_index) {
-    auto slides = slide_parts(reader);
-    if (!slides) return std::unexpected(slides.error());
-    if (slide_index >= slides->size()) return std::nullopt;
-    return std::optional<std::string>(std::move((*slides)[slide_index]));
-}
-
 }  // namespace velbrix

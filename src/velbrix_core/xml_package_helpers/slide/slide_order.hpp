@@ -3,8 +3,6 @@
 // names exactly the slide parts present, otherwise the slide parts in the natural order of
 // their names.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +17,5 @@ namespace velbrix {
 
 // The slide parts in presentation order.
 [[nodiscard]] Result<std::vector<std::string>> slide_parts(const PackageReader& reader);
-// The slide part at a 0-based index, or nothing past the end.
-[[nodiscard]] Result<std::optional<std::string>> slide_part_at_index(const PackageReader& reader,
-                                                                     std::uint64_t slide_index);
 
 }  // namespace velbrix

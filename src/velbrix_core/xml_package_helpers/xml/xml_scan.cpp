@@ -224,20 +224,6 @@ std::optional<std::uint64_t> parse_u64(std::string_view digits) {
     return value;
 }
 
-std::uint64_t max_cnvpr_id(std::string_view text) {
-    std::uint64_t best = 0;
-    std::size_t at = 0;
-    while ((at = find_bytes(text, "<p:cNvPr", at)) != std::string_view::npos) {
-        const auto close = text.find('>', at);
-        const std::string_view tag = text.substr(at, close == std::string_view::npos ? std::string_view::npos : close - at);
-        if (const auto value = attribute_value(tag, "id")) {
-            if (const auto id = parse_u64(*value); id && *id > best) best = *id;
-        }
-        at += 8;
-    }
-    return best;
-}
-
 Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion) {
     std::string text = decode_utf8_lossy(bytes);
     const auto at = text.rfind(marker);
@@ -310,12 +296,6 @@ std::string_view normalized_text(const xml::Event& text_event, std::string& scra
         }
     }
     return scratch;
-}
-
-std::optional<std::string> xml_text_content(const xml::Event& text_event) {
-    if (text_event.body.empty()) return std::nullopt;
-    std::string scratch;
-    return std::string(normalized_text(text_event, scratch));
 }
 
 std::optional<std::string> xml_reference_content(const xml::Event& reference_event) {

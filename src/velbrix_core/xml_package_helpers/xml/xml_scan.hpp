@@ -48,9 +48,6 @@ struct ShapeStart {
 // Raw value of the first name="..." in `tag` (plain substring search, no decoding).
 [[nodiscard]] std::optional<std::string_view> attribute_value(std::string_view tag, std::string_view name);
 
-// Largest id of any "<p:cNvPr" tag, 0 when there is none.
-[[nodiscard]] std::uint64_t max_cnvpr_id(std::string_view text);
-
 // The text with `insertion` placed before the last `marker`; XmlTextDecode
 // "expected closing marker {}" when the marker is missing.
 [[nodiscard]] Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion);
@@ -73,15 +70,13 @@ struct ShapeStart {
 // ---- event helpers ---------------------------------------------------------------------
 
 [[nodiscard]] bool is_shape_element_name(std::string_view local);
-[[nodiscard]] inline bool is_shape_tree_shape(std::string_view local) { return is_shape_element_name(local); }
 
 // Consumes events through the end of the element whose start event was just read.
 [[nodiscard]] Result<void> skip_current_element(xml::Tokenizer& tokenizer);
 
-// A text event's text with line ends normalised (CRLF and CR become LF); nothing when empty.
-[[nodiscard]] std::optional<std::string> xml_text_content(const xml::Event& text_event);
-// The same as a view: of the event's own bytes when they hold no carriage return, else of
-// the normalised copy made in `scratch`.
+// A text event's text with line ends normalised (CRLF and CR become LF), as a view: of the
+// event's own bytes when they hold no carriage return, else of the normalised copy made in
+// `scratch`.
 [[nodiscard]] std::string_view normalized_text(const xml::Event& text_event, std::string& scratch);
 // The text a reference event stands for; an unknown entity comes back as "&name;".
 [[nodiscard]] std::optional<std::string> xml_reference_content(const xml::Event& reference_event);
