@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix {
 
@@ -23,7 +23,7 @@ Result<int> open_regular_file(std::string_view path) {
     if (refusal == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) refusal = errno;
     if (refusal == 0) return fd;
     ::close(fd);
-    if (refusal < 0) return io_error(fill("{} is not a regular file", {echoed_path(path)}));
+    if (refusal < 0) return failure(Message::NotRegularFile, {path});
     return io_error(os_error_text(refusal, path));
 }
 

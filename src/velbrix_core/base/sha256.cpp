@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include "velbrix_core/models/messages.hpp"
+
 namespace velbrix {
 
 void Sha256::ContextDeleter::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
@@ -9,7 +11,7 @@ void Sha256::ContextDeleter::operator()(evp_md_ctx_st* context) const { EVP_MD_C
 Result<Sha256> Sha256::start() {
     std::unique_ptr<evp_md_ctx_st, ContextDeleter> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        return io_error("cannot start a SHA-256 digest");
+        return failure(Message::DigestUnavailable);
     return Sha256(std::move(context));
 }
 

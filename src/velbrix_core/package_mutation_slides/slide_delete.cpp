@@ -152,7 +152,7 @@ SlideRemovals compute_slide_removals(const std::vector<std::string>& entries, co
 Result<ElementRemoval> drop_relationship_references(std::string_view xml, const RelationshipIdSet& ids) {
     if (ids.empty()) return ElementRemoval{std::string(xml), 0};
     return remove_matching_elements(xml, [&](const xml::Event& tag) { return refers_to_any(tag, ids); },
-                         "unexpected end of XML while skipping element");
+                                    Message::XmlEndWhileSkipping);
 }
 
 Result<std::string> rewrite_presentation_xml_for_slide_deletion(const std::string_view presentation_xml,
@@ -268,7 +268,7 @@ Result<std::string> drop_section_entries(std::string_view presentation_xml,
     const auto listed = [&](const xml::Event& tag) {
         return xml::local_name(tag.name) == "sldId" && slide_ids.contains(xml::decoded_value(xml::attribute(tag, "id", xml::NameMatch::Local)));
     };
-    auto kept = remove_matching_elements(presentation_xml, listed, "unexpected end of XML while skipping element");
+    auto kept = remove_matching_elements(presentation_xml, listed, Message::XmlEndWhileSkipping);
     if (!kept) return pass(kept);
     return std::move(kept->bytes);
 }

@@ -69,7 +69,7 @@ bool uses_relationship(const xml::Event& tag) {
 // (tags, hyperlinks, pictures): the new slide has only its layout relationship, so they
 // would dangle. A block that does not parse is kept as it is.
 std::string drop_relationship_users(std::string block) {
-    auto kept = remove_matching_elements(block, uses_relationship, "unexpected end of XML while skipping element");
+    auto kept = remove_matching_elements(block, uses_relationship, Message::XmlEndWhileSkipping);
     if (!kept || kept->removed == 0) return block;
     return std::move(kept->bytes);
 }

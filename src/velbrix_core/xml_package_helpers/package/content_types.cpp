@@ -14,7 +14,6 @@ namespace {
 constexpr std::string_view types_end = "</Types>";
 constexpr std::string_view default_element = "<Default Extension=\"{}\" ContentType=\"{}\"/>";
 constexpr std::string_view override_element = "<Override PartName=\"{}\" ContentType=\"{}\"/>";
-constexpr std::string_view types_missing_end = "[Content_Types].xml is missing </Types>";
 
 }  // namespace
 
@@ -22,7 +21,8 @@ Result<std::string> ensure_default_content_type(std::string_view types_text, std
                                                 std::string_view content_type) {
     if (types_text.find(fill("Extension=\"{}\"", {extension})) != std::string_view::npos) return std::string(types_text);
     return insert_before_or_refuse(types_text, types_end,
-                                   fill(default_element, {xml_attr(extension), xml_attr(content_type)}), types_missing_end);
+                                   fill(default_element, {xml_attr(extension), xml_attr(content_type)}),
+                                   Message::TypesEndMissing);
 }
 
 Result<std::string> append_content_type_override(std::string_view types_bytes, std::string_view part_name,
@@ -57,7 +57,7 @@ Result<std::string> remove_content_type_overrides(std::string_view types_bytes, 
         const std::string name = xml::decoded_value(xml::attribute(tag, "PartName", xml::NameMatch::Local));
         return std::ranges::any_of(part_names, [&](const std::string& part) { return same_part_name(part, name); });
     };
-    auto kept = remove_matching_elements(types_bytes, removed, "unexpected EOF while removing content type override");
+    auto kept = remove_matching_elements(types_bytes, removed, Message::OverrideRemovalCut);
     if (!kept) return pass(kept);
     return std::move(kept->bytes);
 }

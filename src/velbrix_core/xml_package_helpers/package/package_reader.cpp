@@ -13,6 +13,7 @@
 #include "velbrix_core/base/files.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/base/utf8_text.hpp"
+#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix {
 
@@ -34,8 +35,7 @@ struct EntryFileCloser {
 using EntryFile = std::unique_ptr<zip_file_t, EntryFileCloser>;
 
 std::unexpected<VelbrixError> part_too_large_error(std::string_view name) {
-    return invalid_input(fill("part {} is larger than the limit of {} bytes for a part held in memory",
-                              {name, dec(part_size_limit)}));
+    return failure(Message::PartTooLargeToRead, {name, dec(part_size_limit)});
 }
 
 // The whole decompressed content, refused once it passes the part size limit. The buffer is
@@ -278,7 +278,7 @@ std::vector<CentralRecord> matching_central_directory(const PackageReader& reade
     return std::move(*records);
 }
 
-std::unexpected<VelbrixError> missing_entry_error() { return zip_error("specified file not found in archive"); }
+std::unexpected<VelbrixError> missing_entry_error() { return failure(Message::EntryNotFound); }
 
 Result<std::optional<std::string>> read_archive_text(const PackageReader& reader, std::string_view name) {
     const auto index = reader.find_entry(name);
@@ -289,7 +289,7 @@ Result<std::optional<std::string>> read_archive_text(const PackageReader& reader
         if (bytes.error().kind == ErrorKind::Zip) return std::nullopt;
         return std::unexpected(bytes.error());
     }
-    if (!is_valid_utf8(*bytes)) return io_error("stream did not contain valid UTF-8");
+    if (!is_valid_utf8(*bytes)) return failure(Message::PartNotUtf8);
     return std::optional<std::string>(std::move(*bytes));
 }
 

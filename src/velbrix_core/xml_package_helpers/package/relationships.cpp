@@ -130,8 +130,7 @@ std::string empty_relationships_xml() {
 Result<std::string> add_relationship(std::string_view rels_text, std::string_view id,
                                      std::string_view relationship_type, std::string_view target) {
     const std::string element = fill(relationship_element, {xml_attr(id), xml_attr(relationship_type), xml_attr(target)});
-    return insert_before_or_refuse(rels_text, relationships_end, element,
-                                   "relationships part is missing </Relationships>");
+    return insert_before_or_refuse(rels_text, relationships_end, element, Message::RelationshipsEndMissing);
 }
 
 Result<std::string> append_relationship(std::string_view rels_bytes, std::string_view id,
@@ -144,7 +143,7 @@ Result<RelationshipRemoval> remove_relationships_by_id(std::string_view rels_byt
     const auto listed = [&ids](const xml::Event& tag) {
         return xml::local_name(tag.name) == "Relationship" && ids.contains(relationship_id(tag));
     };
-    return remove_matching_elements(rels_bytes, listed, "unexpected EOF while removing relationship");
+    return remove_matching_elements(rels_bytes, listed, Message::RelationshipRemovalCut);
 }
 
 // ---- the relationship graph ------------------------------------------------------------

@@ -11,7 +11,7 @@ Result<xml::Event> first_tag(std::string_view element_xml, xml::Tokenizer& token
         if (!event) return pass(event);
         if (event->is_tag_open()) return *event;
         if (event->kind == xml::EventKind::Eof || event->kind == xml::EventKind::End)
-            return text_decode_error("expected an element");
+            return failure(Message::ElementExpected);
     }
     (void)element_xml;
 }
@@ -28,7 +28,7 @@ Result<void> for_each_child(std::string_view element_xml, Visit visit) {
         const std::size_t begin = tokenizer.offset();
         auto event = tokenizer.next();
         if (!event) return pass(event);
-        if (event->kind == xml::EventKind::Eof) return text_decode_error("unexpected end of XML while skipping element");
+        if (event->kind == xml::EventKind::Eof) return failure(Message::XmlEndWhileSkipping);
         if (event->kind == xml::EventKind::End) return {};
         if (!event->is_tag_open()) continue;
         if (event->kind == xml::EventKind::Start)
@@ -86,7 +86,7 @@ Result<std::optional<std::string>> find_child(std::string_view element_xml, std:
 }
 
 Result<ElementRemoval> remove_matching_elements(std::string_view xml_bytes, const ElementTest& test,
-                                                std::string_view eof_message) {
+                                                Message eof_message) {
     xml::Tokenizer tokenizer(xml_bytes);
     xml::EventWriter writer(xml_bytes.size());
     ElementRemoval result;
@@ -105,7 +105,7 @@ Result<ElementRemoval> remove_matching_elements(std::string_view xml_bytes, cons
             writer.write(*event);
         }
     }
-    if (skip_depth > 0) return text_decode_error(std::string(eof_message));
+    if (skip_depth > 0) return failure(eof_message);
     result.bytes = writer.take();
     return result;
 }

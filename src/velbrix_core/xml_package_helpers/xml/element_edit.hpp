@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
@@ -40,10 +41,10 @@ struct ElementRemoval {
 
 // Streams the XML and drops every element whose start or empty-element tag passes `test`,
 // with all its content; every other event passes through byte for byte. Input that ends
-// inside a dropped element is the XmlTextDecode error `eof_message`.
+// inside a dropped element is the error `eof_message`.
 using ElementTest = std::function<bool(const xml::Event& tag)>;
 [[nodiscard]] Result<ElementRemoval> remove_matching_elements(std::string_view xml_bytes, const ElementTest& test,
-                                                              std::string_view eof_message);
+                                                              Message eof_message);
 
 // The element's qualified name and its prefix ("a:rPr" -> "a").
 [[nodiscard]] Result<std::string> element_name(std::string_view element_xml);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix::xml {
 
@@ -111,7 +112,8 @@ private:
     Result<Event> read_reference();
     Event read_text();
     Result<Event> read_delimited(EventKind kind, std::string_view open, std::string_view close);
-    std::unexpected<VelbrixError> error_at(std::string_view what, std::size_t at) const;
+    // The Xml error `id`, its position filled in.
+    std::unexpected<VelbrixError> error_at(Message id, std::size_t at) const;
 
     std::string_view text_;
     std::size_t pos_ = 0;

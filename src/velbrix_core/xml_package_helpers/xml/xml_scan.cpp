@@ -227,15 +227,15 @@ std::optional<std::uint64_t> parse_u64(std::string_view digits) {
 Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion) {
     std::string text = decode_utf8_lossy(bytes);
     const auto at = text.rfind(marker);
-    if (at == std::string::npos) return text_decode_error(fill("expected closing marker {}", {marker}));
+    if (at == std::string::npos) return failure(Message::ClosingMarkerMissing, {marker});
     text.insert(at, insertion);
     return text;
 }
 
 Result<std::string> insert_before_or_refuse(std::string_view text, std::string_view marker,
-                                            std::string_view insertion, std::string_view missing) {
+                                            std::string_view insertion, Message missing) {
     auto inserted = insert_before(text, marker, insertion);
-    if (!inserted) return invalid_input(std::string(missing));
+    if (!inserted) return failure(missing);
     return inserted;
 }
 
@@ -276,7 +276,7 @@ Result<void> skip_current_element(xml::Tokenizer& tokenizer) {
         switch (event->kind) {
             case xml::EventKind::Start: ++depth; break;
             case xml::EventKind::End: --depth; break;
-            case xml::EventKind::Eof: return text_decode_error("unexpected end of XML while skipping element");
+            case xml::EventKind::Eof: return failure(Message::XmlEndWhileSkipping);
             default: break;
         }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/utf8_text.hpp"  // decode_utf8_lossy, is_valid_utf8
 #include "velbrix_core/xml_package_helpers/xml/xml_escape.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
@@ -52,9 +53,9 @@ struct ShapeStart {
 // "expected closing marker {}" when the marker is missing.
 [[nodiscard]] Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion);
 
-// The same, with a missing marker as the InvalidInput error `missing`.
+// The same, with a missing marker as the error `missing`.
 [[nodiscard]] Result<std::string> insert_before_or_refuse(std::string_view text, std::string_view marker,
-                                                          std::string_view insertion, std::string_view missing);
+                                                          std::string_view insertion, Message missing);
 
 // The text with the first `name` element (or empty-element tag) replaced; unchanged when
 // it has no end.

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/parallel/parallel_work.hpp"
 
 namespace velbrix {
@@ -18,7 +19,7 @@ constexpr std::size_t piece_size = 1 << 20;
 constexpr std::size_t dictionary_size = 32 << 10;  // the deflate window
 constexpr std::size_t step = std::numeric_limits<uInt>::max();
 
-std::unexpected<VelbrixError> deflate_failure() { return zip_error("Internal error"); }
+std::unexpected<VelbrixError> deflate_failure() { return failure(Message::ZipInternal); }
 
 // One zlib stream, set up on first use and reset for each later content.
 struct DeflateStream {
