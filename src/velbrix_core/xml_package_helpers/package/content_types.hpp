@@ -11,6 +11,8 @@
 
 namespace velbrix {
 
+inline constexpr std::string_view content_types_part = "[Content_Types].xml";
+
 // Adds a Default element unless the text already holds Extension="{extension}";
 // InvalidInput when it must add one and "</Types>" is missing.
 [[nodiscard]] Result<std::string> ensure_default_content_type(std::string_view types_text, std::string_view extension,

@@ -48,7 +48,7 @@ Result<std::string> read_entry(const PackageReader& reader, std::uint64_t index)
         out.reserve(st->size);
     }
     auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) { out.append(chunk); }, part_size_limit);
-    if (!read) return std::unexpected(read.error());
+    if (!read) return pass(read);
     return out;
 }
 
@@ -157,7 +157,7 @@ Result<zip_t*> open_archive(zip_source_t* source) {
 
 Result<PackageReader> PackageReader::open(std::string_view path) {
     auto fd = open_regular_file(path);
-    if (!fd) return std::unexpected(fd.error());
+    if (!fd) return pass(fd);
     std::FILE* file = ::fdopen(*fd, "rb");
     if (!file) {
         const int err = errno;
@@ -186,7 +186,7 @@ Result<PackageReader> PackageReader::open(std::string_view path) {
     }
     zip_error_fini(&error);
     auto archive = open_archive(source);
-    if (!archive) return std::unexpected(archive.error());
+    if (!archive) return pass(archive);
     auto state = std::make_unique<State>();
     state->archive = *archive;
     state->fd = fileno(file);
@@ -210,7 +210,7 @@ Result<PackageReader> PackageReader::open_buffer(std::string bytes) {
     }
     zip_error_fini(&error);
     auto archive = open_archive(source);
-    if (!archive) return std::unexpected(archive.error());
+    if (!archive) return pass(archive);
     state->archive = *archive;
     state->index_names();
     return PackageReader(std::move(state));
@@ -287,7 +287,7 @@ Result<std::optional<std::string>> read_archive_text(const PackageReader& reader
     if (!bytes) {
         // Text reading treats every failure to open the entry as absence.
         if (bytes.error().kind == ErrorKind::Zip) return std::nullopt;
-        return std::unexpected(bytes.error());
+        return pass(bytes);
     }
     if (!is_valid_utf8(*bytes)) return failure(Message::PartNotUtf8);
     return std::optional<std::string>(std::move(*bytes));
@@ -297,13 +297,13 @@ Result<std::optional<std::string>> read_archive_bytes(const PackageReader& reade
     const auto index = reader.find_entry(name);
     if (!index) return std::nullopt;
     auto bytes = read_entry(reader, *index);
-    if (!bytes) return std::unexpected(bytes.error());
+    if (!bytes) return pass(bytes);
     return std::optional<std::string>(std::move(*bytes));
 }
 
 Result<std::string> read_required_archive_bytes(const PackageReader& reader, std::string_view name) {
     auto bytes = read_archive_bytes(reader, name);
-    if (!bytes) return std::unexpected(bytes.error());
+    if (!bytes) return pass(bytes);
     if (!*bytes) return missing_entry_error();
     return std::move(**bytes);
 }

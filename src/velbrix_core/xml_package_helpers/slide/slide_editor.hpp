@@ -33,8 +33,6 @@
 
 namespace velbrix {
 
-inline constexpr std::string_view content_types_part = "[Content_Types].xml";
-inline constexpr std::string_view presentation_part = "ppt/presentation.xml";
 inline constexpr std::string_view presentation_rels_part = "ppt/_rels/presentation.xml.rels";
 inline constexpr std::string_view relationships_content_type =
     "application/vnd.openxmlformats-package.relationships+xml";

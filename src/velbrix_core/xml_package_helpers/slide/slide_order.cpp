@@ -12,8 +12,6 @@ namespace velbrix {
 
 namespace {
 
-constexpr std::string_view presentation_part = "ppt/presentation.xml";
-
 std::vector<std::string> discovered_slides(const PackageReader& reader) {
     std::vector<std::string> names;
     for (std::uint64_t i = 0; i < reader.entry_count(); ++i)
@@ -24,9 +22,9 @@ std::vector<std::string> discovered_slides(const PackageReader& reader) {
 // The slide-id list mapped through the presentation's slide relationships.
 Result<std::vector<std::string>> ordered_slides(const PackageReader& reader, std::string_view presentation_xml) {
     auto ids = slide_relationship_ids_in_presentation(presentation_xml);
-    if (!ids) return std::unexpected(ids.error());
+    if (!ids) return pass(ids);
     auto rels = read_relationships(reader, presentation_part);
-    if (!rels) return std::unexpected(rels.error());
+    if (!rels) return pass(rels);
     std::map<std::string, std::string, std::less<>> targets;
     for (const auto& rel : *rels) {
         if (std::string_view(rel.relationship_type).ends_with("/slide")) {
@@ -56,15 +54,13 @@ Result<std::vector<std::string>> slide_relationship_ids_in_presentation(std::str
     xml::Tokenizer tokenizer(presentation_xml);
     while (true) {
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(event.error());
+        if (!event) return pass(event);
         if (event->kind == xml::EventKind::Eof) break;
         if (!event->is_tag_open() || xml::local_name(event->name) != "sldId") continue;
         xml::AttributeReader attributes(*event);
-        while (auto attribute = attributes.next()) {
-            if (attribute->name.size() > 2 && attribute->name.ends_with(":id")) {
-                ids.push_back(xml::decode_references(attribute->raw_value).value_or(std::string()));
-            }
-        }
+        while (auto attribute = attributes.next())
+            if (xml::name_matches(attribute->name, "id", xml::NameMatch::Prefixed))
+                ids.push_back(xml::decoded_value(attribute->raw_value));
     }
     return ids;
 }
@@ -72,10 +68,10 @@ Result<std::vector<std::string>> slide_relationship_ids_in_presentation(std::str
 Result<std::vector<std::string>> slide_parts(const PackageReader& reader) {
     std::vector<std::string> discovered = discovered_slides(reader);
     auto presentation = read_archive_text(reader, presentation_part);
-    if (!presentation) return std::unexpected(presentation.error());
+    if (!presentation) return pass(presentation);
     if (!*presentation) return discovered;
     auto ordered = ordered_slides(reader, **presentation);
-    if (!ordered) return std::unexpected(ordered.error());
+    if (!ordered) return pass(ordered);
     if (names_same_slides(*ordered, discovered)) return std::move(*ordered);
     return discovered;
 }

@@ -12,6 +12,8 @@
 
 namespace velbrix {
 
+inline constexpr std::string_view presentation_part = "ppt/presentation.xml";
+
 // Relationship ids (attributes "*:id") of the sldId elements, in document order.
 [[nodiscard]] Result<std::vector<std::string>> slide_relationship_ids_in_presentation(std::string_view presentation_xml);
 

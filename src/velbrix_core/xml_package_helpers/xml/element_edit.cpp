@@ -93,7 +93,7 @@ Result<ElementRemoval> remove_matching_elements(std::string_view xml_bytes, cons
     std::size_t skip_depth = 0;  // inside a dropped start tag
     while (true) {
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(event.error());
+        if (!event) return pass(event);
         if (event->kind == xml::EventKind::Eof) break;
         if (skip_depth > 0) {
             if (event->kind == xml::EventKind::Start) ++skip_depth;

@@ -119,8 +119,6 @@ std::vector<Attribute> attributes_of(const Event& e) {
     return out;
 }
 
-namespace {
-
 bool name_matches(std::string_view qualified, std::string_view name, NameMatch match) {
     switch (match) {
         case NameMatch::Qualified: return qualified == name;
@@ -131,8 +129,6 @@ bool name_matches(std::string_view qualified, std::string_view name, NameMatch m
     }
     return false;
 }
-
-}  // namespace
 
 std::optional<std::string_view> attribute(const Event& tag, std::string_view name, NameMatch match) {
     AttributeReader reader(tag);

@@ -77,6 +77,9 @@ private:
 // and "r:id"), or by the local name after a prefix ("id" finds "r:id" but not "id").
 enum class NameMatch : std::uint8_t { Qualified, Local, Prefixed };
 
+// Whether an attribute's qualified name is `name` under that rule.
+[[nodiscard]] bool name_matches(std::string_view qualified, std::string_view name, NameMatch match);
+
 // The raw value (between the quotes, references not decoded) of the tag's first attribute of
 // that name; nothing when it has none. The one lookup of a single attribute: walks over
 // several attributes at once use AttributeReader.

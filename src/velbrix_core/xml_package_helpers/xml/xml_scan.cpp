@@ -272,7 +272,7 @@ Result<void> skip_current_element(xml::Tokenizer& tokenizer) {
     std::size_t depth = 1;
     while (depth > 0) {
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(event.error());
+        if (!event) return pass(event);
         switch (event->kind) {
             case xml::EventKind::Start: ++depth; break;
             case xml::EventKind::End: --depth; break;

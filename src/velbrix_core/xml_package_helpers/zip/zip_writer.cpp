@@ -307,10 +307,10 @@ Result<bool> ZipWriter::copy_entry_verbatim(ZipEntryHeader header, const Archive
     if (local_offset > from.size || length > from.size - local_offset) return false;
     if (!input_holds(from, local_offset, expected)) return false;
     if (stretch_.length > 0 && (stretch_.fd != from.fd || stretch_.offset + stretch_.length != local_offset)) {
-        if (auto copied = write_stretch(); !copied) return std::unexpected(copied.error());
+        if (auto copied = write_stretch(); !copied) return pass(copied);
     }
     if (stretch_.length == 0) {
-        if (auto flushed = flush(); !flushed) return std::unexpected(flushed.error());
+        if (auto flushed = flush(); !flushed) return pass(flushed);
         stretch_ = {from.fd, local_offset, 0, from.size};
     }
     stretch_.length += length;
@@ -392,7 +392,7 @@ Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, 
         return encoded;
     }
     auto deflated = deflater.deflate(content);
-    if (!deflated) return std::unexpected(deflated.error());
+    if (!deflated) return pass(deflated);
     encoded.held = std::move(*deflated);
     encoded.stored = {};
     encoded.holds_data = true;
@@ -401,7 +401,7 @@ Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, 
 
 Result<void> ZipWriter::add_content(ZipEntryHeader header, std::string_view content) {
     auto encoded = encode_content(deflater_, header.method, content);
-    if (!encoded) return std::unexpected(encoded.error());
+    if (!encoded) return pass(encoded);
     return add_encoded(std::move(header), *encoded);
 }
 
