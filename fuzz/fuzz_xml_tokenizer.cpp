@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (text.substr(0, written.size()) != written) std::abort();
     (void)velbrix::decode_utf8_lossy(text);
-    (void)velbrix::max_cnvpr_id(text);
     (void)velbrix::find_next_shape_start(text, 0);
     return 0;
 }

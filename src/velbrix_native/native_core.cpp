@@ -13,7 +13,7 @@
 #include "velbrix_core/package_mutation_slides/slide_delete.hpp"
 #include "velbrix_core/package_mutation_slides/slide_duplicate.hpp"
 #include "velbrix_core/package_mutation_slides/slide_list.hpp"
-#include "velbrix_core/summary_package_extract/package_manifest.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_manifest.hpp"
 #include "velbrix_core/summary_package_extract/summary_package_extract.hpp"
 #include "velbrix_core/tables/table_cell_text.hpp"
 #include "velbrix_core/tables/table_create.hpp"

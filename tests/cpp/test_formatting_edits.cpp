@@ -219,7 +219,7 @@ TEST(TextFrame, Cases) {
 }
 
 TEST(ShapeGeometry, Cases) {
-    const ShapeBounds to{-91440, 2, 3, 4};
+    const ShapeGeometry to{-91440, 2, 3, 4};
     const std::string moved_off = "<a:off x=\"-91440\" y=\"2\"/><a:ext cx=\"3\" cy=\"4\"/>";
     const std::string old_off = "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1\" cy=\"1\"/>";
     const auto sp = [](std::string_view xfrm) {

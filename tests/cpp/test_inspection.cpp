@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "velbrix_core/summary_package_extract/package_manifest.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_manifest.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 #include "zip_fixture.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_order.hpp"
 
 namespace velbrix {
 namespace {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_order.hpp"
 #include "zip_fixture.hpp"
 
 namespace velbrix {
@@ -89,120 +91,11 @@ TEST(ReadArchive, DamagedDataIsAnIoError) {
     EXPECT_EQ(text.error().display(), "io error: CRC error");
 }
 
-TEST(Relationships, RelationshipPartNames) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"ppt/presentation.xml", "ppt/_rels/presentation.xml.rels"},
-        {"ppt/slides/slide2.xml", "ppt/slides/_rels/slide2.xml.rels"},
-        {"", "_rels/.rels"},
-        {"top.xml", "_rels/top.xml.rels"},
-    };
-    for (const auto& [part, rels] : cases) EXPECT_EQ(relationship_part_name(part), rels) << part;
-}
-
-TEST(Relationships, ParsedSortedByIdThenTargetWhateverTheMarkup) {
-    const std::string xml =
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"x\">"
-        "<Relationship Id=\"rId2\" Type=\"t/slide\" Target=\"b\"/>"
-        "<r:Relationship Id=\"rId10\" Type=\"t/image\" Target=\"a&amp;b\" TargetMode=\"External\"></r:Relationship>"
-        "<Relationship Id=\"rId2\" Type=\"t/x\" Target=\"a\" Target=\"late\"/>"
-        "<Relationship Type=\"bad&value;\"/>"
-        "<RelationshipX Id=\"rId1\"/>"
-        "<Relationship Id=\"rId3\" Target=\"cut\"/><Broken";
-    const auto rels = parse_relationships(xml);
-    ASSERT_EQ(rels.size(), 5u);
-    EXPECT_EQ(rels[0].id, "");
-    EXPECT_EQ(rels[0].relationship_type, "");  // a value that cannot be decoded counts as ""
-    EXPECT_EQ(rels[1].id, "rId10");
-    EXPECT_EQ(rels[1].target, "a&b");
-    EXPECT_EQ(rels[1].target_mode, "External");
-    EXPECT_EQ(rels[2].target, "b");
-    EXPECT_EQ(rels[3].target, "late");  // the later of two equal attributes wins
-    EXPECT_EQ(rels[3].target_mode, std::nullopt);
-    EXPECT_EQ(rels[4].id, "rId3");  // collected before the XML error ended the scan
-    EXPECT_TRUE(parse_relationships("not xml <<<").empty());
-}
-
 TEST(Relationships, ReadFromThePackageOrEmpty) {
     auto reader = open_entries({{"ppt/_rels/presentation.xml.rels",
                                  "<Relationships><Relationship Id=\"rId1\" Type=\"t\" Target=\"x\"/></Relationships>"}});
     EXPECT_EQ(read_relationships(reader, "ppt/presentation.xml").value().size(), 1u);
     EXPECT_TRUE(read_relationships(reader, "ppt/slides/slide1.xml").value().empty());
-}
-
-TEST(Relationships, FilteredByTypeSuffixInListOrder) {
-    const std::vector<RelationshipSummary> rels = {
-        {"rId1", "http://x/relationships/image", "a", {}},
-        {"rId2", "http://x/relationships/video", "b", {}},
-        {"rId3", "http://x/relationships/imageX", "c", {}},
-        {"rId4", "http://other/media", "d", {}},
-    };
-    const auto kept = relationships_by_type(rels, {"/media", "/image", "/video"});
-    ASSERT_EQ(kept.size(), 3u);
-    EXPECT_EQ(kept[0].id, "rId1");
-    EXPECT_EQ(kept[1].id, "rId2");
-    EXPECT_EQ(kept[2].id, "rId4");
-}
-
-TEST(Relationships, TargetsResolveAgainstTheSourceDirectory) {
-    struct Case {
-        std::string source, target, expected;
-    };
-    const Case cases[] = {
-        {"ppt/slides/slide1.xml", "../slideLayouts/slideLayout2.xml", "ppt/slideLayouts/slideLayout2.xml"},
-        {"ppt/presentation.xml", "slides/slide1.xml", "ppt/slides/slide1.xml"},
-        {"ppt/slides/slide1.xml", "../../../media/x.png", "media/x.png"},
-        {"ppt/slides/slide1.xml", "/ppt/media/image1.png", "ppt/media/image1.png"},
-        {"", "/x.xml", "x.xml"},
-        {"", "ppt/presentation.xml", "ppt/presentation.xml"},
-        {"a/b.xml", "./c//d/./e.xml", "a/c/d/e.xml"},
-        {"a/b.xml", "http://example.com/x", "a/http:/example.com/x"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(resolve_target(c.source, c.target), c.expected) << c.target;
-}
-
-TEST(SlideNames, SlideAndLayoutPartsAndNumbers) {
-    struct Case {
-        std::string name;
-        bool slide;
-        bool layout;
-        std::optional<std::uint64_t> number;
-    };
-    const Case cases[] = {
-        {"ppt/slides/slide12.xml", true, false, 12},
-        {"ppt/slides/slide.xml", false, false, std::nullopt},
-        {"ppt/slides/slideA.xml", false, false, std::nullopt},
-        {"ppt/slides/_rels/slide1.xml.rels", false, false, std::nullopt},
-        {"ppt/slides/Slide1.xml", false, false, std::nullopt},
-        {"ppt/slides/slide+7.xml", false, false, 7},
-        {"ppt/slides/slide99999999999999999999.xml", true, false, std::nullopt},
-        {"ppt/slideLayouts/slideLayout3.xml", false, true, std::nullopt},
-        {"ppt/slideLayouts/slideLayout.xml", false, false, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(is_slide_part(c.name), c.slide) << c.name;
-        EXPECT_EQ(is_slide_layout_part(c.name), c.layout) << c.name;
-        EXPECT_EQ(slide_number(c.name), c.number) << c.name;
-    }
-}
-
-TEST(SlideNames, NaturalOrder) {
-    struct Case {
-        std::string a, b;
-        bool less, greater;
-    };
-    const Case cases[] = {
-        {"slide2", "slide10", true, false},
-        {"slide02", "slide2", false, false},
-        {"slide", "slide1", true, false},
-        {"a1", "1a", true, false},  // a text chunk orders before a number chunk
-        {"B", "a", true, false},
-        {"x99999999999999999999", "x1", true, false},  // too large: 0
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(natural_less(c.a, c.b), c.less) << c.a << " < " << c.b;
-        EXPECT_EQ(natural_less(c.b, c.a), c.greater) << c.b << " < " << c.a;
-    }
-    EXPECT_EQ(natural_key("ab12c"), (NaturalKey{std::string("ab"), std::uint64_t{12}, std::string("c")}));
 }
 
 TEST(SlideOrder, RelationshipIdsOfTheSlideIdList) {
@@ -270,15 +163,13 @@ TEST(SlideOrder, SlideIdListWhenItNamesExactlyTheSlidesElseNaturalOrder) {
     }
 }
 
-TEST(SlideOrder, SlideAtIndexAndErrors) {
+TEST(SlideOrder, SlidesAndErrors) {
     auto reader = open_entries({{"ppt/presentation.xml", presentation_xml({"rId2", "rId1"})},
                                 {"ppt/_rels/presentation.xml.rels",
                                  presentation_rels({{"rId1", "slides/slide1.xml"}, {"rId2", "slides/slide2.xml"}})},
                                 {"ppt/slides/slide1.xml", ""},
                                 {"ppt/slides/slide2.xml", ""}});
-    EXPECT_EQ(slide_part_at_index(reader, 0).value(), "ppt/slides/slide2.xml");
-    EXPECT_EQ(slide_part_at_index(reader, 1).value(), "ppt/slides/slide1.xml");
-    EXPECT_EQ(slide_part_at_index(reader, 2).value(), std::nullopt);
+    EXPECT_EQ(slide_parts(reader).value(), (std::vector<std::string>{"ppt/slides/slide2.xml", "ppt/slides/slide1.xml"}));
 
     auto malformed = open_entries({{"ppt/presentation.xml", "<p:presentation></p:sldIdLst>"}});
     EXPECT_EQ(slide_parts(malformed).error().kind, ErrorKind::Xml);

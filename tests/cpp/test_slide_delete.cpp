@@ -7,21 +7,10 @@
 #include <vector>
 
 #include "velbrix_core/package_mutation_slides/slide_delete.hpp"
+#include "velbrix_core/xml_package_helpers/package/content_types.hpp"
 
 namespace velbrix {
 namespace {
-
-TEST(RelationshipSourcePart, InvertsTheRelationshipPartName) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"_rels/.rels", ""},
-        {"ppt/_rels/presentation.xml.rels", "ppt/presentation.xml"},
-        {"ppt/slides/_rels/slide3.xml.rels", "ppt/slides/slide3.xml"},
-        {"ppt/slides/_rels/slide3.xml.rels.rels", "ppt/slides/slide3.xml"},
-        {"a/_rels/b/_rels/c.rels", "a/_rels/b/c"},
-        {"loose.rels", "loose"},
-    };
-    for (const auto& [rels, source] : cases) EXPECT_EQ(relationship_source_part(rels), source) << rels;
-}
 
 RelationshipSource source(std::string rels, std::string from, std::vector<RelationshipLink> links) {
     return {std::move(rels), std::move(from), std::move(links)};

@@ -16,7 +16,7 @@
 #include "velbrix_core/workbook_cell_update/table_header_sync.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_rewriter.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 
 using namespace velbrix;
 

@@ -80,8 +80,6 @@ TEST(XmlScan, AttributeValuesAndShapeIds) {
     EXPECT_EQ(attribute_value("<a:ext cx=\"5\" x=\"7\"/>", "x"), "5");  // plain substring search
     EXPECT_EQ(attribute_value("<a name=\"A &amp; B\"/>", "name"), "A &amp; B");
     EXPECT_EQ(attribute_value("<a name=\"open", "name"), std::nullopt);
-    EXPECT_EQ(max_cnvpr_id("<p:cNvPr id=\"2\"/><p:cNvPr id=\"10\"/><p:cNvPr id=\"x\"/><a:cNvPr id=\"99\"/>"), 10u);
-    EXPECT_EQ(max_cnvpr_id("<p:sp/>"), 0u);
     EXPECT_EQ(parse_u64("+7"), 7u);
     EXPECT_EQ(parse_u64("18446744073709551615"), UINT64_MAX);
     for (std::string_view bad : {"", "+", "-4", "4a", "18446744073709551616"}) EXPECT_FALSE(parse_u64(bad)) << bad;
@@ -118,8 +116,9 @@ TEST(XmlEventHelpers, ContentOfTextAndReferences) {
         {"&#x41;", "A"}, {"&#65;", "A"}, {"&lt;", "<"}, {"&apos;", "'"}, {"&nbsp;", "&nbsp;"}, {"&#xZZ;", "&#xZZ;"},
     };
     for (const Case& c : cases) EXPECT_EQ(xml_reference_content(first_event(c.reference)), c.expected) << c.reference;
-    EXPECT_EQ(xml_text_content(first_event("a\r\nb\rc")), "a\nb\nc");
-    EXPECT_EQ(xml_text_content(xml::Event{xml::EventKind::Text, "", {}, {}, ""}), std::nullopt);
+    std::string scratch;
+    EXPECT_EQ(normalized_text(first_event("a\r\nb\rc"), scratch), "a\nb\nc");
+    EXPECT_EQ(normalized_text(first_event("a\nb"), scratch), "a\nb");
 }
 
 TEST(XmlEventHelpers, SkipCurrentElement) {
@@ -137,16 +136,32 @@ TEST(XmlEventHelpers, SkipCurrentElement) {
 }
 
 TEST(XmlEventHelpers, AttributeReaders) {
-    const auto tag = first_event("<p:cNvPr id=\"&#55;\" name=\"a\" r:id=\"rId&amp;3\" a:x=\"1\" descr=\"\xFF\"/>");
+    const auto tag = first_event("<p:cNvPr id=\"&#55;\" name=\"a\" r:id=\"rId&amp;3\" a:x=\"1\" descr=\"\xFF\" b:v=\"&bad;\"/>");
+    struct Case {
+        std::string_view name;
+        xml::NameMatch match;
+        std::optional<std::string_view> raw;
+        std::string decoded;
+    };
+    const Case cases[] = {
+        {"id", xml::NameMatch::Qualified, "&#55;", "7"},
+        {"r:id", xml::NameMatch::Qualified, "rId&amp;3", "rId&3"},
+        {"x", xml::NameMatch::Qualified, std::nullopt, ""},
+        {"x", xml::NameMatch::Local, "1", "1"},
+        {"id", xml::NameMatch::Local, "&#55;", "7"},  // the first of id and r:id
+        {"id", xml::NameMatch::Prefixed, "rId&amp;3", "rId&3"},
+        {"name", xml::NameMatch::Prefixed, std::nullopt, ""},
+        {"descr", xml::NameMatch::Local, "\xFF", "\xFF"},  // raw bytes, not checked
+        {"v", xml::NameMatch::Local, "&bad;", ""},  // an unknown reference decodes to nothing
+        {"missing", xml::NameMatch::Local, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(xml::attribute(tag, c.name, c.match), c.raw) << c.name;
+        EXPECT_EQ(xml::decoded_value(xml::attribute(tag, c.name, c.match)), c.decoded) << c.name;
+    }
     EXPECT_EQ(extract_shape_id_from_event(tag), 7u);
-    EXPECT_EQ(extract_rel_id_from_attributes(tag), "rId&3");
-    EXPECT_EQ(drawingml_attribute(tag, "x"), "1");
-    EXPECT_EQ(drawingml_attribute(tag, "descr"), "");
-    EXPECT_EQ(drawingml_attribute(tag, "missing"), std::nullopt);
-    EXPECT_EQ(raw_attribute(tag, "r:id"), "rId&amp;3");
-    EXPECT_EQ(raw_attribute(tag, "id"), "&#55;");
     EXPECT_FALSE(extract_shape_id_from_event(first_event("<p:cNvSpPr id=\"3\"/>")));
-    EXPECT_TRUE(is_shape_tree_shape("graphicFrame"));
+    EXPECT_TRUE(is_shape_element_name("graphicFrame"));
     EXPECT_FALSE(is_shape_element_name("AlternateContent"));
 }
 

@@ -49,7 +49,7 @@ Result<TimingNode> read_timing_tree(std::string_view timing_xml) {
         if (e.kind == xml::EventKind::Eof) break;
         if (e.is_tag_open()) {
             TimingNode node{xml::local_name(e.name), begin, tokenizer.offset(), std::nullopt, {}};
-            if (auto spid = raw_attribute(e, "spid")) node.spid = parse_u64(*spid);
+            if (auto spid = xml::attribute(e, "spid")) node.spid = parse_u64(*spid);
             if (e.kind == xml::EventKind::Start) {
                 open.push_back(std::move(node));
                 continue;
@@ -64,7 +64,7 @@ Result<TimingNode> read_timing_tree(std::string_view timing_xml) {
             open.back().children.push_back(std::move(node));
         }
     }
-    return failure(Message::SkippedElementUnfinished);
+    return failure(Message::XmlEndWhileSkipping);
 }
 
 // Whether the node goes; the ranges of dropped descendants of a kept node are gathered.

@@ -9,16 +9,13 @@
 #include <variant>
 
 #include "velbrix_core/base/utf8_text.hpp"
+#include "velbrix_core/base/drawing_geometry.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/text_rewrite/text_formatting.hpp"
 
 namespace velbrix {
 
 namespace {
-
-// The coordinate range of DrawingML positions and extents.
-constexpr std::int64_t min_coordinate = -27273042329600;
-constexpr std::int64_t max_coordinate = 27273042316900;
 
 // A refused text as messages show it: in double quotes.
 std::string in_quotes(std::string_view text) {

@@ -9,7 +9,7 @@
 
 #include "velbrix_core/models/batch_records.hpp"
 #include "velbrix_core/models/error.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 
 namespace velbrix {
 

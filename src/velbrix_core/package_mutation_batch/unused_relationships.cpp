@@ -1,37 +1,11 @@
 #include "velbrix_core/package_mutation_batch/unused_relationships.hpp"
 
-#include <deque>
 #include <string_view>
 #include <utility>
 
 #include "velbrix_core/package_mutation_slides/slide_delete.hpp"
 
 namespace velbrix {
-
-namespace {
-
-// Parts reached from the package root over the relationship graph, without the
-// relationships in `removed`. External targets are not parts.
-PartSet reachable_without(const RelationshipGraph& graph, const UnusedRelationships& removed) {
-    std::map<std::string_view, const RelationshipSource*> by_source;
-    for (const RelationshipSource& source : graph) by_source[source.source] = &source;
-    PartSet seen{""};
-    std::deque<std::string_view> queue{""};
-    while (!queue.empty()) {
-        const std::string_view part = queue.front();
-        queue.pop_front();
-        const auto source = by_source.find(part);
-        if (source == by_source.end()) continue;
-        const auto cut = removed.find(source->second->rels_part);
-        for (const RelationshipLink& link : source->second->links) {
-            if (link.has_target_mode || (cut != removed.end() && cut->second.contains(link.id))) continue;
-            if (seen.insert(link.part).second) queue.push_back(link.part);
-        }
-    }
-    return seen;
-}
-
-}  // namespace
 
 Result<std::uint64_t> drop_unused_relationships(SlideEditor& editor, const UnusedRelationships& unused) {
     if (unused.empty()) return 0;
@@ -46,8 +20,12 @@ Result<std::uint64_t> drop_unused_relationships(SlideEditor& editor, const Unuse
     }
     auto graph = read_relationship_graph(editor.reader());
     if (!graph) return pass(graph);
-    const PartSet before = reachable_without(*graph, {});
-    const PartSet after = reachable_without(*graph, unused);
+    const auto removed = [&](const RelationshipSource& source, const RelationshipLink& link) {
+        const auto cut = unused.find(source.rels_part);
+        return cut != unused.end() && cut->second.contains(link.id);
+    };
+    const PartSet before = reachable_parts(*graph, {""});
+    const PartSet after = reachable_parts(*graph, {""}, removed);
     for (const std::string& part : before)
         if (!after.contains(part) && editor.has_part(part)) editor.remove_part(part);
     return dropped;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "velbrix_core/models/error.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 
 namespace velbrix {

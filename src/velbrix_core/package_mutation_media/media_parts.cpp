@@ -4,7 +4,8 @@
 
 #include "velbrix_core/base/files.hpp"
 #include "velbrix_core/base/text_template.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/part_names.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 
 namespace velbrix {
 

@@ -11,7 +11,8 @@
 #include "velbrix_core/package_mutation_media/media_parts.hpp"
 #include "velbrix_core/xml_builders/media_shapes.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/part_names.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 
 namespace velbrix {

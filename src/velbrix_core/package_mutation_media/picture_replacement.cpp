@@ -13,7 +13,8 @@
 #include "velbrix_core/package_mutation_media/media_parts.hpp"
 #include "velbrix_core/xml_builders/media_shapes.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/part_names.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
@@ -21,16 +22,6 @@
 namespace velbrix {
 
 namespace {
-
-// The source part of a relationship part ("{dir}/_rels/{file}.rels" -> "{dir}/{file}").
-std::optional<std::string> source_of_relationship_part(std::string_view rels_part) {
-    if (!rels_part.ends_with(".rels")) return std::nullopt;
-    const auto marker = rels_part.rfind("_rels/");
-    if (marker == std::string_view::npos || (marker != 0 && rels_part[marker - 1] != '/')) return std::nullopt;
-    std::string source(rels_part.substr(0, marker));
-    source.append(rels_part.substr(marker + 6, rels_part.size() - marker - 6 - 5));
-    return source;
-}
 
 // A selected relationship: its slide and the part it leads to.
 struct SelectedLink {
@@ -45,7 +36,7 @@ Result<std::map<std::string, std::size_t, std::less<>>> count_references(const S
     for (const std::string& part : parts) counts[part] = 0;
     const PackageReader& reader = editor.reader();
     for (std::uint64_t i = 0; i < reader.entry_count(); ++i) {
-        const auto source = source_of_relationship_part(reader.entry_name(i));
+        const auto source = relationship_source_part(reader.entry_name(i));
         if (!source) continue;
         auto rels = editor.relationships(*source);
         if (!rels) return pass(rels);

@@ -1,63 +1,40 @@
 #include "velbrix_core/package_mutation_media/pictures.hpp"
 
-#include <openssl/evp.h>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "velbrix_core/base/files.hpp"
+#include "velbrix_core/base/sha256.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/package_mutation_media/media_files.hpp"
 #include "velbrix_core/package_mutation_media/media_parts.hpp"
 #include "velbrix_core/xml_builders/media_shapes.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/part_names.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 
 namespace velbrix {
 
 namespace {
 
-struct DigestDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
-// SHA-256 fed piece by piece.
-class Sha256 {
-public:
-    Sha256() : context_(EVP_MD_CTX_new()) {
-        if (context_ && EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) context_.reset();
-    }
-    [[nodiscard]] bool ok() const { return context_ != nullptr; }
-    void update(std::string_view bytes) { EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()); }
-    [[nodiscard]] std::string finish() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        EVP_DigestFinal_ex(context_.get(), digest, &size);
-        return std::string(reinterpret_cast<const char*>(digest), size);
-    }
-
-private:
-    std::unique_ptr<EVP_MD_CTX, DigestDeleter> context_;
-};
-
 Result<std::string> digest_of(std::string_view bytes) {
-    Sha256 sha;
-    if (!sha.ok()) return failure(Message::DigestNotStarted);
-    sha.update(bytes);
-    return sha.finish();
+    auto sha = Sha256::start();
+    if (!sha) return pass(sha);
+    sha->update(bytes);
+    return sha->finish();
 }
 
 // The digest of a package entry, streamed.
 Result<std::string> digest_of_entry(const PackageReader& reader, std::uint64_t index) {
-    Sha256 sha;
-    if (!sha.ok()) return failure(Message::DigestNotStarted);
-    auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) { sha.update(chunk); });
+    auto sha = Sha256::start();
+    if (!sha) return pass(sha);
+    auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) { sha->update(chunk); });
     if (!read) return pass(read);
-    return sha.finish();
+    return sha->finish();
 }
 
 // A picture part of the package (ppt/media/image*, named with the format's extension in any

@@ -1,54 +1,17 @@
 #include "velbrix_core/package_mutation_slides/slide_delete.hpp"
 
 #include <algorithm>
-#include <deque>
 
 #include "velbrix_core/package_mutation_slides/slide_list.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/text_template.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
 
 namespace {
-
-std::string strip_leading_slashes(std::string_view target) {
-    while (target.starts_with('/')) target.remove_prefix(1);
-    return std::string(target);
-}
-
-RelationshipSource read_links(std::string rels_part, std::string_view bytes) {
-    RelationshipSource source{std::move(rels_part), {}, {}};
-    source.source = relationship_source_part(source.rels_part);
-    for (RelationshipSummary& rel : parse_relationships(bytes)) {
-        if (rel.target.empty()) continue;
-        std::string part = source.source.empty() ? strip_leading_slashes(rel.target)
-                                                 : resolve_target(source.source, rel.target);
-        const bool external = is_external_relationship(rel);
-        source.links.push_back({std::move(rel.id), std::move(part), rel.target_mode.has_value(), external});
-    }
-    return source;
-}
-
-// Marks everything reachable from `start` over relationships without a TargetMode, never
-// marking or entering a part in `barrier`.
-PartSet reachable_parts(const std::map<std::string_view, const RelationshipSource*>& by_source,
-                        const std::vector<std::string_view>& start, const PartSet* barrier) {
-    PartSet marked(start.begin(), start.end());
-    std::deque<std::string_view> queue(start.begin(), start.end());
-    while (!queue.empty()) {
-        const auto found = by_source.find(queue.front());
-        queue.pop_front();
-        if (found == by_source.end()) continue;
-        for (const RelationshipLink& link : found->second->links) {
-            if (link.has_target_mode || (barrier && barrier->contains(link.part))) continue;
-            if (marked.insert(link.part).second) queue.push_back(link.part);
-        }
-    }
-    return marked;
-}
 
 // Whether a prefixed, non-namespace attribute of the tag holds one of `ids`.
 bool refers_to_any(const xml::Event& tag, const RelationshipIdSet& ids) {
@@ -156,57 +119,25 @@ std::set<std::string, std::less<>> slide_ids_of(std::string_view presentation_xm
         auto event = tokenizer.next();
         if (!event || event->kind == xml::EventKind::Eof) break;
         if (!event->is_tag_open() || xml::local_name(event->name) != "sldId") continue;
-        const auto relationship = extract_rel_id_from_attributes(*event);
-        if (!relationship || !relationship_ids.contains(*relationship)) continue;
-        if (std::string id = tag_attribute(*event, "id"); !id.empty()) ids.insert(std::move(id));
+        const auto relationship = xml::attribute(*event, "id", xml::NameMatch::Prefixed);
+        if (!relationship || !relationship_ids.contains(xml::decoded_value(relationship))) continue;
+        if (std::string id = xml::decoded_value(xml::attribute(*event, "id", xml::NameMatch::Local)); !id.empty()) ids.insert(std::move(id));
     }
     return ids;
 }
 
 }  // namespace
 
-std::string relationship_source_part(std::string_view rels_part) {
-    if (rels_part == "_rels/.rels") return {};
-    while (rels_part.ends_with(".rels")) rels_part.remove_suffix(5);
-    std::vector<std::string_view> segments;
-    std::size_t at = 0;
-    while (true) {
-        const auto slash = rels_part.find('/', at);
-        segments.push_back(rels_part.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
-        if (slash == std::string_view::npos) break;
-        at = slash + 1;
-    }
-    const auto last_rels = std::ranges::find(segments.rbegin(), segments.rend(), std::string_view("_rels"));
-    if (last_rels != segments.rend()) segments.erase(std::next(last_rels).base());
-    std::string out;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        if (i) out += '/';
-        out += segments[i];
-    }
-    return out;
-}
-
-Result<RelationshipGraph> read_relationship_graph(const PackageReader& reader) {
-    RelationshipGraph graph;
-    for (std::uint64_t i = 0; i < reader.entry_count(); ++i) {
-        const std::string& name = reader.entry_name(i);
-        if (!name.ends_with(".rels")) continue;
-        auto bytes = read_required_archive_bytes(reader, name);
-        if (!bytes) return pass(bytes);
-        graph.push_back(read_links(name, *bytes));
-    }
-    return graph;
-}
-
 SlideRemovals compute_slide_removals(const std::vector<std::string>& entries, const RelationshipGraph& graph,
                                      const std::vector<std::string>& targets, const std::vector<std::string>& survivors) {
-    std::map<std::string_view, const RelationshipSource*> by_source;
-    for (const RelationshipSource& source : graph) by_source[source.source] = &source;
     const PartSet target_set(targets.begin(), targets.end());
-    const PartSet from_deleted = reachable_parts(by_source, {targets.begin(), targets.end()}, nullptr);
+    const PartSet from_deleted = reachable_parts(graph, {targets.begin(), targets.end()});
     std::vector<std::string_view> kept_roots{"", presentation_part};
     kept_roots.insert(kept_roots.end(), survivors.begin(), survivors.end());
-    const PartSet from_kept = reachable_parts(by_source, kept_roots, &target_set);
+    const auto enters_target = [&](const RelationshipSource&, const RelationshipLink& link) {
+        return target_set.contains(link.part);
+    };
+    const PartSet from_kept = reachable_parts(graph, kept_roots, enters_target);
 
     SlideRemovals removals;
     for (const std::string& name : entries) {
@@ -221,7 +152,7 @@ SlideRemovals compute_slide_removals(const std::vector<std::string>& entries, co
 Result<ElementRemoval> drop_relationship_references(std::string_view xml, const RelationshipIdSet& ids) {
     if (ids.empty()) return ElementRemoval{std::string(xml), 0};
     return remove_matching_elements(xml, [&](const xml::Event& tag) { return refers_to_any(tag, ids); },
-                         "unexpected end of XML while skipping element");
+                                    Message::XmlEndWhileSkipping);
 }
 
 Result<std::string> rewrite_presentation_xml_for_slide_deletion(const std::string_view presentation_xml,
@@ -335,9 +266,9 @@ Result<std::string> drop_section_entries(std::string_view presentation_xml,
                                          const std::set<std::string, std::less<>>& slide_ids) {
     if (slide_ids.empty()) return std::string(presentation_xml);
     const auto listed = [&](const xml::Event& tag) {
-        return xml::local_name(tag.name) == "sldId" && slide_ids.contains(tag_attribute(tag, "id"));
+        return xml::local_name(tag.name) == "sldId" && slide_ids.contains(xml::decoded_value(xml::attribute(tag, "id", xml::NameMatch::Local)));
     };
-    auto kept = remove_matching_elements(presentation_xml, listed, "unexpected end of XML while skipping element");
+    auto kept = remove_matching_elements(presentation_xml, listed, Message::XmlEndWhileSkipping);
     if (!kept) return pass(kept);
     return std::move(kept->bytes);
 }

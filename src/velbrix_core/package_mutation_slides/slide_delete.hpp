@@ -15,38 +15,13 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/slide_records.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 
 namespace velbrix {
 
 using PartSet = std::set<std::string, std::less<>>;
-
-// One relationship of the package, its target resolved to a part name.
-struct RelationshipLink {
-    std::string id;
-    std::string part;
-    bool has_target_mode = false;  // any TargetMode attribute, whatever its value
-    bool external = false;         // TargetMode "External" (any case)
-};
-
-// One relationship part: its name, the part it belongs to ("" for the package root) and
-// its relationships with a non-empty target.
-struct RelationshipSource {
-    std::string rels_part;
-    std::string source;
-    std::vector<RelationshipLink> links;
-};
-
-// Every relationship part of the package, in stored order.
-using RelationshipGraph = std::vector<RelationshipSource>;
-
-// The part a relationship part belongs to: ppt/slides/_rels/slide3.xml.rels gives
-// ppt/slides/slide3.xml; "_rels/.rels" gives "" (the package root).
-[[nodiscard]] std::string relationship_source_part(std::string_view rels_part);
-
-[[nodiscard]] Result<RelationshipGraph> read_relationship_graph(const PackageReader& reader);
 
 struct SlideRemovals {
     PartSet parts;          // parts not written

@@ -8,7 +8,7 @@
 #include "velbrix_core/package_mutation_slides/slide_list.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/text_template.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"

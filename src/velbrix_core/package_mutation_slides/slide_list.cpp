@@ -5,7 +5,7 @@
 
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/text_template.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
@@ -69,7 +69,7 @@ bool uses_relationship(const xml::Event& tag) {
 // (tags, hyperlinks, pictures): the new slide has only its layout relationship, so they
 // would dangle. A block that does not parse is kept as it is.
 std::string drop_relationship_users(std::string block) {
-    auto kept = remove_matching_elements(block, uses_relationship, "unexpected end of XML while skipping element");
+    auto kept = remove_matching_elements(block, uses_relationship, Message::XmlEndWhileSkipping);
     if (!kept || kept->removed == 0) return block;
     return std::move(kept->bytes);
 }
@@ -167,7 +167,7 @@ Result<SlideIdListRewrite> rewrite_slide_id_list(std::string_view presentation_x
                 break;
             case ListState::InList:
                 if (list_depth == 1 && is_slide_id_tag(e)) {
-                    elements.push_back({extract_rel_id_from_attributes(e).value_or(std::string()), e.raw});
+                    elements.push_back({xml::decoded_value(xml::attribute(e, "id", xml::NameMatch::Prefixed)), e.raw});
                     if (e.kind == xml::EventKind::Start) {
                         state = ListState::InElement;
                         element_depth = 1;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "velbrix_core/parallel/part_work_ahead.hpp"
-#include "velbrix_core/summary_package_extract/package_manifest.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_manifest.hpp"
 #include "velbrix_core/summary_shape_extract/paragraph_pass.hpp"
 #include "velbrix_core/summary_shape_extract/shape_summary.hpp"
 #include "velbrix_core/summary_shape_extract/table_summary.hpp"

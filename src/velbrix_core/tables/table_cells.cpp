@@ -53,7 +53,7 @@ Result<std::string_view> read_child_text(xml::Tokenizer& reader, std::string_vie
 }
 
 std::optional<std::uint64_t> parse_u64_attribute(const xml::Event& e, std::string_view name) {
-    const auto raw = raw_attribute(e, name);
+    const auto raw = xml::attribute(e, name);
     if (!raw) return std::nullopt;
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(raw->data(), raw->data() + raw->size(), value);

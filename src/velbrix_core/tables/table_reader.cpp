@@ -16,7 +16,7 @@ using xml::Event;
 using xml::EventKind;
 
 std::uint64_t unsigned_attribute(const Event& e, std::string_view local) {
-    const auto raw = drawingml_attribute(e, local);
+    const auto raw = xml::attribute(e, local, xml::NameMatch::Local);
     if (!raw) return 0;
     return parse_u64(*raw).value_or(0);
 }

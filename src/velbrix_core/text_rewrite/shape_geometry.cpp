@@ -43,7 +43,7 @@ private:
 };
 
 // The transform `xfrm_xml` with its offset and extent set; nothing when it has neither.
-Result<std::optional<std::string>> move_transform(std::string_view xfrm_xml, const ShapeBounds& b) {
+Result<std::optional<std::string>> move_transform(std::string_view xfrm_xml, const ShapeGeometry& b) {
     std::string out(xfrm_xml);
     bool moved = false;
     const std::pair<std::string_view, std::vector<OptionalAttribute>> changes[] = {
@@ -65,7 +65,7 @@ Result<std::optional<std::string>> move_transform(std::string_view xfrm_xml, con
 }
 
 // Shape properties (spPr, grpSpPr) with their transform moved, or given one.
-Result<std::optional<std::string>> move_properties(std::string_view properties_xml, const ShapeBounds& b) {
+Result<std::optional<std::string>> move_properties(std::string_view properties_xml, const ShapeGeometry& b) {
     auto xfrm = find_child(properties_xml, "xfrm");
     if (!xfrm) return pass(xfrm);
     if (*xfrm) {
@@ -89,7 +89,7 @@ Result<std::optional<std::string>> move_properties(std::string_view properties_x
 template <class Selector>
 struct GeometryEdit {
     Selector shape;
-    ShapeBounds bounds;
+    ShapeGeometry bounds;
     std::uint64_t count = 0;
     std::uint64_t depth = 0;  // elements open inside the addressed shape
     bool done = false;
@@ -122,12 +122,12 @@ struct GeometryEdit {
 }  // namespace
 
 Result<SlideEdit> set_shape_geometry_at_index_in_slide(std::string_view slide_xml, std::uint64_t shape_index,
-                                                       ShapeBounds bounds) {
+                                                       ShapeGeometry bounds) {
     return run_slide_edit(slide_xml, GeometryEdit<OutermostShapeAtIndex>{OutermostShapeAtIndex{shape_index}, bounds});
 }
 
 Result<SlideEdit> set_group_shape_child_geometry_in_slide(std::string_view slide_xml, std::uint64_t group_index,
-                                                          std::uint64_t child_index, ShapeBounds bounds) {
+                                                          std::uint64_t child_index, ShapeGeometry bounds) {
     return run_slide_edit(slide_xml, GeometryEdit<GroupChildAtIndex>{
                                          GroupChildAtIndex{group_index, child_index, GroupChildKinds::ShapesButGroups},
                                          bounds});

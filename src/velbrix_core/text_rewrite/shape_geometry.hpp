@@ -7,28 +7,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "velbrix_core/base/drawing_geometry.hpp"
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 
 namespace velbrix {
 
-struct ShapeBounds {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    std::int64_t cx = 0;
-    std::int64_t cy = 0;
-};
-
 // The shape counted `shape_index` among the shapes of the slide that no other shape holds
 // (sp, pic, cxnSp, grpSp, graphicFrame; a group counts once). Count 1 when moved, else 0.
 [[nodiscard]] Result<SlideEdit> set_shape_geometry_at_index_in_slide(std::string_view slide_xml,
-                                                                     std::uint64_t shape_index, ShapeBounds bounds);
+                                                                     std::uint64_t shape_index, ShapeGeometry bounds);
 
 // The child counted `child_index` among the shapes (other than groups) directly inside
 // the grpSp counted `group_index` over the whole slide. Its values are in the group's
 // child coordinate space.
 [[nodiscard]] Result<SlideEdit> set_group_shape_child_geometry_in_slide(std::string_view slide_xml,
                                                                         std::uint64_t group_index,
-                                                                        std::uint64_t child_index, ShapeBounds bounds);
+                                                                        std::uint64_t child_index, ShapeGeometry bounds);
 
 }  // namespace velbrix

@@ -9,7 +9,7 @@
 #include "velbrix_core/workbook_cell_update/span_copier.hpp"
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
 namespace velbrix {
@@ -19,11 +19,9 @@ namespace {
 using xml::EventKind;
 
 std::optional<std::string> decoded_attribute(const xml::Event& e, std::string_view name) {
-    xml::AttributeReader reader(e);
-    while (auto a = reader.next()) {
-        if (a->name == name) return xml::decode_references(a->raw_value).value_or(std::string(a->raw_value));
-    }
-    return std::nullopt;
+    const auto raw = xml::attribute(e, name);
+    if (!raw) return std::nullopt;
+    return xml::decode_references(*raw).value_or(std::string(*raw));
 }
 
 // What the header row of a table needs: its corner cells and its column names (stored form).

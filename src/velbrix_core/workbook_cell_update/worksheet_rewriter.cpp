@@ -16,13 +16,6 @@ using xml::EventKind;
 // Attributes of a cell that describe its old value and go with it.
 constexpr std::string_view value_attributes[] = {"t", "vm", "cm"};
 
-std::optional<std::string_view> attribute_named(const xml::Event& e, std::string_view name) {
-    xml::AttributeReader reader(e);
-    while (auto a = reader.next())
-        if (a->name == name) return a->raw_value;
-    return std::nullopt;
-}
-
 bool is_true(std::string_view value) { return value == "1" || value == "true"; }
 
 // "{}:{}" of two corners, or the one corner when they are the same cell.
@@ -137,9 +130,9 @@ Result<void> WorksheetCellRewriter::on(const xml::Event& e) {
 void WorksheetCellRewriter::on_before_sheet_data(const xml::Event& e) {
     if (is_open_named(e, "dimension")) return dimension_start(e);
     if (is_open_named(e, "col")) {
-        const auto style = attribute_named(e, "style");
-        const auto min = parse_u32(attribute_named(e, "min").value_or(""));
-        const auto max = parse_u32(attribute_named(e, "max").value_or(""));
+        const auto style = xml::attribute(e, "style");
+        const auto min = parse_u32(xml::attribute(e, "min").value_or(""));
+        const auto max = parse_u32(xml::attribute(e, "max").value_or(""));
         if (style && *style != "0" && min && max) column_styles_.push_back(ColumnStyle{*min, *max, *style});
         return;
     }
@@ -161,7 +154,7 @@ void WorksheetCellRewriter::on_before_sheet_data(const xml::Event& e) {
 // A merged range shows the value of its top-left cell only: a value for any other cell it
 // covers would be stored where no reader shows it.
 Result<void> WorksheetCellRewriter::refuse_covered_values(const xml::Event& merge_cell) const {
-    const auto ref = attribute_named(merge_cell, "ref");
+    const auto ref = xml::attribute(merge_cell, "ref");
     const auto colon = ref ? ref->find(':') : std::string_view::npos;
     if (colon == std::string_view::npos) return {};
     const auto a = parse_cell_reference(ref->substr(0, colon));
@@ -193,7 +186,7 @@ Result<void> WorksheetCellRewriter::refuse_covered_values(const xml::Event& merg
 }
 
 void WorksheetCellRewriter::dimension_start(const xml::Event& e) {
-    const auto ref = attribute_named(e, "ref");
+    const auto ref = xml::attribute(e, "ref");
     if (!ref) return;
     Bounds bounds;
     std::size_t at = 0;
@@ -213,7 +206,7 @@ void WorksheetCellRewriter::dimension_start(const xml::Event& e) {
 }
 
 Result<void> WorksheetCellRewriter::on_row(const xml::Event& e) {
-    const auto index = attribute_named(e, "r");
+    const auto index = xml::attribute(e, "r");
     // A row without r follows the one before it.
     const auto row = index ? parse_u32(*index) : std::optional<std::uint32_t>(row_ + 1);
     if (!row) return failure(Message::WorksheetRowWithoutIndex);
@@ -221,11 +214,11 @@ Result<void> WorksheetCellRewriter::on_row(const xml::Event& e) {
     write_rows_before(*row);
     row_ = *row;
     last_column_ = 0;
-    const auto style = attribute_named(e, "s");
-    row_style_ = style && is_true(attribute_named(e, "customFormat").value_or("")) ? *style : std::string_view();
+    const auto style = xml::attribute(e, "s");
+    row_style_ = style && is_true(xml::attribute(e, "customFormat").value_or("")) ? *style : std::string_view();
 
     const bool has_pending = next_ < updates_.values.size() && updates_.values[next_].position.row == row_;
-    const auto old_spans = attribute_named(e, "spans");
+    const auto old_spans = xml::attribute(e, "spans");
     const auto spans = old_spans ? spans_for(*old_spans, row_) : std::nullopt;
     const bool open_empty_row = e.kind == EventKind::Empty && has_pending;
     if (spans || open_empty_row) {
@@ -256,7 +249,7 @@ std::optional<std::string> WorksheetCellRewriter::spans_for(std::string_view old
 }
 
 Result<void> WorksheetCellRewriter::on_cell(const xml::Event& e) {
-    const auto reference = attribute_named(e, "r");
+    const auto reference = xml::attribute(e, "r");
     // A cell without r follows the one before it in its row.
     const auto position = reference ? parse_cell_reference(*reference)
                                     : std::optional<CellPosition>(CellPosition{row_, last_column_ + 1});
@@ -280,7 +273,7 @@ Result<void> WorksheetCellRewriter::on_cell(const xml::Event& e) {
         result_.has_formula = result_.has_formula || content->has_formula;
         return {};
     }
-    if (attribute_named(e, "t") == "s") ++result_.strings_dropped;
+    if (xml::attribute(e, "t") == "s") ++result_.strings_dropped;
     copy_.drop(e);
     if (e.kind == EventKind::Start) {
         auto content = read_cell_content(reader_);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velbrix_core/base/drawing_geometry.hpp"
 #include "velbrix_core/json/json_arg.hpp"
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/shape_records.hpp"
@@ -19,14 +20,6 @@ namespace velbrix {
 // The word that names new shapes of a preset ("Rectangle", "Auto Shape"), or InvalidInput
 // "unsupported auto shape preset geometry: {}".
 [[nodiscard]] Result<std::string_view> auto_shape_display_name(std::string_view preset);
-
-// Position and size of a new shape, in EMU.
-struct ShapeGeometry {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    std::int64_t cx = 0;
-    std::int64_t cy = 0;
-};
 
 // Unsigned offsets and extents checked against the schema's range.
 [[nodiscard]] Result<ShapeGeometry> unsigned_geometry(std::uint64_t x, std::uint64_t y, std::uint64_t cx,

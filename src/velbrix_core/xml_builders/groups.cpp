@@ -12,7 +12,7 @@
 #include "velbrix_core/xml_package_helpers/slide/shape_transform.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 
 namespace velbrix {
@@ -41,12 +41,12 @@ struct GroupTransform {
 };
 
 bool flag(const xml::Event& tag, std::string_view name) {
-    const std::string text = tag_attribute(tag, name);
+    const std::string text = xml::decoded_value(xml::attribute(tag, name, xml::NameMatch::Local));
     return text == "1" || text == "true";
 }
 
 std::int64_t coordinate(const xml::Event& tag, std::string_view name) {
-    const std::string text = tag_attribute(tag, name);
+    const std::string text = xml::decoded_value(xml::attribute(tag, name, xml::NameMatch::Local));
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc{} && end == text.data() + text.size() ? value : 0;

@@ -124,10 +124,10 @@ Result<TimingLayout> read_timing_layout(std::string_view xml) {
             } else if (state == State::InTiming) {
                 if (local == "tnLst") layout.has_node_list = true;
                 if (local == "cTn") {
-                    if (const auto id = raw_attribute(e, "id"); id) {
+                    if (const auto id = xml::attribute(e, "id"); id) {
                         if (const auto number = parse_u64(*id)) layout.node_ids.insert(*number);
                     }
-                    if (!layout.root && raw_attribute(e, "nodeType") == "tmRoot") {
+                    if (!layout.root && xml::attribute(e, "nodeType") == "tmRoot") {
                         element.is_root = true;
                         root_depth = open.size();
                     }

@@ -6,7 +6,8 @@
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/package_mutation_slides/slide_list.hpp"
 #include "velbrix_core/xml_builders/placeholders.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/part_names.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_editor.hpp"
 
 namespace velbrix {

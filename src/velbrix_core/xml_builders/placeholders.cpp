@@ -8,7 +8,8 @@
 #include "velbrix_core/package_mutation_slides/slide_list.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_builders/shape_insertion.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/part_names.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
@@ -96,7 +97,7 @@ std::set<std::string> shape_names(std::string_view slide_xml) {
     while (true) {
         auto event = tokenizer.next();
         if (!event || event->kind == xml::EventKind::Eof) break;
-        if (event->is_tag_open() && xml::local_name(event->name) == "cNvPr") names.insert(tag_attribute(*event, "name"));
+        if (event->is_tag_open() && xml::local_name(event->name) == "cNvPr") names.insert(xml::decoded_value(xml::attribute(*event, "name", xml::NameMatch::Local)));
     }
     return names;
 }

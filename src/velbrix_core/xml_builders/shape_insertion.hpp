@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "velbrix_core/base/drawing_geometry.hpp"
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/package_records.hpp"
 #include "velbrix_core/models/shape_records.hpp"
@@ -41,10 +42,6 @@ struct ShapeInsertion {
 };
 
 // ---- geometry the schema accepts ----------------------------------------------------------
-
-// Offsets and path points (ST_Coordinate) and extents (ST_PositiveCoordinate), in EMU.
-inline constexpr std::int64_t min_coordinate = -27273042329600;
-inline constexpr std::int64_t max_coordinate = 27273042316900;
 
 struct NamedValue {
     std::string_view name;  // the caller's name for it, as the message shows it

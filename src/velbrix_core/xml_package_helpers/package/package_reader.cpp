@@ -2,21 +2,18 @@
 
 #include <zip.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <unordered_map>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "velbrix_core/base/files.hpp"
 #include "velbrix_core/base/text_template.hpp"
-#include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
-#include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
+#include "velbrix_core/base/utf8_text.hpp"
+#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix {
 
@@ -38,8 +35,7 @@ struct EntryFileCloser {
 using EntryFile = std::unique_ptr<zip_file_t, EntryFileCloser>;
 
 std::unexpected<VelbrixError> part_too_large_error(std::string_view name) {
-    return invalid_input(fill("part {} is larger than the limit of {} bytes for a part held in memory",
-                              {name, dec(part_size_limit)}));
+    return failure(Message::PartTooLargeToRead, {name, dec(part_size_limit)});
 }
 
 // The whole decompressed content, refused once it passes the part size limit. The buffer is
@@ -52,7 +48,7 @@ Result<std::string> read_entry(const PackageReader& reader, std::uint64_t index)
         out.reserve(st->size);
     }
     auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) { out.append(chunk); }, part_size_limit);
-    if (!read) return std::unexpected(read.error());
+    if (!read) return pass(read);
     return out;
 }
 
@@ -161,7 +157,7 @@ Result<zip_t*> open_archive(zip_source_t* source) {
 
 Result<PackageReader> PackageReader::open(std::string_view path) {
     auto fd = open_regular_file(path);
-    if (!fd) return std::unexpected(fd.error());
+    if (!fd) return pass(fd);
     std::FILE* file = ::fdopen(*fd, "rb");
     if (!file) {
         const int err = errno;
@@ -190,7 +186,7 @@ Result<PackageReader> PackageReader::open(std::string_view path) {
     }
     zip_error_fini(&error);
     auto archive = open_archive(source);
-    if (!archive) return std::unexpected(archive.error());
+    if (!archive) return pass(archive);
     auto state = std::make_unique<State>();
     state->archive = *archive;
     state->fd = fileno(file);
@@ -214,7 +210,7 @@ Result<PackageReader> PackageReader::open_buffer(std::string bytes) {
     }
     zip_error_fini(&error);
     auto archive = open_archive(source);
-    if (!archive) return std::unexpected(archive.error());
+    if (!archive) return pass(archive);
     state->archive = *archive;
     state->index_names();
     return PackageReader(std::move(state));
@@ -282,7 +278,7 @@ std::vector<CentralRecord> matching_central_directory(const PackageReader& reade
     return std::move(*records);
 }
 
-std::unexpected<VelbrixError> missing_entry_error() { return zip_error("specified file not found in archive"); }
+std::unexpected<VelbrixError> missing_entry_error() { return failure(Message::EntryNotFound); }
 
 Result<std::optional<std::string>> read_archive_text(const PackageReader& reader, std::string_view name) {
     const auto index = reader.find_entry(name);
@@ -291,9 +287,9 @@ Result<std::optional<std::string>> read_archive_text(const PackageReader& reader
     if (!bytes) {
         // Text reading treats every failure to open the entry as absence.
         if (bytes.error().kind == ErrorKind::Zip) return std::nullopt;
-        return std::unexpected(bytes.error());
+        return pass(bytes);
     }
-    if (!is_valid_utf8(*bytes)) return io_error("stream did not contain valid UTF-8");
+    if (!is_valid_utf8(*bytes)) return failure(Message::PartNotUtf8);
     return std::optional<std::string>(std::move(*bytes));
 }
 
@@ -301,271 +297,15 @@ Result<std::optional<std::string>> read_archive_bytes(const PackageReader& reade
     const auto index = reader.find_entry(name);
     if (!index) return std::nullopt;
     auto bytes = read_entry(reader, *index);
-    if (!bytes) return std::unexpected(bytes.error());
+    if (!bytes) return pass(bytes);
     return std::optional<std::string>(std::move(*bytes));
 }
 
 Result<std::string> read_required_archive_bytes(const PackageReader& reader, std::string_view name) {
     auto bytes = read_archive_bytes(reader, name);
-    if (!bytes) return std::unexpected(bytes.error());
+    if (!bytes) return pass(bytes);
     if (!*bytes) return missing_entry_error();
     return std::move(**bytes);
-}
-
-// ---- relationships ---------------------------------------------------------------------
-
-std::string relationship_part_name(std::string_view part_name) {
-    const auto slash = part_name.rfind('/');
-    if (slash == std::string_view::npos) return fill("_rels/{}.rels", {part_name});
-    return fill("{}/_rels/{}.rels", {part_name.substr(0, slash), part_name.substr(slash + 1)});
-}
-
-namespace {
-
-using RelationshipSetter = void (*)(RelationshipSummary&, std::string&&);
-
-struct RelationshipAttribute {
-    std::string_view local;
-    RelationshipSetter set;
-};
-
-constexpr RelationshipAttribute relationship_attributes[] = {
-    {"Id", [](RelationshipSummary& r, std::string&& v) { r.id = std::move(v); }},
-    {"Type", [](RelationshipSummary& r, std::string&& v) { r.relationship_type = std::move(v); }},
-    {"Target", [](RelationshipSummary& r, std::string&& v) { r.target = std::move(v); }},
-    {"TargetMode", [](RelationshipSummary& r, std::string&& v) { r.target_mode = std::move(v); }},
-};
-
-RelationshipSummary relationship_from_tag(const xml::Event& tag) {
-    RelationshipSummary rel;
-    xml::AttributeReader attributes(tag);
-    while (auto attribute = attributes.next()) {
-        const std::string_view local = xml::local_name(attribute->name);
-        for (const auto& field : relationship_attributes) {
-            if (field.local != local) continue;
-            field.set(rel, xml::decode_references(attribute->raw_value).value_or(std::string()));
-        }
-    }
-    return rel;
-}
-
-}  // namespace
-
-std::vector<RelationshipSummary> parse_relationships(std::string_view bytes) {
-    std::vector<RelationshipSummary> rels;
-    xml::Tokenizer tokenizer(bytes);
-    while (true) {
-        auto event = tokenizer.next();
-        if (!event || event->kind == xml::EventKind::Eof) break;
-        if (event->is_tag_open() && xml::local_name(event->name) == "Relationship") {
-            rels.push_back(relationship_from_tag(*event));
-        }
-    }
-    std::stable_sort(rels.begin(), rels.end(), [](const RelationshipSummary& a, const RelationshipSummary& b) {
-        if (a.id != b.id) return a.id < b.id;
-        return a.target < b.target;
-    });
-    return rels;
-}
-
-Result<std::vector<RelationshipSummary>> read_relationships(const PackageReader& reader, std::string_view source_part) {
-    const auto index = reader.find_entry(relationship_part_name(source_part));
-    if (!index) return std::vector<RelationshipSummary>{};
-    auto bytes = read_entry(reader, *index);
-    if (!bytes) {
-        if (bytes.error().kind == ErrorKind::Zip) return std::vector<RelationshipSummary>{};
-        return std::unexpected(bytes.error());
-    }
-    return parse_relationships(*bytes);
-}
-
-std::vector<RelationshipSummary> relationships_by_type(const std::vector<RelationshipSummary>& rels,
-                                                       const std::vector<std::string_view>& suffixes) {
-    std::vector<RelationshipSummary> kept;
-    for (const auto& rel : rels) {
-        const bool match = std::any_of(suffixes.begin(), suffixes.end(), [&rel](std::string_view suffix) {
-            return std::string_view(rel.relationship_type).ends_with(suffix);
-        });
-        if (match) kept.push_back(rel);
-    }
-    return kept;
-}
-
-std::vector<std::string_view> split_part_name(std::string_view name) {
-    std::vector<std::string_view> segments;
-    std::size_t start = 0;
-    while (true) {
-        const auto slash = name.find('/', start);
-        segments.push_back(name.substr(start, slash - start));
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    return segments;
-}
-
-std::string join_part_name(const std::vector<std::string_view>& segments) {
-    std::string joined;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        if (i > 0) joined += '/';
-        joined += segments[i];
-    }
-    return joined;
-}
-
-std::string resolve_target(std::string_view source_part, std::string_view target) {
-    if (target.starts_with('/')) return std::string(target.substr(1));
-    std::vector<std::string_view> segments = split_part_name(source_part);
-    segments.pop_back();
-    for (std::string_view segment : split_part_name(target)) {
-        if (segment.empty() || segment == ".") continue;
-        if (segment == "..") {
-            if (!segments.empty()) segments.pop_back();
-            continue;
-        }
-        segments.push_back(segment);
-    }
-    return join_part_name(segments);
-}
-
-// ---- slide names and order -------------------------------------------------------------
-
-namespace {
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-// prefix, one or more ASCII digits, suffix.
-bool is_numbered_name(std::string_view name, std::string_view prefix, std::string_view suffix) {
-    if (name.size() <= prefix.size() + suffix.size()) return false;
-    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
-    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    return std::all_of(digits.begin(), digits.end(), is_ascii_digit);
-}
-
-constexpr std::string_view slide_prefix = "ppt/slides/slide";
-constexpr std::string_view presentation_part = "ppt/presentation.xml";
-
-std::uint64_t digits_value(std::string_view digits) {
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        const auto d = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - d) / 10) return 0;
-        value = value * 10 + d;
-    }
-    return value;
-}
-
-std::vector<std::string> discovered_slides(const PackageReader& reader) {
-    std::vector<std::string> names;
-    for (std::uint64_t i = 0; i < reader.entry_count(); ++i)
-        if (is_slide_part(reader.entry_name(i))) names.push_back(reader.entry_name(i));
-    return slide_parts_among(std::move(names));
-}
-
-// The slide-id list mapped through the presentation's slide relationships.
-Result<std::vector<std::string>> ordered_slides(const PackageReader& reader, std::string_view presentation_xml) {
-    auto ids = slide_relationship_ids_in_presentation(presentation_xml);
-    if (!ids) return std::unexpected(ids.error());
-    auto rels = read_relationships(reader, presentation_part);
-    if (!rels) return std::unexpected(rels.error());
-    std::map<std::string, std::string, std::less<>> targets;
-    for (const auto& rel : *rels) {
-        if (std::string_view(rel.relationship_type).ends_with("/slide")) {
-            targets[rel.id] = resolve_target(presentation_part, rel.target);
-        }
-    }
-    std::vector<std::string> ordered;
-    for (const auto& id : *ids) {
-        const auto found = targets.find(id);
-        if (found != targets.end()) ordered.push_back(found->second);
-    }
-    return ordered;
-}
-
-bool names_same_slides(const std::vector<std::string>& ordered, const std::vector<std::string>& discovered) {
-    if (ordered.size() != discovered.size()) return false;
-    const std::set<std::string_view> unique(ordered.begin(), ordered.end());
-    const std::set<std::string_view> present(discovered.begin(), discovered.end());
-    if (unique.size() != ordered.size()) return false;
-    return std::all_of(ordered.begin(), ordered.end(), [&present](const std::string& n) { return present.contains(n); });
-}
-
-}  // namespace
-
-bool is_slide_part(std::string_view name) { return is_numbered_name(name, slide_prefix, ".xml"); }
-
-std::vector<std::string> slide_parts_among(std::vector<std::string> names) {
-    std::erase_if(names, [](const std::string& name) { return !is_slide_part(name); });
-    std::vector<std::pair<NaturalKey, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (auto& name : names) keyed.emplace_back(natural_key(name), std::move(name));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    names.clear();
-    for (auto& entry : keyed) names.push_back(std::move(entry.second));
-    return names;
-}
-
-bool is_slide_layout_part(std::string_view name) {
-    return is_numbered_name(name, "ppt/slideLayouts/slideLayout", ".xml");
-}
-
-std::optional<std::uint64_t> slide_number(std::string_view name) {
-    constexpr std::string_view suffix = ".xml";
-    if (name.size() < slide_prefix.size() + suffix.size()) return std::nullopt;
-    if (!name.starts_with(slide_prefix) || !name.ends_with(suffix)) return std::nullopt;
-    return parse_u64(name.substr(slide_prefix.size(), name.size() - slide_prefix.size() - suffix.size()));
-}
-
-NaturalKey natural_key(std::string_view text) {
-    NaturalKey key;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const bool digits = is_ascii_digit(text[i]);
-        std::size_t j = i;
-        while (j < text.size() && is_ascii_digit(text[j]) == digits) ++j;
-        const std::string_view run = text.substr(i, j - i);
-        if (digits) key.emplace_back(digits_value(run));
-        else key.emplace_back(std::string(run));
-        i = j;
-    }
-    return key;
-}
-
-bool natural_less(std::string_view a, std::string_view b) { return natural_key(a) < natural_key(b); }
-
-Result<std::vector<std::string>> slide_relationship_ids_in_presentation(std::string_view presentation_xml) {
-    std::vector<std::string> ids;
-    xml::Tokenizer tokenizer(presentation_xml);
-    while (true) {
-        auto event = tokenizer.next();
-        if (!event) return std::unexpected(event.error());
-        if (event->kind == xml::EventKind::Eof) break;
-        if (!event->is_tag_open() || xml::local_name(event->name) != "sldId") continue;
-        xml::AttributeReader attributes(*event);
-        while (auto attribute = attributes.next()) {
-            if (attribute->name.size() > 2 && attribute->name.ends_with(":id")) {
-                ids.push_back(xml::decode_references(attribute->raw_value).value_or(std::string()));
-            }
-        }
-    }
-    return ids;
-}
-
-Result<std::vector<std::string>> slide_parts(const PackageReader& reader) {
-    std::vector<std::string> discovered = discovered_slides(reader);
-    auto presentation = read_archive_text(reader, presentation_part);
-    if (!presentation) return std::unexpected(presentation.error());
-    if (!*presentation) return discovered;
-    auto ordered = ordered_slides(reader, **presentation);
-    if (!ordered) return std::unexpected(ordered.error());
-    if (names_same_slides(*ordered, discovered)) return std::move(*ordered);
-    return discovered;
-}
-
-Result<std::optional<std::string>> slide_part_at_index(const PackageReader& reader, std::uint64_t slide_index) {
-    auto slides = slide_parts(reader);
-    if (!slides) return std::unexpected(slides.error());
-    if (slide_index >= slides->size()) return std::nullopt;
-    return std::optional<std::string>(std::move((*slides)[slide_index]));
 }
 
 }  // namespace velbrix

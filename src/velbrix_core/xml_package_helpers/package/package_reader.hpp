@@ -1,6 +1,5 @@
 #pragma once
-// Reading a presentation package: entries by position and exact name, part texts and bytes,
-// relationship parts, and the slide order that every slide index means.
+// Reading a package: entries by position and exact name, part texts and bytes.
 //
 // Only the package layer sees libzip; the archive handle is an opaque pointer here.
 
@@ -11,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "velbrix_core/base/files.hpp"
@@ -99,58 +97,5 @@ private:
 [[nodiscard]] Result<std::optional<std::string>> read_archive_bytes(const PackageReader& reader, std::string_view name);
 // As read_archive_bytes, with absence as the Zip error "specified file not found in archive".
 [[nodiscard]] Result<std::string> read_required_archive_bytes(const PackageReader& reader, std::string_view name);
-
-// ---- relationships ---------------------------------------------------------------------
-
-// "{dir}/_rels/{file}.rels"; "_rels/.rels" for the empty name (the package relationships).
-[[nodiscard]] std::string relationship_part_name(std::string_view part_name);
-
-// Relationships of the bytes of a relationship part, sorted by id, then target. Never
-// fails: the first XML error ends the scan with what was read so far.
-[[nodiscard]] std::vector<RelationshipSummary> parse_relationships(std::string_view bytes);
-
-// The source part's relationships; empty when it has no (readable) relationship part.
-[[nodiscard]] Result<std::vector<RelationshipSummary>> read_relationships(const PackageReader& reader,
-                                                                          std::string_view source_part);
-
-// Copies of the relationships whose type ends with one of the suffixes, in list order.
-[[nodiscard]] std::vector<RelationshipSummary> relationships_by_type(const std::vector<RelationshipSummary>& rels,
-                                                                     const std::vector<std::string_view>& suffixes);
-
-// The pieces of a part name between "/" (empty pieces kept), and their joining.
-[[nodiscard]] std::vector<std::string_view> split_part_name(std::string_view name);
-[[nodiscard]] std::string join_part_name(const std::vector<std::string_view>& segments);
-
-// The part name a target designates from the source part ("/x" is package-absolute).
-[[nodiscard]] std::string resolve_target(std::string_view source_part, std::string_view target);
-
-// ---- slide names and order -------------------------------------------------------------
-
-// "ppt/slides/slide{digits}.xml"
-[[nodiscard]] bool is_slide_part(std::string_view name);
-// The slide parts among entry names, in the natural order of their names.
-[[nodiscard]] std::vector<std::string> slide_parts_among(std::vector<std::string> names);
-// "ppt/slideLayouts/slideLayout{digits}.xml"
-[[nodiscard]] bool is_slide_layout_part(std::string_view name);
-// The number between "ppt/slides/slide" and ".xml" (an optional "+" accepted).
-[[nodiscard]] std::optional<std::uint64_t> slide_number(std::string_view name);
-
-// A run of non-digits, or a run of ASCII digits read as a number (0 when too large).
-// Text chunks order before number chunks (the variant's index order).
-using NaturalChunk = std::variant<std::string, std::uint64_t>;
-using NaturalKey = std::vector<NaturalChunk>;
-[[nodiscard]] NaturalKey natural_key(std::string_view text);
-// slide2 < slide10; slide02 == slide2.
-[[nodiscard]] bool natural_less(std::string_view a, std::string_view b);
-
-// Relationship ids (attributes "*:id") of the sldId elements, in document order.
-[[nodiscard]] Result<std::vector<std::string>> slide_relationship_ids_in_presentation(std::string_view presentation_xml);
-
-// The slide parts in presentation order: the slide-id list when it names exactly the slide
-// parts present, otherwise the slide part names in natural order.
-[[nodiscard]] Result<std::vector<std::string>> slide_parts(const PackageReader& reader);
-// The slide part at a 0-based index, or nothing past the end.
-[[nodiscard]] Result<std::optional<std::string>> slide_part_at_index(const PackageReader& reader,
-                                                                     std::uint64_t slide_index);
 
 }  // namespace velbrix

@@ -14,9 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "velbrix_core/base/files.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/parallel/parallel_work.hpp"
-#include "velbrix_core/summary_package_extract/package_manifest.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_manifest.hpp"
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/xml_package_helpers/zip/zip_writer.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/text_template.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
@@ -90,7 +90,7 @@ std::set<std::uint64_t> used_shape_ids(std::string_view slide_xml) {
         auto event = tokenizer.next();
         if (!event || event->kind == xml::EventKind::Eof) break;
         if (!event->is_tag_open() || xml::local_name(event->name) != "cNvPr") continue;
-        if (const auto id = parse_u64(tag_attribute(*event, "id"))) used.insert(*id);
+        if (const auto id = parse_u64(xml::decoded_value(xml::attribute(*event, "id", xml::NameMatch::Local)))) used.insert(*id);
     }
     return used;
 }

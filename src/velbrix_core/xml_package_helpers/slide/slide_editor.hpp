@@ -32,14 +32,15 @@
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/package_records.hpp"
 #include "velbrix_core/parallel/read_ahead.hpp"
-#include "velbrix_core/xml_package_helpers/package/package_edit.hpp"
+#include "velbrix_core/xml_package_helpers/package/content_types.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
+#include "velbrix_core/xml_package_helpers/package/part_names.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
+#include "velbrix_core/xml_package_helpers/slide/slide_order.hpp"
 
 namespace velbrix {
 
-inline constexpr std::string_view content_types_part = "[Content_Types].xml";
-inline constexpr std::string_view presentation_part = "ppt/presentation.xml";
 inline constexpr std::string_view presentation_rels_part = "ppt/_rels/presentation.xml.rels";
 inline constexpr std::string_view relationships_content_type =
     "application/vnd.openxmlformats-package.relationships+xml";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "velbrix_core/models/messages.hpp"
+
 namespace velbrix {
 
 namespace {
@@ -107,7 +109,7 @@ Result<std::string> set_child(std::string_view element_xml, std::string_view chi
         auto event = tokenizer.next();
         if (!event) return pass(event);
         const xml::Event& e = *event;
-        if (e.kind == xml::EventKind::Eof) return text_decode_error("unexpected end of XML while adding a child");
+        if (e.kind == xml::EventKind::Eof) return failure(Message::XmlEndWhileAddingChild);
         const std::size_t after = tokenizer.offset();
         if (depth == 0 && e.is_tag_open()) {
             parent = xml::local_name(e.name);

@@ -11,7 +11,7 @@ Result<xml::Event> first_tag(std::string_view element_xml, xml::Tokenizer& token
         if (!event) return pass(event);
         if (event->is_tag_open()) return *event;
         if (event->kind == xml::EventKind::Eof || event->kind == xml::EventKind::End)
-            return text_decode_error("expected an element");
+            return failure(Message::ElementExpected);
     }
     (void)element_xml;
 }
@@ -28,7 +28,7 @@ Result<void> for_each_child(std::string_view element_xml, Visit visit) {
         const std::size_t begin = tokenizer.offset();
         auto event = tokenizer.next();
         if (!event) return pass(event);
-        if (event->kind == xml::EventKind::Eof) return text_decode_error("unexpected end of XML while skipping element");
+        if (event->kind == xml::EventKind::Eof) return failure(Message::XmlEndWhileSkipping);
         if (event->kind == xml::EventKind::End) return {};
         if (!event->is_tag_open()) continue;
         if (event->kind == xml::EventKind::Start)
@@ -85,6 +85,31 @@ Result<std::optional<std::string>> find_child(std::string_view element_xml, std:
     return found;
 }
 
+Result<ElementRemoval> remove_matching_elements(std::string_view xml_bytes, const ElementTest& test,
+                                                Message eof_message) {
+    xml::Tokenizer tokenizer(xml_bytes);
+    xml::EventWriter writer(xml_bytes.size());
+    ElementRemoval result;
+    std::size_t skip_depth = 0;  // inside a dropped start tag
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event) return pass(event);
+        if (event->kind == xml::EventKind::Eof) break;
+        if (skip_depth > 0) {
+            if (event->kind == xml::EventKind::Start) ++skip_depth;
+            if (event->kind == xml::EventKind::End) --skip_depth;
+        } else if (event->is_tag_open() && test(*event)) {
+            ++result.removed;
+            if (event->kind == xml::EventKind::Start) skip_depth = 1;
+        } else {
+            writer.write(*event);
+        }
+    }
+    if (skip_depth > 0) return failure(eof_message);
+    result.bytes = writer.take();
+    return result;
+}
+
 Result<std::string> element_name(std::string_view element_xml) {
     xml::Tokenizer tokenizer(element_xml);
     auto open = first_tag(element_xml, tokenizer);
@@ -103,7 +128,7 @@ std::string empty_tag(std::string_view prefix, std::string_view local, std::init
     out.append(qualified(prefix, local));
     for (const NewAttribute& a : attributes) {
         out.append(" ").append(a.name).append("=\"");
-        append_attribute_escaped(out, a.value, Apostrophe::Escaped);
+        append_escaped(out, a.value, EscapeContext::Attribute);
         out.append("\"");
     }
     return out.append("/>");

@@ -3,6 +3,7 @@
 // its attributes, and its direct children by local name. New children take their place
 // from the child-order table (set_child).
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
 
@@ -31,6 +33,18 @@ namespace velbrix {
 
 // The first direct child of that local name, whole.
 [[nodiscard]] Result<std::optional<std::string>> find_child(std::string_view element_xml, std::string_view local);
+
+struct ElementRemoval {
+    std::string bytes;
+    std::uint64_t removed = 0;
+};
+
+// Streams the XML and drops every element whose start or empty-element tag passes `test`,
+// with all its content; every other event passes through byte for byte. Input that ends
+// inside a dropped element is the error `eof_message`.
+using ElementTest = std::function<bool(const xml::Event& tag)>;
+[[nodiscard]] Result<ElementRemoval> remove_matching_elements(std::string_view xml_bytes, const ElementTest& test,
+                                                              Message eof_message);
 
 // The element's qualified name and its prefix ("a:rPr" -> "a").
 [[nodiscard]] Result<std::string> element_name(std::string_view element_xml);

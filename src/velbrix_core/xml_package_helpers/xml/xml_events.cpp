@@ -6,6 +6,7 @@
 
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/base/utf8_text.hpp"
+#include "velbrix_core/xml_package_helpers/xml/xml_escape.hpp"
 
 namespace velbrix::xml {
 
@@ -118,6 +119,29 @@ std::vector<Attribute> attributes_of(const Event& e) {
     return out;
 }
 
+bool name_matches(std::string_view qualified, std::string_view name, NameMatch match) {
+    switch (match) {
+        case NameMatch::Qualified: return qualified == name;
+        case NameMatch::Local: return local_name(qualified) == name;
+        case NameMatch::Prefixed:
+            return qualified.size() > name.size() && qualified.ends_with(name) &&
+                   qualified[qualified.size() - name.size() - 1] == ':';
+    }
+    return false;
+}
+
+std::optional<std::string_view> attribute(const Event& tag, std::string_view name, NameMatch match) {
+    AttributeReader reader(tag);
+    while (auto a = reader.next())
+        if (name_matches(a->name, name, match)) return a->raw_value;
+    return std::nullopt;
+}
+
+std::string decoded_value(std::optional<std::string_view> raw) {
+    if (!raw) return {};
+    return decode_references(*raw).value_or(std::string());
+}
+
 std::optional<std::string> decode_references(std::string_view raw) {
     std::string out;
     out.reserve(raw.size());
@@ -150,8 +174,8 @@ std::optional<std::string> decode_references(std::string_view raw) {
     return out;
 }
 
-std::unexpected<VelbrixError> Tokenizer::error_at(std::string_view what, std::size_t at) const {
-    return xml_error(fill("{} at position {}", {what, dec(at)}));
+std::unexpected<VelbrixError> Tokenizer::error_at(Message id, std::size_t at) const {
+    return failure(id, {dec(at)});
 }
 
 Result<Event> Tokenizer::next() {
@@ -183,11 +207,11 @@ Result<Event> Tokenizer::read_reference() {
         if (c == ';') break;
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#' ||
                         c == '_' || c == '-' || c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
-        if (!ok) return error_at("unterminated entity or character reference", start);
+        if (!ok) return error_at(Message::XmlReferenceUnterminated, start);
         ++i;
     }
     if (i >= text_.size() || text_[i] != ';' || i == start + 1) {
-        return error_at("unterminated entity or character reference", start);
+        return error_at(Message::XmlReferenceUnterminated, start);
     }
     pos_ = i + 1;
     const std::string_view raw = text_.substr(start, pos_ - start);
@@ -195,7 +219,7 @@ Result<Event> Tokenizer::read_reference() {
 }
 
 Result<Event> Tokenizer::read_markup() {
-    if (pos_ + 1 >= text_.size()) return error_at("unexpected end of input after '<'", pos_);
+    if (pos_ + 1 >= text_.size()) return error_at(Message::XmlEndAfterOpen, pos_);
     const char c = text_[pos_ + 1];
     if (c == '/') return read_end_tag();
     if (c == '!') return read_bang();
@@ -208,7 +232,7 @@ Result<Event> Tokenizer::read_tag() {
     std::size_t i = start + 1;
     while (i < text_.size() && !tag_byte(text_[i]).ends_name) ++i;
     const std::string_view name = text_.substr(start + 1, i - start - 1);
-    if (name.empty()) return error_at("expected an element name after '<'", start);
+    if (name.empty()) return error_at(Message::XmlElementNameMissing, start);
     const std::size_t attrs_start = i;
     // Find the closing '>' outside quoted attribute values.
     for (; i < text_.size(); ++i) {
@@ -216,12 +240,12 @@ Result<Event> Tokenizer::read_tag() {
         const TagByte kind = tag_byte(c).kind;
         if (kind == TagByte::Plain) continue;
         if (kind == TagByte::Close) break;
-        if (kind == TagByte::Open) return error_at("unexpected '<' inside a tag", i);
+        if (kind == TagByte::Open) return error_at(Message::XmlOpenInsideTag, i);
         while (++i < text_.size() && text_[i] != c) {
         }
         if (i >= text_.size()) break;
     }
-    if (i >= text_.size()) return error_at("unexpected end of input inside a tag", start);
+    if (i >= text_.size()) return error_at(Message::XmlEndInsideTag, start);
     const bool empty = text_[i - 1] == '/' && i - 1 >= attrs_start;
     const std::size_t attrs_end = empty ? i - 1 : i;
     pos_ = i + 1;
@@ -234,12 +258,12 @@ Result<Event> Tokenizer::read_tag() {
 Result<Event> Tokenizer::read_end_tag() {
     const std::size_t start = pos_;
     const auto close = text_.find('>', start + 2);
-    if (close == std::string_view::npos) return error_at("unexpected end of input inside an end tag", start);
+    if (close == std::string_view::npos) return error_at(Message::XmlEndInsideEndTag, start);
     std::string_view name = text_.substr(start + 2, close - start - 2);
     while (!name.empty() && is_space(name.back())) name.remove_suffix(1);
-    if (open_.empty()) return error_at(fill("unmatched end tag </{}>", {name}), start);
+    if (open_.empty()) return failure(Message::XmlEndTagUnmatched, {name, dec(start)});
     if (open_.back() != name) {
-        return error_at(fill("mismatched end tag: expected </{}>, found </{}>", {open_.back(), name}), start);
+        return failure(Message::XmlEndTagMismatched, {open_.back(), name, dec(start)});
     }
     open_.pop_back();
     pos_ = close + 1;
@@ -249,7 +273,7 @@ Result<Event> Tokenizer::read_end_tag() {
 Result<Event> Tokenizer::read_delimited(EventKind kind, std::string_view open, std::string_view close) {
     const std::size_t start = pos_;
     const auto end = text_.find(close, start + open.size());
-    if (end == std::string_view::npos) return error_at("unexpected end of input inside markup", start);
+    if (end == std::string_view::npos) return error_at(Message::XmlEndInsideMarkup, start);
     pos_ = end + close.size();
     const std::string_view body = text_.substr(start + open.size(), end - start - open.size());
     return Event{kind, text_.substr(start, pos_ - start), {}, {}, body};
@@ -278,11 +302,11 @@ Result<Event> Tokenizer::read_bang() {
                 break;
             }
         }
-        if (i >= text_.size()) return error_at("unexpected end of input inside a document type", start);
+        if (i >= text_.size()) return error_at(Message::XmlEndInsideDocType, start);
         pos_ = i + 1;
         return Event{EventKind::DocType, text_.substr(start, pos_ - start), {}, {}, text_.substr(start + 9, i - start - 9)};
     }
-    return error_at("unknown markup after '<!'", pos_);
+    return error_at(Message::XmlMarkupUnknown, pos_);
 }
 
 Result<Event> Tokenizer::read_instruction() {
@@ -292,30 +316,11 @@ Result<Event> Tokenizer::read_instruction() {
     while (i < e->body.size() && !is_space(e->body[i])) ++i;
     e->name = e->body.substr(0, i);
     if (e->name == "xml") e->kind = EventKind::Declaration;
-    if (e->name.empty()) return error_at("expected a processing instruction target", pos_ - e->raw.size());
+    if (e->name.empty()) return error_at(Message::XmlInstructionTargetMissing, pos_ - e->raw.size());
     return e;
 }
 
-void append_escaped(std::string& out, std::string_view text) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string_view rep;
-        switch (text[i]) {
-            case '&': rep = "&amp;"; break;
-            case '<': rep = "&lt;"; break;
-            case '>': rep = "&gt;"; break;
-            case '"': rep = "&quot;"; break;
-            case '\'': rep = "&apos;"; break;
-            default: continue;
-        }
-        out.append(text.substr(run, i - run));
-        out += rep;
-        run = i + 1;
-    }
-    out.append(text.substr(run));
-}
-
-void EventWriter::write_text(std::string_view text) { append_escaped(out_, text); }
+void EventWriter::write_text(std::string_view text) { append_escaped(out_, text, EscapeContext::Text); }
 
 void EventWriter::write_start(std::string_view name, const std::vector<Attribute>& attrs, bool empty) {
     out_ += '<';

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/messages.hpp"
 
 namespace velbrix::xml {
 
@@ -72,6 +73,23 @@ private:
 // Attributes of a tag, all at once.
 [[nodiscard]] std::vector<Attribute> attributes_of(const Event& e);
 
+// How a lookup names an attribute: as written ("r:id"), by its local name ("id" finds "id"
+// and "r:id"), or by the local name after a prefix ("id" finds "r:id" but not "id").
+enum class NameMatch : std::uint8_t { Qualified, Local, Prefixed };
+
+// Whether an attribute's qualified name is `name` under that rule.
+[[nodiscard]] bool name_matches(std::string_view qualified, std::string_view name, NameMatch match);
+
+// The raw value (between the quotes, references not decoded) of the tag's first attribute of
+// that name; nothing when it has none. The one lookup of a single attribute: walks over
+// several attributes at once use AttributeReader.
+[[nodiscard]] std::optional<std::string_view> attribute(const Event& tag, std::string_view name,
+                                                        NameMatch match = NameMatch::Qualified);
+
+// An attribute's value with its references decoded; "" when it is absent or holds an unknown
+// or malformed reference.
+[[nodiscard]] std::string decoded_value(std::optional<std::string_view> raw);
+
 // Decodes entity and character references of an attribute value or text. Nothing when a
 // reference is unknown or malformed.
 [[nodiscard]] std::optional<std::string> decode_references(std::string_view raw);
@@ -97,7 +115,8 @@ private:
     Result<Event> read_reference();
     Event read_text();
     Result<Event> read_delimited(EventKind kind, std::string_view open, std::string_view close);
-    std::unexpected<VelbrixError> error_at(std::string_view what, std::size_t at) const;
+    // The Xml error `id`, its position filled in.
+    std::unexpected<VelbrixError> error_at(Message id, std::size_t at) const;
 
     std::string_view text_;
     std::size_t pos_ = 0;
@@ -124,8 +143,5 @@ public:
 private:
     std::string out_;
 };
-
-// Escapes "&", "<", ">", the double quote and the apostrophe (text and rebuilt attributes).
-void append_escaped(std::string& out, std::string_view text);
 
 }  // namespace velbrix::xml

@@ -224,26 +224,19 @@ std::optional<std::uint64_t> parse_u64(std::string_view digits) {
     return value;
 }
 
-std::uint64_t max_cnvpr_id(std::string_view text) {
-    std::uint64_t best = 0;
-    std::size_t at = 0;
-    while ((at = find_bytes(text, "<p:cNvPr", at)) != std::string_view::npos) {
-        const auto close = text.find('>', at);
-        const std::string_view tag = text.substr(at, close == std::string_view::npos ? std::string_view::npos : close - at);
-        if (const auto value = attribute_value(tag, "id")) {
-            if (const auto id = parse_u64(*value); id && *id > best) best = *id;
-        }
-        at += 8;
-    }
-    return best;
-}
-
 Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion) {
     std::string text = decode_utf8_lossy(bytes);
     const auto at = text.rfind(marker);
-    if (at == std::string::npos) return text_decode_error(fill("expected closing marker {}", {marker}));
+    if (at == std::string::npos) return failure(Message::ClosingMarkerMissing, {marker});
     text.insert(at, insertion);
     return text;
+}
+
+Result<std::string> insert_before_or_refuse(std::string_view text, std::string_view marker,
+                                            std::string_view insertion, Message missing) {
+    auto inserted = insert_before(text, marker, insertion);
+    if (!inserted) return failure(missing);
+    return inserted;
 }
 
 std::string replace_element(std::string_view text, std::string_view name, std::string_view replacement) {
@@ -268,66 +261,6 @@ bool has_element(std::string_view bytes, std::string_view local) {
     }
 }
 
-std::optional<UnholdableChar> unholdable_char_at(std::string_view text, std::size_t at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return UnholdableChar{c, 1};
-    // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
-    if (c == 0xEF && text.size() - at >= 3 && static_cast<unsigned char>(text[at + 1]) == 0xBF &&
-        (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xBE) {
-        return UnholdableChar{0xFFFEu | (static_cast<unsigned char>(text[at + 2]) & 1u), 3};
-    }
-    return std::nullopt;
-}
-
-void append_char_escape(std::string& out, std::uint32_t code) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    out += "_x";
-    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
-    out += '_';
-}
-
-void append_attribute_escaped(std::string& out, std::string_view text, Apostrophe apostrophe) {
-    std::size_t run = 0;  // start of the bytes not yet copied
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string_view reference;
-        switch (text[i]) {
-            case '&': reference = "&amp;"; break;
-            case '"': reference = "&quot;"; break;
-            case '<': reference = "&lt;"; break;
-            case '>': reference = "&gt;"; break;
-            case '\t': reference = "&#9;"; break;
-            case '\n': reference = "&#10;"; break;
-            case '\r': reference = "&#13;"; break;
-            case '\'':
-                if (apostrophe == Apostrophe::Kept) continue;
-                reference = "&apos;";
-                break;
-            default: {
-                const auto c = static_cast<unsigned char>(text[i]);
-                if (c >= 0x20 && c != 0xEF) continue;
-                const auto unholdable = unholdable_char_at(text, i);
-                if (!unholdable) continue;
-                out.append(text.substr(run, i - run));
-                append_char_escape(out, unholdable->code);
-                i += unholdable->length - 1;
-                run = i + 1;
-                continue;
-            }
-        }
-        out.append(text.substr(run, i - run));
-        out += reference;
-        run = i + 1;
-    }
-    out.append(text.substr(run));
-}
-
-std::string xml_attr(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    append_attribute_escaped(out, text, Apostrophe::Kept);
-    return out;
-}
-
 bool is_shape_element_name(std::string_view local) {
     for (std::string_view name : shape_locals) {
         if (name == local) return true;
@@ -339,11 +272,11 @@ Result<void> skip_current_element(xml::Tokenizer& tokenizer) {
     std::size_t depth = 1;
     while (depth > 0) {
         auto event = tokenizer.next();
-        if (!event) return std::unexpected(event.error());
+        if (!event) return pass(event);
         switch (event->kind) {
             case xml::EventKind::Start: ++depth; break;
             case xml::EventKind::End: --depth; break;
-            case xml::EventKind::Eof: return text_decode_error("unexpected end of XML while skipping element");
+            case xml::EventKind::Eof: return failure(Message::XmlEndWhileSkipping);
             default: break;
         }
     }
@@ -365,55 +298,14 @@ std::string_view normalized_text(const xml::Event& text_event, std::string& scra
     return scratch;
 }
 
-std::optional<std::string> xml_text_content(const xml::Event& text_event) {
-    if (text_event.body.empty()) return std::nullopt;
-    std::string scratch;
-    return std::string(normalized_text(text_event, scratch));
-}
-
 std::optional<std::string> xml_reference_content(const xml::Event& reference_event) {
     if (auto decoded = xml::decode_references(reference_event.raw)) return decoded;
     return fill("&{};", {reference_event.name});
 }
 
-std::optional<std::string> drawingml_attribute(const xml::Event& start, std::string_view local) {
-    xml::AttributeReader reader(start);
-    while (auto a = reader.next()) {
-        if (xml::local_name(a->name) == local) {
-            return is_valid_utf8(a->raw_value) ? std::string(a->raw_value) : std::string{};
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> raw_attribute(const xml::Event& start, std::string_view qualified) {
-    xml::AttributeReader reader(start);
-    while (auto a = reader.next()) {
-        if (a->name == qualified) return decode_utf8_lossy(a->raw_value);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> extract_rel_id_from_attributes(const xml::Event& start) {
-    xml::AttributeReader reader(start);
-    while (auto a = reader.next()) {
-        if (a->name.size() > 2 && a->name.ends_with(":id")) {
-            return xml::decode_references(a->raw_value).value_or(std::string{});
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<std::uint64_t> extract_shape_id_from_event(const xml::Event& start) {
     if (xml::local_name(start.name) != "cNvPr") return std::nullopt;
-    xml::AttributeReader reader(start);
-    while (auto a = reader.next()) {
-        if (xml::local_name(a->name) == "id") {
-            const auto decoded = xml::decode_references(a->raw_value);
-            return decoded ? parse_u64(*decoded) : std::nullopt;
-        }
-    }
-    return std::nullopt;
+    return parse_u64(xml::decoded_value(xml::attribute(start, "id", xml::NameMatch::Local)));
 }
 
 namespace {
@@ -485,7 +377,7 @@ std::string rewrite_event_optional_attributes(const xml::Event& start, const std
             if (!used[i] && set[i].name == a.name) {
                 used[i] = true;
                 action = set[i].value ? Action::Replace : Action::Drop;
-                if (set[i].value) append_attribute_escaped(value, *set[i].value, Apostrophe::Escaped);
+                if (set[i].value) append_escaped(value, *set[i].value, EscapeContext::Attribute);
                 break;
             }
         }
@@ -495,7 +387,7 @@ std::string rewrite_event_optional_attributes(const xml::Event& start, const std
     for (std::size_t i = 0; i < set.size(); ++i) {
         if (!used[i] && set[i].value) {
             std::string value;
-            append_attribute_escaped(value, *set[i].value, Apostrophe::Escaped);
+            append_escaped(value, *set[i].value, EscapeContext::Attribute);
             attrs.emplace_back(set[i].name, std::move(value));
         }
     }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/base/utf8_text.hpp"  // decode_utf8_lossy, is_valid_utf8
+#include "velbrix_core/xml_package_helpers/xml/xml_escape.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_events.hpp"
 
 namespace velbrix {
@@ -47,12 +49,13 @@ struct ShapeStart {
 // Raw value of the first name="..." in `tag` (plain substring search, no decoding).
 [[nodiscard]] std::optional<std::string_view> attribute_value(std::string_view tag, std::string_view name);
 
-// Largest id of any "<p:cNvPr" tag, 0 when there is none.
-[[nodiscard]] std::uint64_t max_cnvpr_id(std::string_view text);
-
 // The text with `insertion` placed before the last `marker`; XmlTextDecode
 // "expected closing marker {}" when the marker is missing.
 [[nodiscard]] Result<std::string> insert_before(std::string_view bytes, std::string_view marker, std::string_view insertion);
+
+// The same, with a missing marker as the error `missing`.
+[[nodiscard]] Result<std::string> insert_before_or_refuse(std::string_view text, std::string_view marker,
+                                                          std::string_view insertion, Message missing);
 
 // The text with the first `name` element (or empty-element tag) replaced; unchanged when
 // it has no end.
@@ -61,33 +64,6 @@ struct ShapeStart {
 // Whether any start or empty-element tag has this local name (false at an XML error).
 [[nodiscard]] bool has_element(std::string_view bytes, std::string_view local);
 
-// ---- escaping ---------------------------------------------------------------------------
-
-// A character that XML 1.0 cannot hold (U+0000-U+0008, U+000B, U+000C, U+000E-U+001F,
-// U+FFFE, U+FFFF), found at a byte offset: its code point and its length in UTF-8.
-struct UnholdableChar {
-    std::uint32_t code = 0;
-    std::size_t length = 1;
-};
-[[nodiscard]] std::optional<UnholdableChar> unholdable_char_at(std::string_view text, std::size_t at);
-
-// "_xHHHH_" (upper-case hex): how python-pptx writes such a character and PowerPoint and
-// Excel read it back.
-void append_char_escape(std::string& out, std::uint32_t code);
-
-// Whether the apostrophe of an attribute value is escaped too (the templates keep it).
-enum class Apostrophe : bool { Kept, Escaped };
-
-// The one rule for a value written into a double-quoted attribute: "&", the double quote,
-// "<" and ">" (and the apostrophe when asked) as entity references; tab, line feed and
-// carriage return as character references, since a parser turns them into spaces when they
-// stand as they are; and characters XML cannot hold as "_xHHHH_", as the text writers do.
-void append_attribute_escaped(std::string& out, std::string_view text, Apostrophe apostrophe);
-
-// `text` under that rule, the apostrophe kept: every value inserted into a template's
-// attribute.
-[[nodiscard]] std::string xml_attr(std::string_view text);
-
 // Parses an unsigned 64-bit decimal number with an optional leading "+"; nothing for
 // anything else (empty, a sign alone, other characters, too large).
 [[nodiscard]] std::optional<std::uint64_t> parse_u64(std::string_view digits);
@@ -95,22 +71,18 @@ void append_attribute_escaped(std::string& out, std::string_view text, Apostroph
 // ---- event helpers ---------------------------------------------------------------------
 
 [[nodiscard]] bool is_shape_element_name(std::string_view local);
-[[nodiscard]] inline bool is_shape_tree_shape(std::string_view local) { return is_shape_element_name(local); }
 
 // Consumes events through the end of the element whose start event was just read.
 [[nodiscard]] Result<void> skip_current_element(xml::Tokenizer& tokenizer);
 
-// A text event's text with line ends normalised (CRLF and CR become LF); nothing when empty.
-[[nodiscard]] std::optional<std::string> xml_text_content(const xml::Event& text_event);
-// The same as a view: of the event's own bytes when they hold no carriage return, else of
-// the normalised copy made in `scratch`.
+// A text event's text with line ends normalised (CRLF and CR become LF), as a view: of the
+// event's own bytes when they hold no carriage return, else of the normalised copy made in
+// `scratch`.
 [[nodiscard]] std::string_view normalized_text(const xml::Event& text_event, std::string& scratch);
 // The text a reference event stands for; an unknown entity comes back as "&name;".
 [[nodiscard]] std::optional<std::string> xml_reference_content(const xml::Event& reference_event);
 
-[[nodiscard]] std::optional<std::string> drawingml_attribute(const xml::Event& start, std::string_view local);
-[[nodiscard]] std::optional<std::string> raw_attribute(const xml::Event& start, std::string_view qualified);
-[[nodiscard]] std::optional<std::string> extract_rel_id_from_attributes(const xml::Event& start);
+// The id of a cNvPr event (its first attribute of local name "id", decoded), as a number.
 [[nodiscard]] std::optional<std::uint64_t> extract_shape_id_from_event(const xml::Event& start);
 
 struct RawAttribute {

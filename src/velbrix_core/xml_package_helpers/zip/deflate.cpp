@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/parallel/parallel_work.hpp"
 
 namespace velbrix {
@@ -18,7 +19,7 @@ constexpr std::size_t piece_size = 1 << 20;
 constexpr std::size_t dictionary_size = 32 << 10;  // the deflate window
 constexpr std::size_t step = std::numeric_limits<uInt>::max();
 
-std::unexpected<VelbrixError> deflate_failure() { return zip_error("Internal error"); }
+std::unexpected<VelbrixError> deflate_failure() { return failure(Message::ZipInternal); }
 
 // One zlib stream, set up on first use and reset for each later content.
 struct DeflateStream {
@@ -76,7 +77,7 @@ struct DeflateStream {
     // `out`, in one call: the room is the piece's bound. Returns the bytes written.
     Result<std::size_t> run_into(std::string_view dictionary, std::string_view piece, bool last, char* out,
                                  std::size_t room) {
-        if (auto started = start(); !started) return std::unexpected(started.error());
+        if (auto started = start(); !started) return pass(started);
         if (!dictionary.empty() &&
             deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
                                  static_cast<uInt>(dictionary.size())) != Z_OK) {
@@ -131,7 +132,7 @@ Result<std::vector<std::size_t>> deflate_batch(std::string_view content, std::si
     std::vector<std::size_t> sizes;
     sizes.reserve(n);
     for (auto& size : produced) {
-        if (!size) return std::unexpected(size.error());
+        if (!size) return pass(size);
         sizes.push_back(*size);
     }
     return sizes;
@@ -145,7 +146,7 @@ Result<std::string> deflate_pieces(std::string_view content) {
     std::string out;
     out.resize_and_overwrite(count * piece_stride, [](char*, std::size_t size) { return size; });
     auto sizes = deflate_batch(content, 0, count, count, out.data());
-    if (!sizes) return std::unexpected(sizes.error());
+    if (!sizes) return pass(sizes);
     std::size_t size = 0;
     for (std::size_t i = 0; i < count; ++i) {
         std::memmove(out.data() + size, out.data() + i * piece_stride, (*sizes)[i]);
@@ -186,14 +187,14 @@ Result<std::string> Deflater::deflate(std::string_view content) {
     if (content.size() > 2 * piece_size) return deflate_pieces(content);
     if (!stream_) stream_ = std::make_unique<Stream>();
     std::string out;
-    if (auto ran = stream_->run({}, content, true, out); !ran) return std::unexpected(ran.error());
+    if (auto ran = stream_->run({}, content, true, out); !ran) return pass(ran);
     return out;
 }
 
 Result<void> Deflater::deflate_to(std::string_view content, const DeflatedSink& sink) {
     if (content.size() <= 2 * piece_size) {
         auto deflated = deflate(content);
-        if (!deflated) return std::unexpected(deflated.error());
+        if (!deflated) return pass(deflated);
         return sink(*deflated);
     }
     const std::size_t count = piece_count(content.size());
@@ -203,7 +204,7 @@ Result<void> Deflater::deflate_to(std::string_view content, const DeflatedSink& 
     for (std::size_t first = 0; first < count; first += batch) {
         const std::size_t n = std::min(count - first, batch);
         auto sizes = deflate_batch(content, first, n, count, out.data());
-        if (!sizes) return std::unexpected(sizes.error());
+        if (!sizes) return pass(sizes);
         for (std::size_t j = 0; j < n; ++j) {
             if (auto taken = sink(std::string_view(out.data() + j * piece_stride, (*sizes)[j])); !taken) return taken;
         }

@@ -9,6 +9,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "velbrix_core/models/messages.hpp"
+
 namespace velbrix {
 
 namespace {
@@ -140,7 +142,7 @@ std::string end_records(std::uint64_t count, std::uint64_t directory_size, std::
 
 // A copied entry's data ends before its declared size: the input changed or is damaged (libzip's
 // text for the same case).
-std::unexpected<VelbrixError> premature_end() { return io_error("Premature end of file"); }
+std::unexpected<VelbrixError> premature_end() { return failure(Message::ZipPrematureEnd); }
 
 }  // namespace
 
@@ -286,8 +288,8 @@ Result<void> ZipWriter::put(std::string_view bytes) {
 }
 
 Result<void> ZipWriter::begin_entry(ZipEntryHeader header) {
-    if (entry_open_) return zip_error("Zip archive inconsistent");
-    if (!names_.insert(header.name).second) return zip_error("File already exists");
+    if (entry_open_) return failure(Message::ZipInconsistent);
+    if (!names_.insert(header.name).second) return failure(Message::ZipEntryExists);
     const std::uint64_t local_offset = offset_;
     if (auto written = put(local_header(header)); !written) return written;
     data_left_ = header.compressed_size;
@@ -298,17 +300,17 @@ Result<void> ZipWriter::begin_entry(ZipEntryHeader header) {
 
 Result<bool> ZipWriter::copy_entry_verbatim(ZipEntryHeader header, const ArchiveBytes& from,
                                             std::uint64_t local_offset) {
-    if (entry_open_) return zip_error("Zip archive inconsistent");
+    if (entry_open_) return failure(Message::ZipInconsistent);
     if (fd_ < 0 || from.fd < 0 || names_.contains(header.name)) return false;
     const std::string expected = local_header(header);
     const std::uint64_t length = expected.size() + header.compressed_size;
     if (local_offset > from.size || length > from.size - local_offset) return false;
     if (!input_holds(from, local_offset, expected)) return false;
     if (stretch_.length > 0 && (stretch_.fd != from.fd || stretch_.offset + stretch_.length != local_offset)) {
-        if (auto copied = write_stretch(); !copied) return std::unexpected(copied.error());
+        if (auto copied = write_stretch(); !copied) return pass(copied);
     }
     if (stretch_.length == 0) {
-        if (auto flushed = flush(); !flushed) return std::unexpected(flushed.error());
+        if (auto flushed = flush(); !flushed) return pass(flushed);
         stretch_ = {from.fd, local_offset, 0, from.size};
     }
     stretch_.length += length;
@@ -334,13 +336,13 @@ bool ZipWriter::input_holds(const ArchiveBytes& from, std::uint64_t offset, std:
 }
 
 Result<void> ZipWriter::write_data(std::string_view compressed) {
-    if (!entry_open_ || compressed.size() > data_left_) return zip_error("Zip archive inconsistent");
+    if (!entry_open_ || compressed.size() > data_left_) return failure(Message::ZipInconsistent);
     data_left_ -= compressed.size();
     return put(compressed);
 }
 
 Result<void> ZipWriter::copy_data(const ArchiveBytes& from, std::uint64_t offset, std::uint64_t length) {
-    if (!entry_open_ || length > data_left_) return zip_error("Zip archive inconsistent");
+    if (!entry_open_ || length > data_left_) return failure(Message::ZipInconsistent);
     data_left_ -= length;
     if (from.fd < 0) return put(from.memory.substr(offset, length));
     // Read straight into the buffer's free room, a buffer's worth at a time (the whole data when
@@ -364,7 +366,7 @@ Result<void> ZipWriter::copy_data(const ArchiveBytes& from, std::uint64_t offset
 }
 
 Result<void> ZipWriter::end_entry() {
-    if (!entry_open_ || data_left_ != 0) return zip_error("Zip archive inconsistent");
+    if (!entry_open_ || data_left_ != 0) return failure(Message::ZipInconsistent);
     entry_open_ = false;
     return {};
 }
@@ -390,7 +392,7 @@ Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, 
         return encoded;
     }
     auto deflated = deflater.deflate(content);
-    if (!deflated) return std::unexpected(deflated.error());
+    if (!deflated) return pass(deflated);
     encoded.held = std::move(*deflated);
     encoded.stored = {};
     encoded.holds_data = true;
@@ -399,7 +401,7 @@ Result<EncodedContent> encode_content(Deflater& deflater, std::uint16_t method, 
 
 Result<void> ZipWriter::add_content(ZipEntryHeader header, std::string_view content) {
     auto encoded = encode_content(deflater_, header.method, content);
-    if (!encoded) return std::unexpected(encoded.error());
+    if (!encoded) return pass(encoded);
     return add_encoded(std::move(header), *encoded);
 }
 
@@ -426,7 +428,7 @@ Result<void> ZipWriter::add_deflating(ZipEntryHeader header, std::string_view co
     CentralEntry& entry = entries_.back();
     entry.header.compressed_size = offset_ - data_offset;
     const std::string local = local_header(entry.header);
-    if (local.size() != data_offset - entry.local_offset) return zip_error("Zip archive inconsistent");
+    if (local.size() != data_offset - entry.local_offset) return failure(Message::ZipInconsistent);
     if (auto rewritten = rewrite(entry.local_offset, local); !rewritten) return rewritten;
     return end_entry();
 }
@@ -451,7 +453,7 @@ Result<void> ZipWriter::rewrite(std::uint64_t offset, std::string_view bytes) {
 }
 
 Result<void> ZipWriter::finish() {
-    if (entry_open_) return zip_error("Zip archive inconsistent");
+    if (entry_open_) return failure(Message::ZipInconsistent);
     const std::uint64_t directory_offset = offset_;
     for (const CentralEntry& entry : entries_) {
         if (auto written = put(central_header(entry.header, entry.local_offset)); !written) return written;

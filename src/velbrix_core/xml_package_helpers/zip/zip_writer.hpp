@@ -186,7 +186,6 @@ private:
     [[nodiscard]] Result<void> copy_through_buffer(std::uint64_t length);
     [[nodiscard]] bool input_holds(const ArchiveBytes& from, std::uint64_t offset, std::string_view expected);
     void start_writeback();
-    void add_central_entry(ZipEntryHeader header, std::uint64_t local_offset);
 
     int fd_;              // -1: in memory
     std::string path_;    // of the file behind fd_, for its write errors

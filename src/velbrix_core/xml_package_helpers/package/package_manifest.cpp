@@ -1,11 +1,8 @@
-#include "velbrix_core/summary_package_extract/package_manifest.hpp"
-
-#include <openssl/evp.h>
+#include "velbrix_core/xml_package_helpers/package/package_manifest.hpp"
 
 #include <algorithm>
-#include <memory>
 
-#include "velbrix_core/models/messages.hpp"
+#include "velbrix_core/base/sha256.hpp"
 
 namespace velbrix {
 
@@ -32,39 +29,19 @@ bool rule_applies(const KindRule& rule, std::string_view name) {
     return rule.test == NameTest::EndsWith ? name.ends_with(rule.text) : name.starts_with(rule.text);
 }
 
-struct DigestDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
-std::string lower_hex(const unsigned char* bytes, unsigned int size) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (unsigned int i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
 // Size and SHA-256 of one entry's decompressed content, streamed.
 Result<PartRecord> inspect_entry(const PackageReader& reader, std::uint64_t index) {
-    std::unique_ptr<EVP_MD_CTX, DigestDeleter> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-        return failure(Message::DigestNotStarted);
-    }
+    auto sha = Sha256::start();
+    if (!sha) return pass(sha);
     PartRecord record;
     record.name = reader.entry_name(index);
     record.kind = part_kind_of(record.name);
     auto read = reader.read_entry_chunks(index, [&](std::string_view chunk) {
         record.size += chunk.size();
-        EVP_DigestUpdate(context.get(), chunk.data(), chunk.size());
+        sha->update(chunk);
     });
     if (!read) return pass(read);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digest_size = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &digest_size);
-    record.sha256 = lower_hex(digest, digest_size);
+    record.sha256 = lower_hex(sha->finish());
     return record;
 }
 
