@@ -1,4 +1,4 @@
-"""Writes the type stub src/velbrix_native/velbrix_native.pyi from the rows of the installed
+"""Writes the type stub python/velbrix_native.pyi from the rows of the installed
 native module, so the stub's functions, parameter names, order and kinds are the module's own.
 
     python tools/generate_stub.py           rewrite the stub
@@ -16,7 +16,7 @@ import sys
 from pathlib import Path
 from typing import Iterable, Mapping, NamedTuple, Sequence
 
-STUB = Path(__file__).resolve().parent.parent / "src" / "velbrix_native" / "velbrix_native.pyi"
+STUB = Path(__file__).resolve().parent.parent / "python" / "velbrix_native.pyi"
 
 HEADER = """\
 # Type stub of the native module velbrix_native. Every function returns the pretty JSON text

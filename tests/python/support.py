@@ -19,7 +19,7 @@ from pathlib import Path
 from typing import Dict, List, NamedTuple, Optional
 
 REPO = Path(__file__).resolve().parents[2]
-STUB = REPO / "src" / "velbrix_native" / "velbrix_native.pyi"
+STUB = REPO / "python" / "velbrix_native.pyi"
 
 sys.path.insert(0, str(REPO / "tools"))
 import make_deck  # noqa: E402

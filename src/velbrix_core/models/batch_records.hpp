@@ -14,6 +14,7 @@
 #include "velbrix_core/json/json_reader.hpp"
 #include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/models/package_records.hpp"
+#include "velbrix_core/models/shape_index.hpp"
 
 namespace velbrix {
 
@@ -125,7 +126,7 @@ inline constexpr auto record_fields<ReorderSlidesEdit> = fields(
 struct DeleteShapeEdit {
     static constexpr std::string_view tag = "delete_shape";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TreeChildIndex shape_index = 0;
 };
 template <>
 inline constexpr auto record_fields<DeleteShapeEdit> = fields(
@@ -147,7 +148,7 @@ inline constexpr auto record_fields<DeleteGroupShapeChildEdit> = fields(
 struct SetShapeTextEdit {
     static constexpr std::string_view tag = "set_shape_text";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TextShapeIndex shape_index = 0;
     std::string replacement;
 };
 template <>
@@ -160,7 +161,7 @@ struct SetGroupShapeChildTextEdit {
     static constexpr std::string_view tag = "set_group_shape_child_text";
     std::uint64_t slide_index = 0;
     std::uint64_t group_index = 0;
-    std::uint64_t child_index = 0;
+    ContainerChildIndex child_index = 0;
     std::string replacement;
 };
 template <>
@@ -174,7 +175,7 @@ struct SetGroupShapeChildParagraphTextEdit {
     static constexpr std::string_view tag = "set_group_shape_child_paragraph_text";
     std::uint64_t slide_index = 0;
     std::uint64_t group_index = 0;
-    std::uint64_t child_index = 0;
+    ContainerChildIndex child_index = 0;
     std::uint64_t paragraph_index = 0;
     std::string replacement;
 };
@@ -190,7 +191,7 @@ struct SetGroupShapeChildRunTextEdit {
     static constexpr std::string_view tag = "set_group_shape_child_run_text";
     std::uint64_t slide_index = 0;
     std::uint64_t group_index = 0;
-    std::uint64_t child_index = 0;
+    ContainerChildIndex child_index = 0;
     std::uint64_t paragraph_index = 0;
     std::uint64_t run_index = 0;
     std::string replacement;
@@ -207,7 +208,7 @@ inline constexpr auto record_fields<SetGroupShapeChildRunTextEdit> = fields(
 struct SetParagraphTextEdit {
     static constexpr std::string_view tag = "set_paragraph_text";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TextShapeIndex shape_index = 0;
     std::uint64_t paragraph_index = 0;
     std::string replacement;
 };
@@ -305,7 +306,7 @@ inline constexpr auto record_fields<SetTextRunFormattingEdit> = fields(
 struct AppendParagraphTextEdit {
     static constexpr std::string_view tag = "append_paragraph_text";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TextShapeIndex shape_index = 0;
     std::string text;
 };
 template <>
@@ -317,7 +318,7 @@ inline constexpr auto record_fields<AppendParagraphTextEdit> = fields(
 struct AppendTextRunEdit {
     static constexpr std::string_view tag = "append_text_run";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TextShapeIndex shape_index = 0;
     std::uint64_t paragraph_index = 0;
     std::string text;
 };
@@ -331,7 +332,7 @@ inline constexpr auto record_fields<AppendTextRunEdit> = fields(
 struct InsertParagraphLineBreakEdit {
     static constexpr std::string_view tag = "insert_paragraph_line_break";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TextShapeIndex shape_index = 0;
     std::uint64_t paragraph_index = 0;
     std::uint64_t run_slot = 0;
 };
@@ -345,7 +346,7 @@ inline constexpr auto record_fields<InsertParagraphLineBreakEdit> = fields(
 struct SetParagraphPropertiesEdit {
     static constexpr std::string_view tag = "set_paragraph_properties";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TextShapeIndex shape_index = 0;
     std::uint64_t paragraph_index = 0;
     bool set_alignment = false;
     std::optional<std::string> alignment;
@@ -367,7 +368,7 @@ inline constexpr auto record_fields<SetParagraphPropertiesEdit> = fields(
 struct SetParagraphFontPropertiesEdit {
     static constexpr std::string_view tag = "set_paragraph_font_properties";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TextShapeIndex shape_index = 0;
     std::uint64_t paragraph_index = 0;
     ParagraphFontPatch patch;
 };
@@ -381,7 +382,7 @@ inline constexpr auto record_fields<SetParagraphFontPropertiesEdit> = fields(
 struct SetShapeGeometryEdit {
     static constexpr std::string_view tag = "set_shape_geometry";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TreeChildIndex shape_index = 0;
     std::int64_t x_emu = 0;
     std::int64_t y_emu = 0;
     std::int64_t cx_emu = 0;
@@ -400,7 +401,7 @@ struct SetGroupShapeChildGeometryEdit {
     static constexpr std::string_view tag = "set_group_shape_child_geometry";
     std::uint64_t slide_index = 0;
     std::uint64_t group_index = 0;
-    std::uint64_t child_index = 0;
+    ContainerChildIndex child_index = 0;
     std::int64_t x_emu = 0;
     std::int64_t y_emu = 0;
     std::int64_t cx_emu = 0;
@@ -419,7 +420,7 @@ inline constexpr auto record_fields<SetGroupShapeChildGeometryEdit> = fields(
 struct SetTextFramePropertiesEdit {
     static constexpr std::string_view tag = "set_text_frame_properties";
     std::uint64_t slide_index = 0;
-    std::uint64_t shape_index = 0;
+    TextShapeIndex shape_index = 0;
     std::optional<TextFramePropertiesPatch> properties;
 };
 template <>

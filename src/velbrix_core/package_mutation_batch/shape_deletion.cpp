@@ -122,7 +122,7 @@ Result<std::string> delete_group_child(std::string_view xml_text, std::uint64_t 
 }
 
 // The slide without the top-level shape counted `index` (direct shape children of spTree).
-Result<std::string> delete_shape(std::string_view xml_text, std::uint64_t index, Deleted& deleted) {
+Result<std::string> delete_shape(std::string_view xml_text, TreeChildIndex index, Deleted& deleted) {
     xml::Tokenizer reader(xml_text);
     xml::EventWriter writer(xml_text.size());
     std::uint64_t tree_depth = 0;  // elements open inside spTree, 0 outside it

@@ -114,18 +114,15 @@ enum class ListState { Before, InList, InElement, After };
 
 std::optional<std::uint64_t> next_slide_id(std::string_view presentation_xml) {
     std::set<std::uint64_t> used;
-    xml::Tokenizer tokenizer(presentation_xml);
-    while (true) {
-        auto event = tokenizer.next();
-        if (!event || event->kind == xml::EventKind::Eof) break;
-        if (!is_slide_id_tag(*event)) continue;
-        xml::AttributeReader attributes(*event);
+    xml::for_each_open_tag(presentation_xml, [&](const xml::Event& tag) {
+        if (!is_slide_id_tag(tag)) return;
+        xml::AttributeReader attributes(tag);
         while (auto attribute = attributes.next()) {
             if (xml::local_name(attribute->name) != "id") continue;
             const auto decoded = xml::decode_references(attribute->raw_value);
             if (const auto value = decoded ? parse_u64(*decoded) : std::nullopt) used.insert(*value);
         }
-    }
+    });
     return next_unused_number(used, first_slide_id_value, last_slide_id_value);
 }
 

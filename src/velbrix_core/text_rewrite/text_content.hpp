@@ -12,6 +12,7 @@
 
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/text_records.hpp"
+#include "velbrix_core/models/shape_index.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 
 namespace velbrix {
@@ -46,13 +47,13 @@ namespace velbrix {
 // The shape's paragraphs become one plain paragraph per line of `text`; count = paragraphs
 // removed (at least 1). A shape without a text body is left as it is.
 [[nodiscard]] Result<SlideEdit> set_shape_text_at_index_in_slide(std::string_view slide_xml,
-                                                                 std::uint64_t shape_index, std::string_view text);
+                                                                 TextShapeIndex shape_index, std::string_view text);
 
 // The paragraph holds exactly `text` (not split at line feeds) in its first text node; its
 // other text nodes, references and CDATA are dropped; runs and properties stay. Count =
 // nodes touched; a paragraph without text content is left as it is.
 [[nodiscard]] Result<SlideEdit> set_shape_paragraph_text_at_index_in_slide(std::string_view slide_xml,
-                                                                           std::uint64_t shape_index,
+                                                                           TextShapeIndex shape_index,
                                                                            std::uint64_t paragraph_index,
                                                                            std::string_view text);
 
@@ -63,32 +64,32 @@ namespace velbrix {
 
 // A paragraph with one run holding `text` at the end of the shape's text body; count 1.
 [[nodiscard]] Result<SlideEdit> append_shape_paragraph_text_in_slide(std::string_view slide_xml,
-                                                                     std::uint64_t shape_index,
+                                                                     TextShapeIndex shape_index,
                                                                      std::string_view text);
 
 // A run holding `text` after the last run of the paragraph (before its end-of-paragraph
 // properties); count 1.
-[[nodiscard]] Result<SlideEdit> append_shape_text_run_in_slide(std::string_view slide_xml, std::uint64_t shape_index,
+[[nodiscard]] Result<SlideEdit> append_shape_text_run_in_slide(std::string_view slide_xml, TextShapeIndex shape_index,
                                                                std::uint64_t paragraph_index, std::string_view text);
 
 // <a:br/> before the run counted `run_slot` of the paragraph (self-closing paragraphs
 // counted too), or after its last run when the slot equals the number of runs; count 1.
 // InvalidInput "run slot out of range" beyond that.
 [[nodiscard]] Result<SlideEdit> insert_shape_paragraph_line_break_in_slide(std::string_view slide_xml,
-                                                                           std::uint64_t shape_index,
+                                                                           TextShapeIndex shape_index,
                                                                            std::uint64_t paragraph_index,
                                                                            std::uint64_t run_slot);
 
 // As set_shape_text_at_index_in_slide, for a direct sp child of a group.
 [[nodiscard]] Result<SlideEdit> set_group_shape_child_text_in_slide(std::string_view slide_xml,
                                                                     std::uint64_t group_index,
-                                                                    std::uint64_t child_index, std::string_view text);
+                                                                    ContainerChildIndex child_index, std::string_view text);
 
 // As the paragraph operation, for a direct sp child of a group; also fills the first empty
 // text element, and appends a paragraph when the index is one past the last.
 [[nodiscard]] Result<SlideEdit> set_group_shape_child_paragraph_text_in_slide(std::string_view slide_xml,
                                                                               std::uint64_t group_index,
-                                                                              std::uint64_t child_index,
+                                                                              ContainerChildIndex child_index,
                                                                               std::uint64_t paragraph_index,
                                                                               std::string_view text);
 
@@ -96,7 +97,7 @@ namespace velbrix {
 // appends a run.
 [[nodiscard]] Result<SlideEdit> set_group_shape_child_run_text_in_slide(std::string_view slide_xml,
                                                                         std::uint64_t group_index,
-                                                                        std::uint64_t child_index,
+                                                                        ContainerChildIndex child_index,
                                                                         std::uint64_t paragraph_index,
                                                                         std::uint64_t run_index,
                                                                         std::string_view text);
@@ -108,10 +109,10 @@ namespace velbrix {
 [[nodiscard]] Result<ShapeTextSetSummary> set_slide_shape_text_at_index(std::string_view input,
                                                                         std::string_view output,
                                                                         std::uint64_t slide_index,
-                                                                        std::uint64_t shape_index,
+                                                                        TextShapeIndex shape_index,
                                                                         std::string_view replacement);
 [[nodiscard]] Result<ParagraphTextSetSummary> set_slide_shape_paragraph_text_at_index(
-    std::string_view input, std::string_view output, std::uint64_t slide_index, std::uint64_t shape_index,
+    std::string_view input, std::string_view output, std::uint64_t slide_index, TextShapeIndex shape_index,
     std::uint64_t paragraph_index, std::string_view replacement);
 [[nodiscard]] Result<TextRunReplacementSummary> replace_slide_text_run_at_index(std::string_view input,
                                                                                 std::string_view output,

@@ -18,6 +18,7 @@
 
 #include "velbrix_core/models/batch_records.hpp"
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/shape_index.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 
 namespace velbrix {
@@ -59,13 +60,13 @@ struct FormattingBatchEdit {
 
 // Alignment and level attributes of a:pPr, and its spacing children; count = settings touched.
 [[nodiscard]] Result<SlideEdit> set_shape_paragraph_properties_in_slide(
-    std::string_view slide_xml, std::uint64_t shape_index, std::uint64_t paragraph_index, bool set_alignment,
+    std::string_view slide_xml, TextShapeIndex shape_index, std::uint64_t paragraph_index, bool set_alignment,
     const std::optional<std::string>& alignment, bool set_level, std::uint64_t level,
     const ParagraphSpacingPatch& spacing);
 
 // The paragraph's a:defRPr; count = settings touched.
 [[nodiscard]] Result<SlideEdit> set_shape_paragraph_font_properties_in_slide(std::string_view slide_xml,
-                                                                             std::uint64_t shape_index,
+                                                                             TextShapeIndex shape_index,
                                                                              std::uint64_t paragraph_index,
                                                                              const ParagraphFontPatch& patch);
 
@@ -76,7 +77,7 @@ struct FormattingBatchEdit {
 
 // The a:bodyPr of the sp's text body; count = settings touched.
 [[nodiscard]] Result<SlideEdit> set_text_frame_properties_in_slide(std::string_view slide_xml,
-                                                                   std::uint64_t shape_index,
+                                                                   TextShapeIndex shape_index,
                                                                    const TextFramePropertiesPatch& patch);
 
 }  // namespace velbrix

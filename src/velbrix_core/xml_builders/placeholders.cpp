@@ -93,12 +93,10 @@ std::string_view base_name_of(std::optional<std::string_view> type) {
 // Every shape name of the slide.
 std::set<std::string> shape_names(std::string_view slide_xml) {
     std::set<std::string> names;
-    xml::Tokenizer tokenizer(slide_xml);
-    while (true) {
-        auto event = tokenizer.next();
-        if (!event || event->kind == xml::EventKind::Eof) break;
-        if (event->is_tag_open() && xml::local_name(event->name) == "cNvPr") names.insert(xml::decoded_value(xml::attribute(*event, "name", xml::NameMatch::Local)));
-    }
+    xml::for_each_open_tag(slide_xml, [&](const xml::Event& tag) {
+        if (xml::local_name(tag.name) == "cNvPr")
+            names.insert(xml::decoded_value(xml::attribute(tag, "name", xml::NameMatch::Local)));
+    });
     return names;
 }
 

@@ -85,13 +85,11 @@ std::optional<std::size_t> find_shape_tree(std::string_view slide_xml) {
 
 std::set<std::uint64_t> used_shape_ids(std::string_view slide_xml) {
     std::set<std::uint64_t> used;
-    xml::Tokenizer tokenizer(slide_xml);
-    while (true) {
-        auto event = tokenizer.next();
-        if (!event || event->kind == xml::EventKind::Eof) break;
-        if (!event->is_tag_open() || xml::local_name(event->name) != "cNvPr") continue;
-        if (const auto id = parse_u64(xml::decoded_value(xml::attribute(*event, "id", xml::NameMatch::Local)))) used.insert(*id);
-    }
+    xml::for_each_open_tag(slide_xml, [&](const xml::Event& tag) {
+        if (xml::local_name(tag.name) != "cNvPr") return;
+        if (const auto id = parse_u64(xml::decoded_value(xml::attribute(tag, "id", xml::NameMatch::Local))))
+            used.insert(*id);
+    });
     return used;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "velbrix_core/models/error.hpp"
+#include "velbrix_core/models/shape_index.hpp"
 
 namespace velbrix {
 
@@ -23,7 +24,7 @@ namespace velbrix {
 // child of the group reached so far, which must be a group); `in_new_group` wraps the new
 // content in a new group placed in the target.
 struct GroupTarget {
-    std::array<std::uint64_t, 3> indices{};
+    std::array<ContainerChildIndex, 3> indices{};
     std::uint8_t depth = 0;
     bool in_new_group = false;
 

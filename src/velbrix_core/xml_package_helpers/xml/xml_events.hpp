@@ -144,4 +144,16 @@ private:
     std::string out_;
 };
 
+// Calls `visit` with every start and empty-element tag of `text` in document order, up to its
+// end or the first malformed markup: for scans that collect what they find and never fail.
+template <class Visit>
+void for_each_open_tag(std::string_view text, Visit&& visit) {
+    Tokenizer tokenizer(text);
+    while (true) {
+        auto event = tokenizer.next();
+        if (!event || event->kind == EventKind::Eof) return;
+        if (event->is_tag_open()) visit(*event);
+    }
+}
+
 }  // namespace velbrix::xml
