@@ -46,7 +46,8 @@ struct ShapeStart {
 // The first start tag of `name`, from its "<" to the first ">" after it.
 [[nodiscard]] std::optional<std::string_view> element_start_tag(std::string_view text, std::string_view name);
 
-// Raw value of the first name="..." in `tag` (plain substring search, no decoding).
+// Raw value of the first name="..." in the text of a tag (plain substring search, no
+// decoding), for scans over text; an event's attributes are read with xml::attribute.
 [[nodiscard]] std::optional<std::string_view> attribute_value(std::string_view tag, std::string_view name);
 
 // The text with `insertion` placed before the last `marker`; XmlTextDecode
