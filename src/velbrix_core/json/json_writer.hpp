@@ -25,7 +25,7 @@ public:
     JsonWriter() = default;
     // A writer for a value that goes `depth` levels deep into another writer's output, where
     // rendered() then writes it: the texts are those one writer would give. Values rendered
-    // side by side on several threads join this way.
+    // apart from one another join this way.
     [[nodiscard]] static JsonWriter nested(std::size_t depth);
     // A writer that leaves values rendered already where they are and notes their places, for
     // take_pieces(): a large text is then put together once, where it is finally kept.

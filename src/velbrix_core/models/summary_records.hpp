@@ -162,8 +162,8 @@ inline constexpr auto record_fields<SlideSummary> = fields(
     field("has_transition", &SlideSummary::has_transition),
     field("has_timing", &SlideSummary::has_timing));
 
-// Every slide of a presentation: as records, or (for the JSON text) each rendered already, by
-// the thread that summarised it.
+// Every slide of a presentation: as records, or (for the JSON text) each rendered already, as
+// it was summarised.
 template <class Slide>
 struct PresentationSummaryOf {
     std::string path;
