@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "velbrix_core/base/utf8_text.hpp"
+#include "velbrix_core/json/json_escapes.hpp"
 
 namespace velbrix::json {
 
@@ -278,15 +279,11 @@ std::expected<void, Error> Cursor::read_string(std::string& out) {
         }
         if (pos_ >= text_.size()) break;
         const char e = text_[pos_++];
+        if (const auto byte = unescaped_byte(e)) {
+            out += *byte;
+            continue;
+        }
         switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
             case 'u': {
                 auto code = read_hex4();
                 if (!code) return std::unexpected(fail("invalid escape"));

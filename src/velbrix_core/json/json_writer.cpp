@@ -8,6 +8,7 @@
 #include "velbrix_core/parallel/memory_advice.hpp"
 #include "velbrix_core/parallel/parallel_work.hpp"
 #include "velbrix_core/base/utf8_text.hpp"
+#include "velbrix_core/json/json_escapes.hpp"
 
 namespace velbrix {
 
@@ -28,19 +29,14 @@ constexpr std::array<ByteClass, 256> byte_classes = [] {
 
 void append_escape(std::string& out, unsigned char c) {
     static constexpr char hex[] = "0123456789abcdef";
-    switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
+    if (const auto letter = json::escape_letter(static_cast<char>(c))) {
+        out += '\\';
+        out += *letter;
+        return;
     }
+    out += "\\u00";
+    out += hex[c >> 4];
+    out += hex[c & 0xF];
 }
 
 // Offset of the first byte at or after `i` that is not plain (checked eight bytes at a time:

@@ -162,12 +162,9 @@ PlaceholderShapeSpec spec_of_tag(const xml::Event& ph) {
 // The specs of every p:ph tag of the text.
 std::vector<PlaceholderShapeSpec> placeholder_tags(std::string_view text) {
     std::vector<PlaceholderShapeSpec> specs;
-    xml::Tokenizer tokenizer(text);
-    while (true) {
-        auto event = tokenizer.next();
-        if (!event || event->kind == xml::EventKind::Eof) break;
-        if (event->is_tag_open() && xml::local_name(event->name) == "ph") specs.push_back(spec_of_tag(*event));
-    }
+    xml::for_each_open_tag(text, [&](const xml::Event& tag) {
+        if (xml::local_name(tag.name) == "ph") specs.push_back(spec_of_tag(tag));
+    });
     return specs;
 }
 

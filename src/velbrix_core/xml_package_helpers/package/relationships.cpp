@@ -67,14 +67,9 @@ RelationshipSource read_links(std::string rels_part, std::string source_part, st
 
 std::vector<RelationshipSummary> parse_relationships(std::string_view bytes) {
     std::vector<RelationshipSummary> rels;
-    xml::Tokenizer tokenizer(bytes);
-    while (true) {
-        auto event = tokenizer.next();
-        if (!event || event->kind == xml::EventKind::Eof) break;
-        if (event->is_tag_open() && xml::local_name(event->name) == "Relationship") {
-            rels.push_back(relationship_from_tag(*event));
-        }
-    }
+    xml::for_each_open_tag(bytes, [&](const xml::Event& tag) {
+        if (xml::local_name(tag.name) == "Relationship") rels.push_back(relationship_from_tag(tag));
+    });
     std::stable_sort(rels.begin(), rels.end(), [](const RelationshipSummary& a, const RelationshipSummary& b) {
         if (a.id != b.id) return a.id < b.id;
         return a.target < b.target;
