@@ -5,3 +5,7 @@ command line (`velbrix`, or `python -m velbrix`) exposes each of them as a sub-c
 """
 
 from velbrix_native import *  # noqa: F401,F403
+
+from velbrix.errors import InvalidInput, IoError, NotFound, VelbrixError, XmlError, XmlTextDecodeError, ZipError
+from velbrix.shapes import PresetShape
+from velbrix.units import Cm, Emu, Inches, Pt

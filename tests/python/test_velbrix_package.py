@@ -1,14 +1,17 @@
-"""The velbrix package over the native module: typed errors for every kind of failure."""
+"""The velbrix package over the native module: typed errors for every kind of failure, lengths
+and preset shapes."""
 
 import errno
+import json
 import pickle
+import re
 import zipfile
 
 import pytest
 
 import velbrix_native
-from support import write_deck
-from velbrix import errors
+from support import REPO, write_deck
+from velbrix import Cm, Emu, Inches, PresetShape, Pt, errors
 
 
 @pytest.fixture(scope="module")
@@ -82,3 +85,46 @@ def test_io_messages_give_errno_and_the_path_of_the_call(message, kind, number, 
     error = errors.translate(RuntimeError(message), "f", ["a: b.pptx", "a.pptx"])
     assert isinstance(error, errors.IoError) and isinstance(error, kind)
     assert (error.errno, error.filename) == (number, filename)
+
+
+# ---- lengths and preset shapes -------------------------------------------------------------
+
+
+@pytest.mark.parametrize("length, emu, inches, pt, cm", [
+    (Inches(1), 914400, 1.0, 72.0, 2.54),
+    (Pt(12), 152400, 1 / 6, 12.0, 0.42333),
+    (Cm(2.54), 914400, 1.0, 72.0, 2.54),
+    (Inches(0.29), 265176, 0.29, 20.88, 0.73660),  # rounded, not truncated
+    (Emu(0), 0, 0.0, 0.0, 0.0),
+])
+def test_lengths_are_emu_integers(length, emu, inches, pt, cm):
+    assert type(length) is Emu and length == emu and length.emu == emu and type(length.emu) is int
+    assert (length.inches, length.pt, length.cm) == pytest.approx((inches, pt, cm), abs=1e-5)
+    assert (str(length), repr(length)) == (str(emu), f"Emu({emu})")
+
+
+def source_presets():
+    """The preset names of the module's own table of auto shapes."""
+    source = (REPO / "src" / "velbrix_core" / "xml_builders" / "auto_shapes.cpp").read_text(encoding="utf-8")
+    named = source.split("named_presets[] = {", 1)[1].split("};", 1)[0]
+    generic = source.split("generic_presets[] = {", 1)[1].split("};", 1)[0]
+    return re.findall(r'\{"(\w+)",', named) + re.findall(r'"(\w+)"', generic)
+
+
+def test_preset_shapes_are_the_module_presets():
+    presets = source_presets()
+    assert len(presets) == len(set(presets)) > 100
+    assert sorted(member.value for member in PresetShape) == sorted(presets)
+    assert PresetShape.ROUNDED_RECTANGLE == "roundRect" and PresetShape.ROUNDED_RECTANGLE.label == "rounded rectangle"
+    assert (PresetShape.OVAL.value, str(PresetShape.OVAL), f"{PresetShape.OVAL}") == ("ellipse",) * 3
+    assert PresetShape("star5") is PresetShape.STAR_5_POINT
+
+
+def test_every_preset_shape_is_accepted(files, tmp_path):
+    for member in PresetShape:
+        result = json.loads(velbrix_native.add_slide_auto_shape_json(
+            str(files / "deck.pptx"), str(tmp_path / "out.pptx"), 0, member, 0, 0, 914400, 914400))
+        assert result["preset_geometry"] == member.value, member
+    with pytest.raises(RuntimeError, match="invalid input"):
+        velbrix_native.add_slide_auto_shape_json(str(files / "deck.pptx"), str(tmp_path / "out.pptx"), 0,
+                                                 "roundrect", 0, 0, 914400, 914400)
