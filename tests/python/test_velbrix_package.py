@@ -1,7 +1,8 @@
-"""The velbrix package over the native module: typed errors for every kind of failure, lengths
-and preset shapes."""
+"""The velbrix package over the native module: typed errors for every kind of failure, lengths,
+preset shapes, and the package functions (signatures, parsed results, the strict hook)."""
 
 import errno
+import inspect
 import json
 import pickle
 import re
@@ -11,7 +12,9 @@ import pytest
 
 import velbrix_native
 from support import REPO, write_deck
-from velbrix import Cm, Emu, Inches, PresetShape, Pt, errors
+import velbrix
+from velbrix import Cm, Emu, Inches, PresetShape, Pt, _functions, addressing, errors
+from velbrix._examples import make_example_files
 
 
 @pytest.fixture(scope="module")
@@ -19,59 +22,65 @@ def files(tmp_path_factory):
     folder = tmp_path_factory.mktemp("package")
     write_deck(folder / "deck.pptx", slides=3, notes=True, tables=True, groups=True)
     (folder / "not-a-zip.pptx").write_bytes(b"plain text")
+    with zipfile.ZipFile(folder / "deck.pptx") as source, zipfile.ZipFile(folder / "broken-xml.pptx", "w") as target:
+        for name in source.namelist():
+            target.writestr(name, b"<p:presentation" if name == "ppt/presentation.xml" else source.read(name))
     return folder
-
-
-def native_failure(call):
-    with pytest.raises(RuntimeError) as raised:
-        call()
-    return raised.value
 
 
 # (call on the folder of files, error class, Python classes it also is, errno, filename)
 FAILURES = [
-    (lambda f: velbrix_native.summarize_presentation_json(str(f / "missing.pptx")),
+    (lambda f: velbrix.summarize_presentation(f / "missing.pptx"),
      errors.IoError, (FileNotFoundError, OSError), errno.ENOENT, "missing.pptx"),
-    (lambda f: velbrix_native.summarize_presentation_json(str(f)),
+    (lambda f: velbrix.summarize_presentation(f),
      errors.IoError, (IsADirectoryError,), errno.EISDIR, ""),
-    (lambda f: velbrix_native.summarize_presentation_json(str(f / "deck.pptx" / "x.pptx")),
+    (lambda f: velbrix.inspect_package(f / "deck.pptx" / "x.pptx"),
      errors.IoError, (NotADirectoryError,), errno.ENOTDIR, "deck.pptx/x.pptx"),
-    (lambda f: velbrix_native.add_slide_image_json(str(f / "deck.pptx"), str(f / "out.pptx"), 0,
-                                                   str(f / "missing.png"), 0, 0, 1, 1),
+    (lambda f: velbrix.add_slide_image(f / "deck.pptx", f / "out.pptx", 0, f / "missing.png", 0, 0, 1, 1),
      errors.IoError, (FileNotFoundError,), errno.ENOENT, "missing.png"),
-    (lambda f: velbrix_native.summarize_presentation_json(str(f / "not-a-zip.pptx")),
+    (lambda f: velbrix.summarize_presentation(f / "not-a-zip.pptx"),
      errors.ZipError, (), None, None),
-    (lambda f: velbrix_native.add_blank_slide_with_layout_json(str(f / "deck.pptx"), str(f / "out.pptx"), 7),
+    (lambda f: velbrix.summarize_presentation(f / "broken-xml.pptx"),
+     errors.XmlError, (), None, None),
+    (lambda f: velbrix.add_blank_slide_with_layout(f / "deck.pptx", f / "out.pptx", 7),
      errors.XmlTextDecodeError, (), None, None),
-    (lambda f: velbrix_native.summarize_slide_at_index_json(str(f / "deck.pptx"), 9),
+    (lambda f: velbrix.summarize_slide_at_index(f / "deck.pptx", 9),
      errors.InvalidInput, (ValueError,), None, None),
-    (lambda f: velbrix_native.apply_edit_batch_json(str(f / "deck.pptx"), str(f / "out.pptx"), "[{"),
+    (lambda f: velbrix.apply_edit_batch(f / "deck.pptx", f / "out.pptx", [{"type": "no_such_edit"}]),
      errors.InvalidInput, (ValueError,), None, None),
-    (lambda f: velbrix_native.apply_edit_batch_json(str(f / "deck.pptx"), str(f / "out.pptx"), '[{"type": "x"}]'),
+    (lambda f: velbrix.apply_edit_batch(f / "deck.pptx", f / "out.pptx", {"not": "a list"}),
      errors.InvalidInput, (ValueError,), None, None),
+    (lambda f: velbrix.update_workbook_cells(b"not a zip", "Sheet1", []),
+     errors.ZipError, (), None, None),
 ]
 
 
 @pytest.mark.parametrize("call, kind, also, number, filename", FAILURES)
-def test_native_failures_translate_by_kind(files, call, kind, also, number, filename):
-    native = native_failure(lambda: call(files))
-    error = errors.translate(native, "some_function", [str(files / "deck.pptx")])
-    assert isinstance(error, kind) and isinstance(error, errors.VelbrixError) and isinstance(error, RuntimeError)
+def test_failures_raise_their_kind(files, call, kind, also, number, filename):
+    with pytest.raises(kind) as raised:
+        call(files)
+    error = raised.value
+    assert isinstance(error, errors.VelbrixError) and isinstance(error, RuntimeError)
     assert all(isinstance(error, other) for other in also)
-    assert (error.message, str(error), error.function) == (str(native), str(native), "some_function")
+    assert error.message == str(error) and error.function == call.__code__.co_names[-1]
     if kind is errors.IoError:
         assert error.errno == number and error.strerror and error.filename.endswith(filename)
-        assert str(native).endswith(": " + error.filename)
+        assert str(error).endswith(": " + error.filename)
     assert pickle.loads(pickle.dumps(error)).__dict__ == error.__dict__
 
 
-def test_xml_errors_are_xml_error(files):
-    broken = files / "broken.pptx"
-    with zipfile.ZipFile(files / "deck.pptx") as source, zipfile.ZipFile(broken, "w") as target:
-        for name in source.namelist():
-            target.writestr(name, b"<p:presentation" if name == "ppt/presentation.xml" else source.read(name))
-    native = native_failure(lambda: velbrix_native.summarize_presentation_json(str(broken)))
-    assert type(errors.translate(native, "summarize_presentation")) is errors.XmlError
+@pytest.mark.parametrize("call, kind", [
+    (lambda f: velbrix.summarize_slide_at_index(f / "deck.pptx", -1), OverflowError),
+    (lambda f: velbrix.summarize_slide_at_index(f / "deck.pptx", "0"), TypeError),
+    (lambda f: velbrix.summarize_presentation(None), TypeError),
+    (lambda f: velbrix.summarize_presentation(b"deck.pptx"), TypeError),
+    (lambda f: velbrix.apply_edit_batch(f / "deck.pptx", f / "out.pptx", [{"size": float("nan")}]), ValueError),
+    (lambda f: velbrix.summarize_presentation(f / "deck.pptx", 1), TypeError),
+])
+def test_argument_errors_are_pythons_own(files, call, kind):
+    with pytest.raises(kind) as raised:
+        call(files)
+    assert not isinstance(raised.value, errors.VelbrixError)
 
 
 @pytest.mark.parametrize("message, kind, number, filename", [
@@ -128,3 +137,82 @@ def test_every_preset_shape_is_accepted(files, tmp_path):
     with pytest.raises(RuntimeError, match="invalid input"):
         velbrix_native.add_slide_auto_shape_json(str(files / "deck.pptx"), str(tmp_path / "out.pptx"), 0,
                                                  "roundrect", 0, 0, 914400, 914400)
+
+
+# ---- the package functions ------------------------------------------------------------------
+
+
+def without_json(name):
+    return name[: -len("_json")] if name.endswith("_json") else name
+
+
+@pytest.mark.parametrize("row", velbrix_native._frame_rows, ids=[row[0] for row in velbrix_native._frame_rows])
+def test_one_package_function_per_native_row(row):
+    native, result, params = row
+    function = getattr(velbrix, without_json(native))
+    assert (function.__name__, function.__module__, function.__doc__.strip() != "") == (without_json(native),
+                                                                                        "velbrix", True)
+    declared = [p for p in inspect.signature(function).parameters.values() if p.name != "strict"]
+    assert [p.name for p in declared] == [without_json(n) if kind == "json" else n for n, kind, _, _ in params]
+    assert [p.default for p in declared] == [None if to_none else inspect.Parameter.empty for *_, to_none in params]
+    assert all(p.kind is inspect.Parameter.POSITIONAL_OR_KEYWORD for p in declared)
+    assert (inspect.signature(function).return_annotation is bytes) == (result == "bytes")
+
+
+def test_public_surface():
+    assert velbrix.native is velbrix_native
+    names = set(velbrix.__all__)
+    assert {without_json(row[0]) for row in velbrix_native._frame_rows} <= names
+    assert {"VelbrixError", "IoError", "NotFound", "InvalidInput", "Emu", "Pt", "Inches", "Cm", "PresetShape"} <= names
+    assert not any(name.endswith("_json") for name in dir(velbrix))
+
+
+@pytest.mark.parametrize("call, native", [
+    (lambda f: velbrix.summarize_presentation(f / "deck.pptx"),
+     lambda f: velbrix_native.summarize_presentation_json(str(f / "deck.pptx"))),
+    (lambda f: velbrix.summarize_slide_at_index(path=f / "deck.pptx", slide_index=2),
+     lambda f: velbrix_native.summarize_slide_at_index_json(str(f / "deck.pptx"), 2)),
+    (lambda f: velbrix.add_slide_auto_shape(f / "deck.pptx", f / "a.pptx", 0, PresetShape.ROUNDED_RECTANGLE,
+                                            Inches(1), Pt(36), Cm(5), Emu(914400)),
+     lambda f: velbrix_native.add_slide_auto_shape_json(str(f / "deck.pptx"), str(f / "a.pptx"), 0, "roundRect",
+                                                        914400, 457200, 1800000, 914400)),
+    (lambda f: velbrix.apply_edit_batch(f / "deck.pptx", f / "b.pptx", [
+        {"type": "set_shape_text", "slide_index": 1, "shape_index": 0, "replacement": "Titel \u00fcber \"alles\""}]),
+     lambda f: velbrix_native.apply_edit_batch_json(str(f / "deck.pptx"), str(f / "b.pptx"), json.dumps([
+         {"type": "set_shape_text", "slide_index": 1, "shape_index": 0, "replacement": "Titel \u00fcber \"alles\""}]))),
+    (lambda f: velbrix.delete_slides(f / "deck.pptx", f / "c.pptx", ("ppt/slides/slide2.xml",)),
+     lambda f: velbrix_native.delete_slides_json(str(f / "deck.pptx"), str(f / "c.pptx"), ["ppt/slides/slide2.xml"])),
+])
+def test_results_are_the_native_results_parsed(files, call, native):
+    assert call(files) == json.loads(native(files))
+
+
+def test_workbook_cells_take_a_list_and_return_bytes(files):
+    data = (make_example_files(files / "examples") / "book.xlsx").read_bytes()
+    cells = [["B2", "n", "42"], ["C3", "s", "caf\u00e9"]]
+    assert velbrix.update_workbook_cells(data, "Sheet1", cells) == velbrix_native.update_workbook_cells(
+        data, "Sheet1", json.dumps(cells))
+
+
+def test_checked_functions_take_strict_and_go_through_the_check(files, monkeypatch):
+    calls = []
+
+    def call_checked(name, call, arguments):
+        calls.append((name, dict(arguments)))
+        return {"checked": call(dict(arguments, replacement="Checked"))}
+
+    monkeypatch.setattr(addressing, "has_check", lambda name: name == "replace_slide_text_run_at_index")
+    monkeypatch.setattr(addressing, "call_checked", call_checked)
+    row = next(f for f in _functions.functions() if f.name == "replace_slide_text_run_at_index")
+    function = _functions.build(row, {})
+    strict = inspect.signature(function).parameters["strict"]
+    assert (strict.kind, strict.default) == (inspect.Parameter.KEYWORD_ONLY, True)
+    out = files / "strict.pptx"
+    result = function(files / "deck.pptx", out, 0, 0, "Plain")
+    assert calls == [("replace_slide_text_run_at_index", {"input": files / "deck.pptx", "output": out,
+                                                          "slide_index": 0, "run_index": 0, "replacement": "Plain"})]
+    assert result["checked"]["replacements"] == 1
+    assert velbrix.summarize_slide_at_index(out, 0)["texts"][0] == "Checked"
+    assert function(files / "deck.pptx", out, 0, 0, "Plain", strict=False)["replacements"] == 1 and len(calls) == 1
+    with pytest.raises(TypeError):
+        function(files / "deck.pptx", out, 0, 0, "Plain", False)
