@@ -6,7 +6,11 @@ from pathlib import Path
 
 import pytest
 
-from velbrix import _reference
+import velbrix
+import velbrix_native
+from generate_reference import outputs
+from support import REPO
+from velbrix import _examples, _functions, _reference, addressing
 from velbrix._reference import EntryError, entry_text, markdown_page, parse_file
 
 FIXTURES = Path(__file__).resolve().parent / "fixtures" / "reference"
@@ -98,3 +102,51 @@ def test_a_function_documented_twice_is_refused():
     twice = parse_file(ENTRY, "a"), parse_file(ENTRY, "b")
     with pytest.raises(EntryError, match=r"b\.md:5: name_here is already documented in a\.md:5"):
         _reference.entries_by_name(twice)
+
+
+# ---- the entries against the module ---------------------------------------------------------
+
+REFERENCE = REPO / "python" / "velbrix" / "reference"
+FILES = _reference.load(REFERENCE)
+ENTRIES = _reference.entries_by_name(FILES)
+FUNCTIONS = {function.name: function for function in _functions.functions()}
+
+
+def test_every_native_function_has_one_entry_and_every_entry_a_function():
+    assert sorted(set(FUNCTIONS) - set(ENTRIES)) == [], "functions without an entry"
+    assert sorted(set(ENTRIES) - set(FUNCTIONS)) == [], "entries naming no native function"
+    assert [f.stem for f in FILES if f.stem not in _reference.FILE_ORDER] == []
+
+
+@pytest.mark.parametrize("name", sorted(set(ENTRIES) & set(FUNCTIONS)))
+def test_entry_parameters_follow_the_signature(name):
+    entry, function = ENTRIES[name], FUNCTIONS[name]
+    documented = list(entry.parameters)
+    if documented[-1:] == ["strict"] and addressing.has_check(name):
+        documented.pop()
+    assert documented == [p.name for p in function.parameters]
+    assert list(entry.json_sections) == [p.name for p in function.parameters if p.kind == "json"]
+    assert getattr(velbrix, name).__doc__ == entry_text(entry)
+
+
+def test_generated_files_are_current():
+    for path, text in outputs(velbrix_native).items():
+        assert path.read_text(encoding="utf-8") == text, f"{path.name} is not current: run tools/generate_reference.py"
+
+
+# ---- the examples ---------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("example", _examples.examples(REFERENCE), ids=lambda example: example.label)
+def test_examples_run(example, tmp_path, monkeypatch):
+    monkeypatch.chdir(_examples.make_example_files(tmp_path))
+    example.run(example.code, example.label)
+
+
+def test_example_runner_reports_each_failure_on_one_line(tmp_path, capsys):
+    (tmp_path / "sample.md").write_text((FIXTURES / "sample.md").read_text(encoding="utf-8").replace(
+        '"shape_index": 1, "replacement"', '"shape_index": 1, "nonsense"'), encoding="utf-8")
+    assert _examples.run_all(tmp_path) == 1
+    printed = capsys.readouterr().out.splitlines()
+    assert len(printed) == 1 and printed[0].startswith("sample.md apply_edit_batch #### set_shape_text: InvalidInput: ")
+    assert _examples.run_all(FIXTURES) == 0
