@@ -1,17 +1,17 @@
-"""Writes the type stub python/velbrix_native.pyi from the rows of the installed
-native module, so the stub's functions, parameter names, order and kinds are the module's own.
+"""Renders the type stub python/velbrix_native.pyi from the rows of the installed native
+module, so the stub's functions, parameter names, order and kinds are the module's own.
 
-    python tools/generate_stub.py           rewrite the stub
-    python tools/generate_stub.py --check   exit 1 when the checked-in stub differs
+    python tools/generate_stub.py           rewrite the stub (with docs/functions.md)
+    python tools/generate_stub.py --check   exit 1 when either differs
 
 The module lists its rows under `_frame_rows`: per function (name, result kind, parameters),
 per parameter (name, kind, accepts None, defaults to None), in registration order. A function
-given a documentation text in `docs` gets it as its docstring in the stub.
+given a documentation text in `docs` gets it as its docstring in the stub; the docstrings come
+from the documentation entries, so writing the stub is tools/generate_reference.py's job.
 """
 
 from __future__ import annotations
 
-import argparse
 import sys
 from pathlib import Path
 from typing import Iterable, Mapping, NamedTuple, Sequence
@@ -63,7 +63,8 @@ def declare_param(param: Param) -> str:
 
 
 def docstring(doc: str) -> str:
-    lines = doc.strip("\n").split("\n")
+    """The doc as a triple-quoted literal whose value is the doc itself (backslashes escaped)."""
+    lines = doc.strip("\n").replace("\\", "\\\\").replace('"""', '\\"""').split("\n")
     body = "\n".join(INDENT + line if line else "" for line in lines)
     return f'{INDENT}"""{body[len(INDENT):]}"""' if len(lines) == 1 else f'{INDENT}"""\n{body}\n{INDENT}"""'
 
@@ -90,19 +91,9 @@ def render_stub(rows: Iterable[Row], docs: Mapping[str, str] | None = None) -> s
 
 
 def main(argv: Sequence[str] | None = None) -> int:
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--check", action="store_true", help="only compare with the checked-in stub")
-    args = parser.parse_args(argv)
-    import velbrix_native
+    import generate_reference
 
-    text = render_stub(module_rows(velbrix_native))
-    if args.check:
-        if STUB.read_text(encoding="utf-8") != text:
-            print(f"{STUB} differs from the module's rows: run python tools/generate_stub.py", file=sys.stderr)
-            return 1
-        return 0
-    STUB.write_text(text, encoding="utf-8")
-    return 0
+    return generate_reference.main(argv)
 
 
 if __name__ == "__main__":

@@ -5,23 +5,26 @@
     velbrix summarize_slide_at_index --path deck.pptx --slide_index 2 --outline
     velbrix update_workbook_cells --xlsx book.xlsx --sheet_name Sheet1 --cells_json @cells.json --out new.xlsx
 
+    velbrix summarize_presentation deck.pptx --outline
+    velbrix add_slide_image --help
+
 The sub-commands come from the module itself: its functions in registration order, each
 named without its "_json" suffix, with the parameters of its signature. Each parameter is
 given by position or as "--name value". The kind of a parameter comes from the module's
-type stub: integers are converted, an optional parameter takes "none" for None, a JSON text
-or a list takes "@file" to read it from a file (a list is otherwise a JSON array or
-comma-separated items), and a bytes parameter names the file to read. A function returning
-bytes writes them to "--out FILE" (or standard output).
+rows (`velbrix_native._frame_rows`): integers are converted, an optional parameter takes "none"
+for None, a JSON text or a list takes "@file" to read it from a file (a list is otherwise a JSON
+array or comma-separated items), and a bytes parameter names the file to read. A function
+returning bytes writes them to "--out FILE" (or standard output). "NAME --help" prints the
+function's documentation entry.
 
-The JSON result is printed and the exit status is 0; a failure prints its message on
-standard error and exits with 1.
+The JSON result is printed and the exit status is 0; with --outline, a readable outline instead
+(for summarize_presentation: per slide its number, title and first lines of text). A failure
+prints its message on standard error and exits with 1.
 """
 
 from __future__ import annotations
 
 import argparse
-import ast
-import inspect
 import json
 import os
 import sys
@@ -46,7 +49,7 @@ class UsageError(Exception):
 @dataclass
 class Param:
     name: str
-    kind: str  # "text", "json", "int", "text_list", "int_list", "bytes", or "auto" without a stub
+    kind: str  # "text", "json", "int", "text_list", "int_list" or "bytes"
     optional: bool  # None is accepted (spelled "none")
     required: bool  # no default
 
@@ -56,71 +59,53 @@ class Command:
     name: str
     function: Any
     params: List[Param]
-    signature: str  # as the stub declares it, or as the module reports it
+    signature: str  # the native function's, as the type stub declares it
     returns_bytes: bool
 
 
-def stub_path() -> Path:
-    return Path(velbrix_native.__file__).with_name("velbrix_native.pyi")
-
-
-def read_stub() -> Dict[str, ast.FunctionDef]:
-    """The functions the type stub installed beside the module declares; none without it."""
-    try:
-        tree = ast.parse(stub_path().read_text(encoding="utf-8"))
-    except (OSError, SyntaxError):
-        return {}
-    return {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
-
-
-def kind_of(name: str, annotation: Optional[str]) -> tuple:
-    """(kind, optional) of a parameter from its annotation text."""
-    if annotation is None:
-        return "auto", False
-    optional = annotation.startswith("Optional[")
-    inner = annotation[len("Optional["):-1] if optional else annotation
-    if inner == "int":
-        kind = "int"
-    elif inner == "bytes":
-        kind = "bytes"
-    elif inner.split("[", 1)[0] in ("Sequence", "List", "list"):
-        kind = "int_list" if inner.endswith("[int]") else "text_list"
-    else:
-        kind = "json" if name.endswith(JSON_SUFFIX) else "text"
-    return kind, optional
+# The command-line kind and the Python type of each kind of native parameter.
+KINDS = {
+    "text": ("text", "str"),
+    "json": ("json", "str"),
+    "unsigned": ("int", "int"),
+    "signed": ("int", "int"),
+    "bytes": ("bytes", "bytes"),
+    "text list": ("text_list", "list[str]"),
+    "index list": ("int_list", "list[int]"),
+}
+RESULT_TYPES = {"json": "str", "bytes": "bytes"}
 
 
 def command_name(function_name: str) -> str:
     return function_name[: -len(JSON_SUFFIX)] if function_name.endswith(JSON_SUFFIX) else function_name
 
 
-def module_functions() -> List[tuple]:
-    """(name, function) of every function of the module, in registration order."""
-    return [(name, value) for name, value in vars(velbrix_native).items()
-            if not name.startswith("_") and callable(value)]
+def declared(name: str, kind: str, accepts_none: bool, defaults_to_none: bool) -> str:
+    annotation = KINDS[kind][1] + (" | None" if accepts_none else "")
+    return f"{name}: {annotation}" + (" = None" if defaults_to_none else "")
 
 
-def describe(name: str, function: Any, stub: Dict[str, ast.FunctionDef]) -> Command:
-    declared = stub.get(name)
-    annotations: Dict[str, Optional[str]] = {}
-    returns = None
-    if declared is not None:
-        annotations = {a.arg: ast.unparse(a.annotation) if a.annotation else None for a in declared.args.args}
-        returns = ast.unparse(declared.returns) if declared.returns else None
-    params = []
-    for p in inspect.signature(function).parameters.values():
-        kind, optional = kind_of(p.name, annotations.get(p.name))
-        has_default = p.default is not inspect.Parameter.empty
-        params.append(Param(p.name, kind, optional or (has_default and p.default is None), not has_default))
-    signature = f"{name}{inspect.signature(function)}"
-    if declared is not None:
-        signature = f"{name}({ast.unparse(declared.args)})" + (f" -> {returns}" if returns else "")
-    return Command(command_name(name), function, params, signature, returns == "bytes")
+def describe(name: str, result: str, params: Sequence[tuple]) -> Command:
+    signature = f"{name}({', '.join(declared(*p) for p in params)}) -> {RESULT_TYPES[result]}"
+    described = [Param(p_name, KINDS[kind][0], accepts_none, not defaults_to_none)
+                 for p_name, kind, accepts_none, defaults_to_none in params]
+    return Command(command_name(name), getattr(velbrix_native, name), described, signature, result == "bytes")
 
 
 def commands() -> Dict[str, Command]:
-    stub = read_stub()
-    return {command_name(name): describe(name, function, stub) for name, function in module_functions()}
+    """The sub-commands, from the module's rows, in registration order."""
+    return {command_name(name): describe(name, result, params) for name, result, params in velbrix_native._frame_rows}
+
+
+def entry_text(name: str) -> str:
+    """The documentation entry of a sub-command; empty when it has none."""
+    from velbrix import _reference
+
+    try:
+        entry = _reference.entries_by_name(_reference.load()).get(name)
+    except _reference.EntryError:
+        return ""
+    return _reference.entry_text(entry) if entry else ""
 
 
 # ---- arguments -------------------------------------------------------------------------
@@ -180,8 +165,6 @@ def convert(param: Param, text: str) -> Any:
         return read_text_file(text[1:]) if text.startswith("@") else text
     if param.kind == "bytes":
         return read_bytes_file(text)
-    if param.kind == "auto" and text.lstrip("-").isdigit():
-        return int(text)
     return text
 
 
@@ -209,8 +192,9 @@ def overview(table: Dict[str, Command]) -> str:
 
 def build_parser(command: Command) -> Parser:
     usage = " ".join(p.name if p.required else f"[{p.name}]" for p in command.params)
-    parser = Parser(prog=f"{PROG} {command.name}", description=command.signature,
-                    usage=f"%(prog)s {usage} [--name value ...]")
+    description = command.signature + "\n\n" + entry_text(command.name)
+    parser = Parser(prog=f"{PROG} {command.name}", description=description.rstrip("\n"),
+                    usage=f"%(prog)s {usage} [--name value ...]", formatter_class=argparse.RawDescriptionHelpFormatter)
     # Positional values fill, in order, the parameters not given as options; the help
     # lists each parameter once.
     parser.add_argument(POSITIONALS, nargs="*", default=[], help=argparse.SUPPRESS)
@@ -232,7 +216,6 @@ KIND_HELP = {
     "text_list": "list: JSON array, comma-separated items, or @FILE",
     "int_list": "list of integers: JSON array, comma-separated, or @FILE",
     "bytes": "FILE to read",
-    "auto": "value",
 }
 
 
@@ -306,6 +289,42 @@ def outline_lines(value: Any, indent: str = "") -> List[str]:
     return lines
 
 
+TITLE_PLACEHOLDERS = ("title", "ctrTitle")
+OUTLINE_LINES = 3  # lines of text under each slide's title
+OUTLINE_WIDTH = 100  # characters a line at most
+
+
+def one_line(text: str) -> str:
+    """The text on one line (line breaks and runs of white space as single spaces), cut to the width."""
+    text = " ".join(text.split())
+    return text if len(text) <= OUTLINE_WIDTH else text[: OUTLINE_WIDTH - 1] + "\u2026"
+
+
+def slide_outline(number: int, slide: Dict[str, Any]) -> List[str]:
+    """"N. title" and the first lines of the slide's other text; the title is the title
+    placeholder's text, else the slide's first text."""
+    shapes = slide["shapes"]
+    title_shape = next((s for s in shapes if s["placeholder_type"] in TITLE_PLACEHOLDERS), None)
+    title = one_line(" ".join(title_shape["paragraphs"])) if title_shape else ""
+    lines = [one_line(p) for s in shapes if s is not title_shape for p in s["paragraphs"]]
+    lines = [line for line in lines if line]
+    if not title and lines:
+        title = lines.pop(0)
+    return [f"{number}. {title or '(no text)'}"] + [f"   {line}" for line in lines[:OUTLINE_LINES]]
+
+
+def presentation_outline(summary: Dict[str, Any]) -> List[str]:
+    count = summary["slide_count"]
+    lines = [f"{summary['path']}: {count} slide{'' if count == 1 else 's'}"]
+    for number, slide in enumerate(summary["slides"], 1):
+        lines += slide_outline(number, slide)
+    return lines
+
+
+# The outline of a function's result where it has one of its own; others list every member.
+OUTLINES = {"summarize_presentation": presentation_outline}
+
+
 def write_result(command: Command, result: Any, namespace: argparse.Namespace) -> None:
     if command.returns_bytes or isinstance(result, bytes):
         target = getattr(namespace, "velbrix out", None)
@@ -319,7 +338,8 @@ def write_result(command: Command, result: Any, namespace: argparse.Namespace) -
             sys.stdout.flush()
         return
     if getattr(namespace, "velbrix outline", False):
-        print("\n".join(outline_lines(json.loads(result))))
+        outline = OUTLINES.get(command.name, outline_lines)
+        print("\n".join(outline(json.loads(result))))
     else:
         print(result)
 

@@ -151,3 +151,41 @@ def test_console_script_is_installed(deck):
         pytest.skip("the package is not installed with its console script in this environment")
     done = subprocess.run([script, "summarize_presentation", str(deck)], capture_output=True, text=True)
     assert done.returncode == 0 and json.loads(done.stdout)["slide_count"] == 3
+
+
+def test_function_help_prints_its_entry(monkeypatch, capsys):
+    from velbrix import _reference, cli
+
+    monkeypatch.setattr(_reference, "REFERENCE_DIR", Path(__file__).resolve().parent / "fixtures" / "reference")
+    with pytest.raises(SystemExit) as exited:
+        cli.main(["apply_edit_batch", "--help"])
+    printed = capsys.readouterr().out
+    assert exited.value.code == 0
+    assert "apply_edit_batch_json(input: str, output: str, edits_json: str) -> str\n\nApplies a list of edits" in printed
+    assert "\nJSON `edits`\n------------\n" in printed and '    {"type": "set_text_run_bold",' in printed
+
+
+def test_presentation_outline(deck):
+    done = run("summarize_presentation", deck, "--outline")
+    assert (done.returncode, done.stderr) == (0, "")
+    lines = done.stdout.splitlines()
+    assert lines[:5] == [f"{deck}: 3 slides", "1. Slide 1", "   Text of slide 1", "   S1R1C1", "   S1R1C2"]
+    assert lines[5:7] == ["2. Slide 2", "   Text of slide 2"] and len(lines) == 13
+
+
+def shape(paragraphs, placeholder_type=None):
+    return {"paragraphs": paragraphs, "placeholder_type": placeholder_type}
+
+
+@pytest.mark.parametrize("shapes, expected", [
+    ([shape(["Body"]), shape(["Q3\vresults"], "title")], ["7. Q3 results", "   Body"]),
+    ([shape(["Subtitle"], "ctrTitle"), shape(["a", "", "b", "c", "d"])], ["7. Subtitle", "   a", "   b", "   c"]),
+    ([shape([""], "title"), shape(["First", "Second"])], ["7. First", "   Second"]),
+    ([shape(["  spaced \t out  "])], ["7. spaced out"]),
+    ([shape(["x" * 150])], ["7. " + "x" * 99 + "\u2026"]),
+    ([], ["7. (no text)"]),
+])
+def test_slide_outline_lines(shapes, expected):
+    from velbrix.cli import slide_outline
+
+    assert slide_outline(7, {"shapes": shapes}) == expected
