@@ -778,7 +778,7 @@ def run_address(deck: Deck, model: SlideModel, slide: int, address: Sequence[int
     return model.run_index(target, run, self_closing_too)
 
 
-def resolve_edits(path: str, edits: Sequence[Any], run_addresses: Optional[Dict[int, Sequence[int]]] = None,
+def resolve_edits(deck: "str | Deck", edits: Sequence[Any], run_addresses: Optional[Dict[int, Sequence[int]]] = None,
                   strict: bool = True, function: str = "apply_edit_batch") -> List[Any]:
     """Check a batch and give it back with every (shape, paragraph, run) of `run_addresses`
     (edit position -> address) translated to the slide-wide `run_index` its edit takes.
@@ -792,7 +792,7 @@ def resolve_edits(path: str, edits: Sequence[Any], run_addresses: Optional[Dict[
                 for position, edit in enumerate(edits)]
     if any(edit is None for edit in readable):
         return list(edits)
-    deck = Deck(path)
+    deck = deck if isinstance(deck, Deck) else Deck(deck)
     try:
         for slide in sorted({edit["slide_index"] for edit in readable if "slide_index" in edit}):
             read_model(deck, slide)
