@@ -420,10 +420,12 @@ def count_of(count: int, noun: str, plural: Optional[str] = None) -> str:
     return f"{count} {noun if count == 1 else (plural or noun + 's')}"
 
 
-def need(index: int, count: int, what: str, owner: str, noun: str, plural: Optional[str] = None) -> None:
-    """Raise Miss when `index` is not below `count`: "run 7 of slide 0: the slide has 5 runs"."""
-    if index >= count:
-        raise Miss(f"{what}: the {owner} has {count_of(count, noun, plural)}")
+def need(index: int, count: int, what: str, owner: str, noun: str, plural: Optional[str] = None,
+         note: str = "", extra: int = 0) -> None:
+    """Raise Miss when `index` is not below `count` (+ `extra` for edits that add one past the
+    end): "run 7 of slide 0: the slide has 5 runs"."""
+    if index >= count + extra:
+        raise Miss(f"{what}: the {owner} has {count_of(count, noun, plural)}{note}")
 
 
 def start_paragraphs(holder: Shape) -> List[Paragraph]:
@@ -452,9 +454,10 @@ class Address:
     def paragraph(self, holder: Shape, where: str, self_closing_too: bool, extra: int = 0) -> Optional[Paragraph]:
         index = self.edit["paragraph_index"]
         paragraphs = real_paragraphs(holder) if self_closing_too else start_paragraphs(holder)
-        need(index, len(paragraphs) + extra, f"paragraph {index} of {where}", where.split(" ")[0],
-             "paragraph" if self_closing_too else "paragraph start tag", None if self_closing_too else
-             "paragraph start tags")
+        skipped = len(real_paragraphs(holder)) - len(paragraphs)
+        note = f", not counting {skipped} empty <a:p/>" if skipped else ""
+        need(index, len(paragraphs), f"paragraph {index} of {where}", where.split(" ")[0], "paragraph",
+             note=note + (f"; index {len(paragraphs)} adds one" if extra else ""), extra=extra)
         return paragraphs[index] if index < len(paragraphs) else None
 
     def shape_where(self) -> str:
@@ -462,8 +465,10 @@ class Address:
 
     def slide_run(self, self_closing_too: bool) -> int:
         index = self.edit["run_index"]
-        noun = "run" if self_closing_too else "run start tag"
-        need(index, self.model.run_count(self_closing_too), f"run {index} of slide {self.slide}", "slide", noun)
+        count = self.model.run_count(self_closing_too)
+        skipped = self.model.run_count(True) - count
+        need(index, count, f"run {index} of slide {self.slide}", "slide", "run",
+             note=f", not counting {skipped} empty <a:r/>" if skipped else "")
         return index
 
     def group(self) -> Group:
@@ -489,6 +494,11 @@ class Address:
         index = self.edit["table_index"]
         need(index, len(self.model.tables), f"table {index} of slide {self.slide}", "slide", "table")
         return self.model.tables[index]
+
+    def existing_table(self) -> Optional[Table]:
+        """The addressed table, or None for the edits the native module checks itself."""
+        index = self.edit["table_index"]
+        return self.model.tables[index] if index < len(self.model.tables) else None
 
     def table_where(self) -> str:
         return f"table {self.edit['table_index']} of slide {self.slide}"
@@ -566,7 +576,8 @@ def check_group_child_run_text(address: Address) -> None:
     paragraph = address.paragraph(address.group_text_child(), address.child_where(), self_closing_too=False)
     index = address.edit["run_index"]
     where = f"run {index} of paragraph {address.edit['paragraph_index']} of {address.child_where()}"
-    need(index, len(paragraph.runs) + 1, where, "paragraph", "run")
+    need(index, len(paragraph.runs), where, "paragraph", "run", note=f"; index {len(paragraph.runs)} adds one",
+         extra=1)
     if index == len(paragraph.runs):
         paragraph.runs.append(True)
     else:
@@ -609,21 +620,27 @@ def check_merge(address: Address) -> None:
 
 
 def check_row_insert(address: Address) -> None:
-    table = address.table()
+    table = address.existing_table()
+    if table is None:
+        return  # refused by the native edit
     index = address.edit["row_index"]
     if index <= len(table.rows):
         table.rows.insert(index, [empty_cell() for _ in range(table.grid)])
 
 
 def check_row_delete(address: Address) -> None:
-    table = address.table()
+    table = address.existing_table()
+    if table is None:
+        return  # refused by the native edit
     index = address.edit["row_index"]
     if index < len(table.rows):
         del table.rows[index]
 
 
 def check_column_insert(address: Address) -> None:
-    table = address.table()
+    table = address.existing_table()
+    if table is None:
+        return  # refused by the native edit
     index = address.edit["col_index"]
     if index <= table.grid:
         table.grid += 1
@@ -633,7 +650,9 @@ def check_column_insert(address: Address) -> None:
 
 
 def check_column_delete(address: Address) -> None:
-    table = address.table()
+    table = address.existing_table()
+    if table is None:
+        return  # refused by the native edit
     index = address.edit["col_index"]
     if index < table.grid:
         table.grid -= 1
