@@ -29,17 +29,21 @@ from typing import Any, Callable, Dict, Iterator, List, Optional, Sequence, Tupl
 import velbrix_native
 
 try:
-    from velbrix.errors import NotFound
-except ImportError:  # the package core not there yet
-    class NotFound(RuntimeError, IndexError):
-        """An index or id addresses nothing."""
-
+    from velbrix.errors import InvalidInput, NotFound
+except ImportError:  # the package core not there yet: stand-ins with the same signature
+    class _StandIn(RuntimeError):
         def __init__(self, message: str, function: str = ""):
             super().__init__(message)
             self.message = message
             self.function = function
 
-__all__ = ["NotFound", "has_check", "call_checked", "check_edits", "resolve_run_addresses", "SlideModel",
+    class NotFound(_StandIn, IndexError):  # type: ignore[no-redef]
+        """An index or id addresses nothing."""
+
+    class InvalidInput(_StandIn, ValueError):  # type: ignore[no-redef]
+        """An argument or a JSON input is not acceptable."""
+
+__all__ = ["NotFound", "InvalidInput", "has_check", "call_checked", "check_edits", "resolve_run_addresses", "SlideModel",
            "EDIT_FIELD_ORDER"]
 
 
@@ -240,6 +244,13 @@ class _SlideScan:
             if closer is not None:
                 closer()
 
+    def restore(self, **values: Any) -> Callable[[], None]:
+        """A closer that sets attributes of the scan back when the element ends."""
+        def close():
+            for name, value in values.items():
+                setattr(self, name, value)
+        return close
+
     # holders of paragraphs
     def container(self) -> Any:
         if self.cell is not None:
@@ -285,11 +296,7 @@ class _SlideScan:
             self.group_stack[-1].text_children.append(shape)
         self.add_item(shape)
         self.shape = shape
-
-        def close():
-            self.shape = None
-            self.loose = None
-        return close
+        return self.restore(shape=None, loose=None)
 
     def open_group(self, is_start: bool, attributes) -> Optional[Callable[[], None]]:
         if not is_start:
@@ -310,10 +317,7 @@ class _SlideScan:
         if not is_start:
             return None
         self.paragraph = paragraph
-
-        def close():
-            self.paragraph = None
-        return close
+        return self.restore(paragraph=None)
 
     def open_run(self, is_start: bool, attributes) -> None:
         paragraph = self.paragraph
@@ -350,10 +354,7 @@ class _SlideScan:
         if not is_start:
             return None
         self.cell = cell
-
-        def close():
-            self.cell = None
-        return close
+        return self.restore(cell=None)
 
     def open_grid_column(self, is_start: bool, attributes) -> None:
         if self.table_stack:

@@ -20,17 +20,7 @@ from typing import Any, Dict, List, Optional, Sequence, Tuple
 import velbrix_native
 
 from velbrix import addressing
-
-try:
-    from velbrix.errors import InvalidInput
-except ImportError:  # the package core not there yet
-    class InvalidInput(RuntimeError, ValueError):
-        """An argument or a JSON input is not acceptable."""
-
-        def __init__(self, message: str, function: str = ""):
-            super().__init__(message)
-            self.message = message
-            self.function = function
+from velbrix.addressing import InvalidInput
 
 __all__ = ["Batch"]
 
