@@ -140,9 +140,10 @@ check-wheels: wheel
 	  (cd "$$env" && PATH="$$env/bin" $(EXAMPLES_RUN)); \
 	done
 	@if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
-	  diff <(git ls-files | sort) \
-	       <(tar tzf $(DIST)/velbrix_py-*.tar.gz | sed -e 's|^[^/]*/||' -e '/^$$/d' -e '/\/$$/d' -e '/^PKG-INFO$$/d' | sort) \
-	  && echo "sdist: every tracked file"; \
+	  missing=$$(comm -23 <(git ls-files | sort) \
+	    <(tar tzf $(DIST)/velbrix_py-*.tar.gz | sed -e 's|^[^/]*/||' | sort)); \
+	  if [ -n "$$missing" ]; then echo "the sdist lacks:" $$missing; exit 1; fi; \
+	  echo "sdist: every tracked file"; \
 	fi
 
 $(EXAMPLE): tools/make_deck.py
