@@ -441,6 +441,9 @@ def run_python_example(code: str, label: str) -> None:
         exec(compile(code, label, "exec"), {"__name__": "__main__"})
 
 
+EDITS = "edits"  # the JSON parameter of apply_edit_batch, whose sub-headings each show one edit
+
+
 def run_edit_example(code: str, label: str) -> None:
     """Applies one edit object of the batch entry to deck.pptx in the current folder."""
     import velbrix
@@ -456,7 +459,7 @@ class Example(NamedTuple):
 
 def examples(folder: Optional[Path] = None) -> List[Example]:
     """Every example of the reference entries: each entry's python example, then the json edit
-    examples under the sub-headings of its JSON sections."""
+    examples under the sub-headings of its JSON `edits` section (one edit object each)."""
     from velbrix import _reference
 
     found = []
@@ -464,7 +467,7 @@ def examples(folder: Optional[Path] = None) -> List[Example]:
         for entry in reference.entries:
             found.append(Example(f"{entry.file}.md {entry.name}", entry.example, run_python_example))
             found += [Example(f"{entry.file}.md {entry.name} #### {title}", code, run_edit_example)
-                      for _, title, code in entry.json_examples()]
+                      for parameter, title, code in entry.json_examples() if parameter == EDITS]
     return found
 
 
