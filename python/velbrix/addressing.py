@@ -21,6 +21,7 @@ orders, merge ranges and table row and column edits, are refused by the native m
 from __future__ import annotations
 
 import json
+import os
 import re
 import zipfile
 import xml.parsers.expat
@@ -380,8 +381,8 @@ class _SlideScan:
 class Deck:
     """The deck of one call: slide summaries and slide models, each read once, lazily."""
 
-    def __init__(self, path: str):
-        self.path = path
+    def __init__(self, path):
+        self.path = os.fspath(path) if isinstance(path, os.PathLike) else path
         self.summaries: Dict[int, dict] = {}
         self.models: Dict[int, SlideModel] = {}
 

@@ -91,7 +91,7 @@ def convert_with_libreoffice(files, outdir, target: str = "pptx") -> List[Path]:
 
 
 def _libreoffice_cache_key() -> str:
-    digest = hashlib.sha256(Path(make_deck.__file__).read_bytes())
+    digest = hashlib.sha256(Path(make_deck.SOURCE).read_bytes())  # the generator behind the command
     digest.update(repr([LIBREOFFICE_DECKS, LIBREOFFICE_VARIANTS, RELS_DEFAULT.pattern]).encode())
     return digest.hexdigest()[:16]
 
