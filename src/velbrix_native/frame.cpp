@@ -363,15 +363,12 @@ int add_row(PyObject* rows, const RowDef& def) {
     return entry.obj == nullptr ? -1 : PyList_Append(rows, entry.obj);
 }
 
-}  // namespace
-
-int add_functions(PyObject* module, std::initializer_list<RowDef*> defs) {
+// Adds the functions, and each to `rows` unless that is nullptr.
+int add_module_functions(PyObject* module, PyObject* rows, std::initializer_list<RowDef*> defs) {
     const char* name = PyModule_GetName(module);
     if (name == nullptr) return -1;
     OwnedRef module_name(PyUnicode_FromString(name));
     if (module_name.obj == nullptr) return -1;
-    OwnedRef rows(row_list(module));
-    if (rows.obj == nullptr) return -1;
     for (RowDef* def : defs) {
         PyObject* function = PyCFunction_NewEx(&def->method, nullptr, module_name.obj);
         if (function == nullptr) return -1;
@@ -379,9 +376,21 @@ int add_functions(PyObject* module, std::initializer_list<RowDef*> defs) {
             Py_DECREF(function);
             return -1;
         }
-        if (add_row(rows.obj, *def) < 0) return -1;
+        if (rows != nullptr && add_row(rows, *def) < 0) return -1;
     }
     return 0;
+}
+
+}  // namespace
+
+int add_functions(PyObject* module, std::initializer_list<RowDef*> defs) {
+    OwnedRef rows(row_list(module));
+    if (rows.obj == nullptr) return -1;
+    return add_module_functions(module, rows.obj, defs);
+}
+
+int add_hidden_functions(PyObject* module, std::initializer_list<RowDef*> defs) {
+    return add_module_functions(module, nullptr, defs);
 }
 
 }  // namespace velbrix::native

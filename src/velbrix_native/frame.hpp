@@ -21,6 +21,10 @@
 // call runs inside an OutputCommit, so it either returns with its output in place or raises
 // with nothing changed.
 //
+// A row whose operation is wrapped in `ObjectsOf` returns the parsed form of the result (the
+// objects json.loads would make of its text), built from the result's record directly; such rows
+// are added with add_hidden_functions, as entry points beside the listed ones.
+//
 // The module also lists what its rows say, in registration order, under the hidden attribute
 // `_frame_rows`: each function's name, result kind and parameters with their kinds. The type
 // stub velbrix_native.pyi is generated from that list (tools/generate_stub.py).
@@ -47,6 +51,7 @@
 #include "velbrix_core/json/json_text.hpp"
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
+#include "velbrix_native/object_sink.hpp"
 
 namespace velbrix::native {
 
@@ -246,6 +251,8 @@ struct RowDef {
 // Adds the functions to the module one at a time, each also to the module's row list;
 // -1 with the exception pending on failure.
 [[nodiscard]] int add_functions(PyObject* module, std::initializer_list<RowDef*> defs);
+// The same for entry points that the row list leaves out.
+[[nodiscard]] int add_hidden_functions(PyObject* module, std::initializer_list<RowDef*> defs);
 
 // Runs `body`, turning any C++ exception into a Python one: never a crash.
 template <class F>
@@ -275,10 +282,35 @@ struct PythonText {
 #endif
 };
 
+// A record handed to Python as objects instead of JSON text.
+template <class T>
+struct AsObjects {
+    T record;
+};
+
+template <class T>
+inline constexpr bool is_as_objects_v = false;
+template <class T>
+inline constexpr bool is_as_objects_v<AsObjects<T>> = true;
+
+// An operation whose result record goes to Python as objects; same parameters, same failures.
+template <auto Op, class Signature = decltype(Op)>
+struct ObjectsOf;
+
+template <auto Op, class R, class... A>
+struct ObjectsOf<Op, Result<R> (*)(A...)> {
+    static Result<AsObjects<R>> call(A... args) {
+        auto result = Op(std::move(args)...);
+        if (!result) return pass(result);
+        return AsObjects<R>{std::move(*result)};
+    }
+};
+
 template <class R>
 [[nodiscard]] PyObject* render_result(const Result<R>& result) {
     if (!result) return raise_core_error(result.error());
     if constexpr (std::is_same_v<R, ByteBuffer>) return bytes_result(*result);
+    else if constexpr (is_as_objects_v<R>) return python_objects(result->record);
     else return keep_json_text(*result, PythonText{});
 }
 

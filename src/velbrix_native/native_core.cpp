@@ -7,7 +7,9 @@
 //   delete_slides_json, replace_slide_text_json, replace_slide_text_at_index_json,
 //   replace_slide_text_run_at_index_json, set_slide_shape_text_at_index_json,
 //   set_slide_shape_paragraph_text_at_index_json, replace_table_cell_text_json,
-//   add_slide_table_json, add_slide_table_with_cell_texts_json, update_workbook_cells
+//   add_slide_table_json, add_slide_table_with_cell_texts_json, update_workbook_cells;
+// then, left out of the row list, _summarize_presentation_objects and
+// _summarize_slide_at_index_objects.
 
 #include "velbrix_core/base/build_info.hpp"
 #include "velbrix_core/package_mutation_slides/slide_delete.hpp"
@@ -25,8 +27,21 @@
 
 namespace velbrix::native {
 
+namespace {
+
+// Hidden beside the listed ones: the summaries as the objects their JSON text parses to.
+int register_summary_objects(PyObject* module) {
+    return add_hidden_functions(module, {
+        &Frame<"_summarize_presentation_objects", &ObjectsOf<&summarize_presentation>::call, "path">::def,
+        &Frame<"_summarize_slide_at_index_objects", &ObjectsOf<&summarize_slide_at_index>::call, "path",
+               "slide_index">::def,
+    });
+}
+
+}  // namespace
+
 int register_native_core(PyObject* module) {
-    return add_functions(module, {
+    const int listed = add_functions(module, {
         &Frame<"build_info_json", &build_info>::def,
         &Frame<"inspect_package_json", &inspect_package, "path">::def,
         &Frame<"summarize_presentation_json", &summarize_presentation_rendered, "path">::def,
@@ -55,6 +70,7 @@ int register_native_core(PyObject* module) {
                "slide_index", "rows", "cols", "x_emu", "y_emu", "cx_emu", "cy_emu", "cell_texts_json">::def,
         &Frame<"update_workbook_cells", &update_workbook_cells, "xlsx", "sheet_name", "cells_json">::def,
     });
+    return listed < 0 ? listed : register_summary_objects(module);
 }
 
 }  // namespace velbrix::native

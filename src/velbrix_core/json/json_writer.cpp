@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 
 #include "velbrix_core/parallel/memory_advice.hpp"
 #include "velbrix_core/parallel/parallel_work.hpp"
@@ -95,6 +96,8 @@ JsonWriter JsonWriter::placing_rendered() {
 }
 
 void JsonWriter::rendered(const RenderedJson& value) {
+    // A rendered value is text only; records bound for a sink are written as records.
+    if (sink_) throw std::logic_error("a value rendered as JSON text cannot be handed to a value sink");
     before_value();
     ascii_ = ascii_ && value.ascii;
     if (placing_) placed_.emplace_back(used_, &value);
@@ -157,6 +160,8 @@ void JsonWriter::reserve(std::size_t size) {
 }
 
 void JsonWriter::value(std::string_view text) {
+    if (sink_) [[unlikely]]
+        return sink_string(text);
     before_value();
     // Most texts need no escaping and are copied whole.
     if (plain_run_end(text, 0) == text.size()) {
@@ -173,24 +178,40 @@ void JsonWriter::value(std::string_view text) {
     ascii_ = ascii_ && is_ascii(text);
 }
 
+// The sink receives the text the JSON string would decode to: invalid UTF-8 replaced alike.
+void JsonWriter::sink_string(std::string_view text) {
+    if (is_ascii(text)) return sink_->string(text, true);
+    if (is_valid_utf8(text)) return sink_->string(text, false);
+    const std::string valid = decode_utf8_lossy(text);
+    sink_->string(valid, is_ascii(valid));
+}
+
 void JsonWriter::value(bool flag) {
+    if (sink_) [[unlikely]]
+        return sink_->boolean(flag);
     before_value();
     put(flag ? std::string_view("true") : std::string_view("false"));
 }
 
 void JsonWriter::value(std::uint64_t number) {
+    if (sink_) [[unlikely]]
+        return sink_->unsigned_integer(number);
     before_value();
     char* at = room(24);
     used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, number).ptr - out_.data());
 }
 
 void JsonWriter::value(std::int64_t number) {
+    if (sink_) [[unlikely]]
+        return sink_->signed_integer(number);
     before_value();
     char* at = room(24);
     used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, number).ptr - out_.data());
 }
 
 void JsonWriter::null() {
+    if (sink_) [[unlikely]]
+        return sink_->null();
     before_value();
     put("null");
 }

@@ -2,7 +2,8 @@
 // A small streaming writer for the pretty JSON of result records: two-space indentation,
 // members in declaration order, no trailing line break. Each record type provides
 // `void write_json(JsonWriter&, const Record&)` next to its definition; the writer finds it
-// by argument-dependent lookup, so nested records, lists and optionals compose.
+// by argument-dependent lookup, so nested records, lists and optionals compose. A writer made
+// for a JsonValueSink hands the same values to the sink instead of writing text.
 
 #include <concepts>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "velbrix_core/base/utf8_text.hpp"
+#include "velbrix_core/json/json_sink.hpp"
 
 namespace velbrix {
 
@@ -23,6 +25,8 @@ struct JsonPieces;
 class JsonWriter {
 public:
     JsonWriter() = default;
+    // A writer that hands every value to `sink` (which must outlive it) and writes no text.
+    explicit JsonWriter(JsonValueSink& sink) : sink_(&sink) {}
     // A writer for a value that goes `depth` levels deep into another writer's output, where
     // rendered() then writes it: the texts are those one writer would give. Values rendered
     // apart from one another join this way.
@@ -31,14 +35,33 @@ public:
     // take_pieces(): a large text is then put together once, where it is finally kept.
     [[nodiscard]] static JsonWriter placing_rendered();
 
-    void begin_object() { open('{'); }
-    void end_object() { close('}'); }
-    void begin_array() { open('['); }
-    void end_array() { close(']'); }
+    // `size`: how many members or items follow, for a sink that makes room for them.
+    void begin_object(std::size_t size = 0) {
+        if (sink_) [[unlikely]]
+            return sink_->begin_object(size);
+        open('{');
+    }
+    void end_object() {
+        if (sink_) [[unlikely]]
+            return sink_->end_object();
+        close('}');
+    }
+    void begin_array(std::size_t size = 0) {
+        if (sink_) [[unlikely]]
+            return sink_->begin_array(size);
+        open('[');
+    }
+    void end_array() {
+        if (sink_) [[unlikely]]
+            return sink_->end_array();
+        close(']');
+    }
 
     // Starts a member of the current object: the key (a plain field name, written unescaped),
     // then its value must follow.
     void key(std::string_view name) {
+        if (sink_) [[unlikely]]
+            return sink_->key(name);
         start_item();
         char* at = room(name.size() + 4);
         at[0] = '"';
@@ -67,7 +90,7 @@ public:
     }
     template <class T>
     void value(const std::vector<T>& items) {
-        begin_array();
+        begin_array(items.size());
         for (const T& item : items) value(item);
         end_array();
     }
@@ -130,6 +153,7 @@ private:
         used_ += size;
     }
     void indent_deep(bool comma);
+    void sink_string(std::string_view text);
     // Where the next `n` bytes go; the caller then counts those it wrote into used_.
     char* room(std::size_t n) { return out_.size() - used_ >= n ? out_.data() + used_ : grow(n); }
     char* grow(std::size_t n);
@@ -150,6 +174,7 @@ private:
     bool placing_ = false;
     bool ascii_ = true;
     std::vector<std::pair<std::size_t, const RenderedJson*>> placed_;  // offsets in out_
+    JsonValueSink* sink_ = nullptr;  // when set, every value goes there and out_ stays empty
 };
 
 // A value rendered already, by a writer nested at the depth it is written at.

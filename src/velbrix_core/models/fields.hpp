@@ -197,6 +197,21 @@ template <DeclaredRecord Record>
 
 // ---- the writer ---------------------------------------------------------------------------
 
+// How many members the record's object has: its fields, a flattened record's counted in place.
+template <DeclaredRecord Record>
+[[nodiscard]] consteval std::size_t json_member_count() {
+    return std::apply(
+        [](const auto&... f) {
+            auto count_one = [](const auto& one) -> std::size_t {
+                using Member = std::remove_cvref_t<decltype(std::declval<Record>().*one.member)>;
+                if constexpr (DeclaredRecord<Member>) return one.flatten ? json_member_count<Member>() : 1;
+                else return 1;
+            };
+            return (std::size_t{0} + ... + count_one(f));
+        },
+        record_fields<Record>);
+}
+
 template <DeclaredRecord Record>
 void write_fields(JsonWriter& w, const Record& record) {
     std::apply(
@@ -207,7 +222,7 @@ void write_fields(JsonWriter& w, const Record& record) {
                     if (one.flatten) write_fields(w, record.*one.member);
                     else {
                         w.key(one.name);
-                        w.begin_object();
+                        w.begin_object(json_member_count<Member>());
                         write_fields(w, record.*one.member);
                         w.end_object();
                     }
@@ -223,7 +238,7 @@ void write_fields(JsonWriter& w, const Record& record) {
 template <DeclaredRecord Record>
 void write_json(JsonWriter& w, const Record& record) {
     static_assert(check_record_fields<Record>(), "a record's field table lists every member in declaration order");
-    w.begin_object();
+    w.begin_object(json_member_count<Record>());
     write_fields(w, record);
     w.end_object();
 }

@@ -1,0 +1,96 @@
+#pragma once
+// A result record handed to Python as the objects json.loads would make of its JSON text (dicts,
+// lists, str, int, bool, None), built straight from the record by its JSON writer, with no text
+// between.
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velbrix_core/json/json_writer.hpp"
+
+namespace velbrix::native {
+
+// Builds one value from the calls of a JsonWriter. A failing step of the interpreter (out of
+// memory) leaves its exception pending and the rest of the calls do nothing.
+class PythonObjectSink final : public JsonValueSink {
+public:
+    PythonObjectSink() = default;
+    PythonObjectSink(const PythonObjectSink&) = delete;
+    PythonObjectSink& operator=(const PythonObjectSink&) = delete;
+    ~PythonObjectSink() override;
+
+    void begin_object(std::size_t size) override;
+    void end_object() override;
+    void begin_array(std::size_t size) override;
+    void end_array() override;
+    void key(std::string_view name) override;
+    void string(std::string_view text, bool ascii) override;
+    void boolean(bool flag) override;
+    void signed_integer(std::int64_t number) override;
+    void unsigned_integer(std::uint64_t number) override;
+    void null() override;
+
+    // The value built (a new reference), or nullptr with the exception set.
+    [[nodiscard]] PyObject* take();
+
+private:
+    // An open dict or list; a list made with room for `size` items fills them in order.
+    struct Open {
+        PyObject* container;  // borrowed: its parent (or root_) holds it
+        bool is_list;
+        Py_ssize_t size;
+        Py_ssize_t filled;
+    };
+    // One interned key per field name, looked up by the address of the name's text (the names
+    // of record fields are static texts, each at one address) and checked by its bytes.
+    struct CachedKey {
+        std::string name;
+        PyObject* text = nullptr;
+    };
+    static constexpr std::size_t key_slots = 512;
+
+    // Takes the new reference `value` into the open container, or as the root.
+    void add(PyObject* value);
+    void open(PyObject* container, bool is_list, Py_ssize_t size);
+    void close();
+    void fail();
+    [[nodiscard]] PyObject* key_object(std::string_view name);
+
+    PyObject* root_ = nullptr;
+    PyObject* pending_key_ = nullptr;  // borrowed from keys_
+    std::vector<Open> open_;
+    std::vector<CachedKey> keys_ = std::vector<CachedKey>(key_slots);
+    bool failed_ = false;
+};
+
+// Pauses the cyclic garbage collector for a scope, where the interpreter offers that: a large
+// result is many new containers, each of which would otherwise count towards a collection that
+// can find nothing to free in them.
+class CollectorPause {
+public:
+    CollectorPause();
+    ~CollectorPause();
+    CollectorPause(const CollectorPause&) = delete;
+    CollectorPause& operator=(const CollectorPause&) = delete;
+
+private:
+    bool was_enabled_ = false;
+};
+
+// The Python objects of a record's JSON value (a new reference), or nullptr with the exception set.
+template <class T>
+[[nodiscard]] PyObject* python_objects(const T& record) {
+    CollectorPause pause;
+    PythonObjectSink sink;
+    JsonWriter writer(sink);
+    writer.value(record);
+    return sink.take();
+}
+
+}  // namespace velbrix::native
