@@ -1,23 +1,28 @@
-"""docs/cookbook.md: every recipe runs as it stands, in order, in one folder of example files."""
+"""docs/cookbook.md and the README's quick start: every block of Python runs as it stands, in order,
+in one folder of example files."""
 
 import re
+
+import pytest
 
 from support import REPO
 from velbrix import _examples
 
-COOKBOOK = REPO / "docs" / "cookbook.md"
+
+def python_blocks(path):
+    return re.findall(r"```python\n(.*?)```", path.read_text(encoding="utf-8"), re.S)
 
 
-def recipes():
-    return re.findall(r"```python\n(.*?)```", COOKBOOK.read_text(encoding="utf-8"), re.S)
-
-
-def test_every_recipe_runs_in_order(capsys):
-    blocks = recipes()
+@pytest.mark.parametrize("page, printed_lines", [
+    ("docs/cookbook.md", ["run 5 of paragraph 0 of shape 0 of slide 0", "no such deck: missing.pptx"]),
+    ("README.md", ["run 99 of paragraph 0 of shape 0 of slide 0"]),
+])
+def test_every_block_runs_in_order(page, printed_lines, capsys):
+    blocks = python_blocks(REPO / page)
     assert blocks
     with _examples.example_folder():
         for number, code in enumerate(blocks):
-            exec(compile(code, f"cookbook.md recipe {number}", "exec"), {"__name__": "__main__"})
+            exec(compile(code, f"{page} block {number}", "exec"), {"__name__": "__main__"})
     printed = capsys.readouterr().out
-    assert "run 5 of paragraph 0 of shape 0 of slide 0" in printed  # the NotFound recipe caught its error
-    assert "no such deck: missing.pptx" in printed
+    for line in printed_lines:  # the recipes that catch an error printed it
+        assert line in printed
