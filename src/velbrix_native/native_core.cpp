@@ -32,7 +32,7 @@ namespace {
 // Hidden beside the listed ones: the summaries as the objects their JSON text parses to.
 int register_summary_objects(PyObject* module) {
     return add_hidden_functions(module, {
-        &Frame<"_summarize_presentation_objects", &ObjectsOf<&summarize_presentation>::call, "path">::def,
+        &Frame<"_summarize_presentation_objects", &ObjectsOf<&summarize_presentation_taped>::call, "path">::def,
         &Frame<"_summarize_slide_at_index_objects", &ObjectsOf<&summarize_slide_at_index>::call, "path",
                "slide_index">::def,
     });

@@ -145,6 +145,9 @@ void PythonObjectSink::null() {
     if (!failed_) add(new_reference(Py_None));
 }
 
+// The calls of the tape made here, where they are not virtual.
+void PythonObjectSink::replay(const JsonTape& tape) { replay_json_tape(tape, *this); }
+
 PyObject* PythonObjectSink::take() {
     if (failed_) return nullptr;
     PyObject* root = root_;

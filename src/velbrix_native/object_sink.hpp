@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velbrix_core/json/json_tape.hpp"
 #include "velbrix_core/json/json_writer.hpp"
 
 namespace velbrix::native {
@@ -35,6 +36,7 @@ public:
     void signed_integer(std::int64_t number) override;
     void unsigned_integer(std::uint64_t number) override;
     void null() override;
+    void replay(const JsonTape& tape) override;
 
     // The value built (a new reference), or nullptr with the exception set.
     [[nodiscard]] PyObject* take();

@@ -10,6 +10,8 @@
 
 namespace velbrix {
 
+struct JsonTape;
+
 class JsonValueSink {
 public:
     virtual ~JsonValueSink() = default;
@@ -27,6 +29,8 @@ public:
     virtual void signed_integer(std::int64_t number) = 0;
     virtual void unsigned_integer(std::uint64_t number) = 0;
     virtual void null() = 0;
+    // The calls recorded on `tape` (json_tape.hpp), one by one; a sink may replay them faster.
+    virtual void replay(const JsonTape& tape);
 };
 
 }  // namespace velbrix

@@ -82,6 +82,8 @@ public:
     void null();
     // Writes a value rendered by a writer nested at the current depth.
     void rendered(const RenderedJson& value);
+    // Writes the value recorded on a tape (json_tape.hpp).
+    void replay(const JsonTape& tape);
 
     template <class T>
     void value(const std::optional<T>& maybe) {

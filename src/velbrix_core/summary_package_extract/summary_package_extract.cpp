@@ -209,6 +209,11 @@ RenderedJson render_slide(const SlideSummary& slide, std::size_t xml_size) {
     return render_nested_json(slide, 2, 2 * xml_size + 512);
 }
 
+// A slide's summary taped; the tape holds less than the JSON text would.
+JsonTape tape_slide(const SlideSummary& slide, std::size_t xml_size) {
+    return record_json_tape(slide, 2 * xml_size + 512);
+}
+
 // What a slide summary reads of the package (the slide part, its relationships and its notes
 // part) and how it is made: summarised and made final by `finish`, which is told the size of
 // the slide's XML.
@@ -276,6 +281,10 @@ Result<PresentationSummary> summarize_presentation(std::string_view path) {
 
 Result<RenderedPresentationSummary> summarize_presentation_rendered(std::string_view path) {
     return summarize_presentation_as<RenderedJson>(path, render_slide);
+}
+
+Result<TapedPresentationSummary> summarize_presentation_taped(std::string_view path) {
+    return summarize_presentation_as<JsonTape>(path, tape_slide);
 }
 
 Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index) {
