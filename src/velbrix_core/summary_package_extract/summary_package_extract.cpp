@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/parallel/part_work_ahead.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_manifest.hpp"
 #include "velbrix_core/summary_shape_extract/paragraph_pass.hpp"
@@ -175,6 +176,14 @@ std::optional<SlideParts> read_slide_parts_directly(const DirectPartReader& dire
     return parts;
 }
 
+// `error` of the slide's own content, naming the slide part, of the same kind: a presentation's
+// summary reads many.
+std::unexpected<VelbrixError> slide_part_failure(std::string_view slide_part, const VelbrixError& error) {
+    auto named = failure(Message::SlidePartFailed, {slide_part, error.message});
+    named.error().kind = error.kind;
+    return named;
+}
+
 Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlideParts parts) {
     SlideSummary slide;
     slide.part = std::string(slide_part);
@@ -191,7 +200,7 @@ Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlidePar
     ParagraphPass paragraphs(text);
     TableMemo tables(&paragraphs);
     auto shapes = summarize_shape_tree(text, tables, &paragraphs);
-    if (!shapes) return pass(shapes);
+    if (!shapes) return slide_part_failure(slide_part, shapes.error());
     SlideTextScan scan = scan_slide_text(text, &paragraphs);
     paragraphs.finish();
     tables.complete();
