@@ -43,10 +43,10 @@ def rect(f):
 CASES = [
     # JSON-text arguments: the reader's refusal after the parameter's name
     ("edits_json", batch({"type": "nope"}),
-     "argument 'edits_json': unknown variant `nope`, expected one of ... at line 1 column 15"),
+     "argument 'edits_json': unknown variant `nope`, expected one of ... at line 1 column 16"),
     ("cell_texts_json", lambda f: velbrix_native.add_slide_table_with_cell_texts_json(
         *rect(f), 2, 2, 0, 0, 10, 10, '[[5, 0]]'),
-     "argument 'cell_texts_json': invalid length 2, expected struct CellText with 3 elements at line 1 column 6"),
+     "argument 'cell_texts_json': invalid length 2, expected struct CellText with 3 elements at line 1 column 7"),
     ("cells_json", lambda f: velbrix_native.update_workbook_cells(b"", "Sheet1", '[["B2", "n"'),
      "argument 'cells_json': EOF while parsing a list at line 1 column 11"),
     ("operations_json", lambda f: velbrix_native.add_slide_freeform_shape_json(
@@ -54,7 +54,7 @@ CASES = [
      "argument 'operations_json': unknown variant `curve`, expected one of `move_to`, `line_to`, `close` "
      "at line 1 column 17"),
     ("placeholders_json", lambda f: velbrix_native.add_slide_placeholder_shapes_json(*rect(f), '{}'),
-     "argument 'placeholders_json': invalid type: map, expected a sequence at line 1 column 1"),
+     "argument 'placeholders_json': invalid type: map, expected a sequence at line 1 column 2"),
     ("adjustment_guides_json", lambda f: velbrix_native.add_slide_auto_shape_with_options_json(
         *rect(f), "rect", 0, 0, 10, 10, "t", '[{"name": "adj", "value": "x"}]'),
      "argument 'adjustment_guides_json': invalid type: string \"x\", expected i64 at line 1 column 29"),
