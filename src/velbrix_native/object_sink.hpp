@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,10 +48,12 @@ private:
         Py_ssize_t size;
         Py_ssize_t filled;
     };
-    // One interned key per field name, looked up by the address of the name's text (the names
-    // of record fields are static texts, each at one address) and checked by its bytes.
+    // One interned key per field name, known by the address and size of the name's text: the
+    // keys a JsonWriter hands on are the names of record fields, static texts (as a tape, too,
+    // relies on), so one address stands for one name.
     struct CachedKey {
-        std::string name;
+        const char* data = nullptr;
+        std::size_t size = 0;
         PyObject* text = nullptr;
     };
     static constexpr std::size_t key_slots = 512;
