@@ -147,10 +147,16 @@ void PythonObjectSink::null() {
 // The calls of the tape made here, where they are not virtual.
 void PythonObjectSink::replay(const JsonTape& tape) { replay_json_tape(tape, *this); }
 
+void PythonObjectSink::adopt(PyObject* value) {
+    if (failed_) return Py_XDECREF(value);
+    add(value);
+}
+
 PyObject* PythonObjectSink::take() {
-    if (failed_) return nullptr;
-    PyObject* root = root_;
+    PyObject* root = failed_ ? nullptr : root_;
     root_ = nullptr;
+    open_.clear();
+    failed_ = false;
     return root;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "velbrix_core/json/json_tape.hpp"
@@ -36,9 +37,17 @@ public:
     void unsigned_integer(std::uint64_t number) override;
     void null() override;
     void replay(const JsonTape& tape) override;
+    // Takes `value` (a new reference, built apart with this sink) where the next value goes.
+    void adopt(PyObject* value);
 
-    // The value built (a new reference), or nullptr with the exception set.
-    [[nodiscard]] PyObject* take();
+    // The record's value built apart from any other (a new reference), or nullptr with the
+    // exception set; the sink is then ready for the next.
+    template <class T>
+    [[nodiscard]] PyObject* build(const T& record) {
+        JsonWriter writer(*this);
+        writer.value(record);
+        return take();
+    }
 
 private:
     // An open dict or list; a list made with room for `size` items fills them in order.
@@ -63,6 +72,7 @@ private:
     void open(PyObject* container, bool is_list, Py_ssize_t size);
     void close();
     void fail();
+    [[nodiscard]] PyObject* take();
     [[nodiscard]] PyObject* key_object(std::string_view name);
 
     PyObject* root_ = nullptr;
@@ -91,9 +101,31 @@ template <class T>
 [[nodiscard]] PyObject* python_objects(const T& record) {
     CollectorPause pause;
     PythonObjectSink sink;
-    JsonWriter writer(sink);
-    writer.value(record);
-    return sink.take();
+    return sink.build(record);
 }
+
+// A value built as Python objects already, owned; nullptr when building it failed, with the
+// exception set. Made and released where the interpreter's lock is held.
+class PythonValue {
+public:
+    explicit PythonValue(PyObject* owned) : object_(owned) {}
+    PythonValue(PythonValue&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    PythonValue& operator=(PythonValue&& other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    PythonValue(const PythonValue&) = delete;
+    PythonValue& operator=(const PythonValue&) = delete;
+    ~PythonValue() { Py_XDECREF(object_); }
+
+    [[nodiscard]] explicit operator bool() const { return object_ != nullptr; }
+    [[nodiscard]] PyObject* new_reference() const {
+        Py_XINCREF(object_);
+        return object_;
+    }
+
+private:
+    PyObject* object_;
+};
 
 }  // namespace velbrix::native
