@@ -1,6 +1,6 @@
 """What a parsed summary costs over the JSON text, in the interpreter this runs in.
 
-Times, on the 300-slide deck of bench_summaries.py (made once with tools/make_deck.py):
+Times, on the 300-slide deck of bench_summaries.py (made by it, once):
 
 - summarize_presentation_json (the JSON text);
 - the same followed by json.loads (the parsed result by a round trip through the text);
@@ -21,28 +21,20 @@ from __future__ import annotations
 
 import argparse
 import json
-import subprocess
 import sys
 import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-REPO = HERE.parent
+sys.path.insert(0, str(HERE))
 
 import velbrix_native  # noqa: E402
+from bench_summaries import make_deck  # noqa: E402  (the same deck)
 
 try:
     import velbrix
 except ImportError:
     velbrix = None
-
-
-def make_deck(path: Path, slides: int) -> Path:
-    if not path.exists():
-        path.parent.mkdir(parents=True, exist_ok=True)
-        subprocess.run([sys.executable, str(REPO / "tools" / "make_deck.py"), str(path), "--slides", str(slides),
-                        "--notes", "--tables", "--groups", "--picture-sizes", "2000,3000,4000"], check=True)
-    return path
 
 
 def presentation_calls(deck: str) -> dict:

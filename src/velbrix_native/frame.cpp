@@ -260,16 +260,15 @@ bool bind_arguments(const ParamList& params, PyObject* const* args, Py_ssize_t n
 // ---------------------------------------------------------------------------------------
 // Raising and results
 
-// Every refusal of a value names the parameter: "argument 'slide_index': ...".
+// Every refusal of a value names the parameter: "argument 'slide_index': ...", a JSON text's
+// too ("argument 'edits_json': unknown variant ... at line 1 column 15"), as a RuntimeError.
 void raise_argument_error(std::string_view param, const ArgError& error) {
     PyObject* type = nullptr;
     switch (error.kind) {
     case Refusal::Type: type = PyExc_TypeError; break;
     case Refusal::Overflow: type = PyExc_OverflowError; break;
     case Refusal::Value: type = PyExc_ValueError; break;
-    case Refusal::Json:
-        set_error(PyExc_RuntimeError, error.message);
-        return;
+    case Refusal::Json: type = PyExc_RuntimeError; break;
     case Refusal::Memory:
         PyErr_NoMemory();
         return;

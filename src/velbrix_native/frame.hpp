@@ -22,8 +22,9 @@
 // with nothing changed.
 //
 // A row whose operation is wrapped in `ObjectsOf` returns the parsed form of the result (the
-// objects json.loads would make of its text), built from the result's record directly; such rows
-// are added with add_hidden_functions, as entry points beside the listed ones.
+// objects json.loads would make of its text), built from the result's record directly, as does
+// an operation that builds them itself (a PythonValue); such rows are added with
+// add_hidden_functions, as entry points beside the listed ones.
 //
 // The module also lists what its rows say, in registration order, under the hidden attribute
 // `_frame_rows`: each function's name, result kind and parameters with their kinds. The type
@@ -311,6 +312,7 @@ template <class R>
     if (!result) return raise_core_error(result.error());
     if constexpr (std::is_same_v<R, ByteBuffer>) return bytes_result(*result);
     else if constexpr (is_as_objects_v<R>) return python_objects(result->record);
+    else if constexpr (std::is_same_v<R, PythonValue>) return result->new_reference();
     else return keep_json_text(*result, PythonText{});
 }
 

@@ -24,6 +24,7 @@
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/groups.hpp"
+#include "velbrix_native/presentation_objects.hpp"
 
 namespace velbrix::native {
 
@@ -32,7 +33,7 @@ namespace {
 // Hidden beside the listed ones: the summaries as the objects their JSON text parses to.
 int register_summary_objects(PyObject* module) {
     return add_hidden_functions(module, {
-        &Frame<"_summarize_presentation_objects", &ObjectsOf<&summarize_presentation_taped>::call, "path">::def,
+        &Frame<"_summarize_presentation_objects", &summarize_presentation_objects, "path">::def,
         &Frame<"_summarize_slide_at_index_objects", &ObjectsOf<&summarize_slide_at_index>::call, "path",
                "slide_index">::def,
     });

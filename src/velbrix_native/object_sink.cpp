@@ -109,13 +109,12 @@ void PythonObjectSink::end_array() {
 
 PyObject* PythonObjectSink::key_object(std::string_view name) {
     CachedKey& slot = keys_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 2) % key_slots];
-    if (slot.text != nullptr && slot.name == name) return slot.text;
+    if (slot.data == name.data() && slot.size == name.size()) return slot.text;
     PyObject* text = PyUnicode_FromStringAndSize(name.data(), static_cast<Py_ssize_t>(name.size()));
     if (text == nullptr) return nullptr;
     PyUnicode_InternInPlace(&text);
     Py_XDECREF(slot.text);
-    slot.name = name;
-    slot.text = text;
+    slot = CachedKey{name.data(), name.size(), text};
     return text;
 }
 
@@ -148,10 +147,16 @@ void PythonObjectSink::null() {
 // The calls of the tape made here, where they are not virtual.
 void PythonObjectSink::replay(const JsonTape& tape) { replay_json_tape(tape, *this); }
 
+void PythonObjectSink::adopt(PyObject* value) {
+    if (failed_) return Py_XDECREF(value);
+    add(value);
+}
+
 PyObject* PythonObjectSink::take() {
-    if (failed_) return nullptr;
-    PyObject* root = root_;
+    PyObject* root = failed_ ? nullptr : root_;
     root_ = nullptr;
+    open_.clear();
+    failed_ = false;
     return root;
 }
 

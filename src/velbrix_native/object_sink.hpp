@@ -8,8 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "velbrix_core/json/json_tape.hpp"
@@ -37,9 +37,17 @@ public:
     void unsigned_integer(std::uint64_t number) override;
     void null() override;
     void replay(const JsonTape& tape) override;
+    // Takes `value` (a new reference, built apart with this sink) where the next value goes.
+    void adopt(PyObject* value);
 
-    // The value built (a new reference), or nullptr with the exception set.
-    [[nodiscard]] PyObject* take();
+    // The record's value built apart from any other (a new reference), or nullptr with the
+    // exception set; the sink is then ready for the next.
+    template <class T>
+    [[nodiscard]] PyObject* build(const T& record) {
+        JsonWriter writer(*this);
+        writer.value(record);
+        return take();
+    }
 
 private:
     // An open dict or list; a list made with room for `size` items fills them in order.
@@ -49,10 +57,12 @@ private:
         Py_ssize_t size;
         Py_ssize_t filled;
     };
-    // One interned key per field name, looked up by the address of the name's text (the names
-    // of record fields are static texts, each at one address) and checked by its bytes.
+    // One interned key per field name, known by the address and size of the name's text: the
+    // keys a JsonWriter hands on are the names of record fields, static texts (as a tape, too,
+    // relies on), so one address stands for one name.
     struct CachedKey {
-        std::string name;
+        const char* data = nullptr;
+        std::size_t size = 0;
         PyObject* text = nullptr;
     };
     static constexpr std::size_t key_slots = 512;
@@ -62,6 +72,7 @@ private:
     void open(PyObject* container, bool is_list, Py_ssize_t size);
     void close();
     void fail();
+    [[nodiscard]] PyObject* take();
     [[nodiscard]] PyObject* key_object(std::string_view name);
 
     PyObject* root_ = nullptr;
@@ -90,9 +101,31 @@ template <class T>
 [[nodiscard]] PyObject* python_objects(const T& record) {
     CollectorPause pause;
     PythonObjectSink sink;
-    JsonWriter writer(sink);
-    writer.value(record);
-    return sink.take();
+    return sink.build(record);
 }
+
+// A value built as Python objects already, owned; nullptr when building it failed, with the
+// exception set. Made and released where the interpreter's lock is held.
+class PythonValue {
+public:
+    explicit PythonValue(PyObject* owned) : object_(owned) {}
+    PythonValue(PythonValue&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    PythonValue& operator=(PythonValue&& other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    PythonValue(const PythonValue&) = delete;
+    PythonValue& operator=(const PythonValue&) = delete;
+    ~PythonValue() { Py_XDECREF(object_); }
+
+    [[nodiscard]] explicit operator bool() const { return object_ != nullptr; }
+    [[nodiscard]] PyObject* new_reference() const {
+        Py_XINCREF(object_);
+        return object_;
+    }
+
+private:
+    PyObject* object_;
+};
 
 }  // namespace velbrix::native

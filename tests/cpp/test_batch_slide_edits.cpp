@@ -32,8 +32,9 @@ std::string slide(std::string_view shapes, std::string_view timing = "") {
 
 Result<SlideEditsResult> apply_edits(std::string_view xml, const std::vector<EditOperation>& edits) {
     std::vector<const EditOperation*> pointers;
-    for (const EditOperation& e : edits) pointers.push_back(&e);
-    return apply_slide_edit_operations(xml, pointers);
+    std::vector<std::size_t> positions;
+    for (const EditOperation& e : edits) positions.push_back(pointers.size()), pointers.push_back(&e);
+    return apply_slide_edit_operations(xml, pointers, positions);
 }
 
 TEST(BatchSlideEdits, DeletionsComeLastByTheTreeAsRead) {
@@ -61,12 +62,15 @@ TEST(BatchSlideEdits, Failures) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{DeleteShapeEdit{0, 1}, DeleteShapeEdit{0, 1}}, "shape index 1 is deleted more than once"},
-        {{DeleteShapeEdit{0, 2}}, "shape index 2 was not found"},
-        {{DeleteGroupShapeChildEdit{0, 9, 11}}, "group shape id 9 was not found"},
-        {{DeleteGroupShapeChildEdit{0, 10, 2}}, "group child shape id 2 was not found in group 10"},
-        {{DeleteGroupShapeChildEdit{0, 10, 11}, DeleteGroupShapeChildEdit{0, 10, 11}},
-         "group child shape id 11 in group 10 is deleted more than once"},
+        {{DeleteShapeEdit{0, 1}, DeleteShapeEdit{0, 1}}, "edit 1 (delete_shape): shape index 1 is deleted more than once"},
+        {{DeleteShapeEdit{0, 0}, SetShapeTextEdit{0, 0, "b"}, DeleteShapeEdit{0, 2}},
+         "edit 2 (delete_shape): shape index 2 was not found"},
+        {{DeleteGroupShapeChildEdit{0, 9, 11}}, "edit 0 (delete_group_shape_child): group shape id 9 was not found"},
+        {{DeleteGroupShapeChildEdit{0, 10, 2}},
+         "edit 0 (delete_group_shape_child): group child shape id 2 was not found in group 10"},
+        {{DeleteGroupShapeChildEdit{0, 10, 11}, DeleteShapeEdit{0, 0}, DeleteGroupShapeChildEdit{0, 10, 11}},
+         "edit 2 (delete_group_shape_child): group child shape id 11 in group 10 is deleted more than once"},
+        {{SetShapeTextEdit{0, 1, "b"}, InsertTableRowEdit{0, 0, 0}}, "edit 1 (insert_table_row): table index 0 was not found"},
     };
     for (const auto& [edits, message] : cases) {
         auto result = apply_edits(xml, edits);
@@ -120,14 +124,14 @@ TEST(BatchChecks, RefusedValues) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {size, "edit 0: invalid font size 100 (expected 12700 to 50800126 EMU, 1 to 4000 points)"},
-        {colour, "edit 0: invalid colour \"#FF0000\" (expected six hexadecimal digits such as FF0000)"},
-        {hidden, "edit 0: `bold` is given while `set_bold` is false"},
-        {level, "edit 0: invalid level 9 (expected 0 to 8)"},
-        {align, "edit 0: invalid alignment \"center\" (expected one of l, ctr, r, just, justLow, dist, thaiDist)"},
-        {fill, "edit 0: invalid fill type \"gradient\" (expected solid or background)"},
-        {name, "edit 0: invalid font name text (expected characters an XML document can hold)"},
-        {SetShapeGeometryEdit{0, 0, 0, 0, -1, 5}, "edit 0: invalid width -1 (expected 0 to 27273042316900 EMU)"},
+        {size, "edit 0 (set_text_run_formatting): invalid font size 100 (expected 12700 to 50800126 EMU, 1 to 4000 points)"},
+        {colour, "edit 0 (set_text_run_formatting): invalid colour \"#FF0000\" (expected six hexadecimal digits such as FF0000)"},
+        {hidden, "edit 0 (set_text_run_formatting): `bold` is given while `set_bold` is false"},
+        {level, "edit 0 (set_paragraph_properties): invalid level 9 (expected 0 to 8)"},
+        {align, "edit 0 (set_paragraph_properties): invalid alignment \"center\" (expected one of l, ctr, r, just, justLow, dist, thaiDist)"},
+        {fill, "edit 0 (set_paragraph_font_properties): invalid fill type \"gradient\" (expected solid or background)"},
+        {name, "edit 0 (set_text_run_font_name): invalid font name text (expected characters an XML document can hold)"},
+        {SetShapeGeometryEdit{0, 0, 0, 0, -1, 5}, "edit 0 (set_shape_geometry): invalid width -1 (expected 0 to 27273042316900 EMU)"},
     };
     for (const auto& [edit, message] : cases) {
         auto checked = check_edit(0, edit);

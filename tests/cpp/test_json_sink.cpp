@@ -1,5 +1,5 @@
 // The JSON writer's value sink: the values of a record reach a sink in the order of the text, with
-// the sizes the writer knows and texts as the JSON strings decode to.
+// the sizes the writer knows and texts as the JSON strings decode to; a tape gives them again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velbrix_core/json/json_tape.hpp"
 #include "velbrix_core/json/json_writer.hpp"
 #include "velbrix_core/models/summary_records.hpp"
 
@@ -50,9 +51,7 @@ ShapeSummary sample_shape() {
     return shape;
 }
 
-}  // namespace
-
-TEST(JsonSink, ReceivesTheValuesOfTheText) {
+SlideSummary sample_slide() {
     SlideSummary slide;
     slide.part = "ppt/slides/slide1.xml";
     slide.texts = {"one", "two"};
@@ -60,7 +59,13 @@ TEST(JsonSink, ReceivesTheValuesOfTheText) {
     slide.tables = {TableSummary{{{"x", "y"}}, 1, 2}};
     slide.relationships = {RelationshipSummary{"rId1", "t", "../media/\xFF.png", std::nullopt}};
     slide.has_timing = true;
+    return slide;
+}
 
+}  // namespace
+
+TEST(JsonSink, ReceivesTheValuesOfTheText) {
+    const SlideSummary slide = sample_slide();
     EchoSink sink;
     JsonWriter writer(sink);
     writer.value(slide);
@@ -81,6 +86,16 @@ TEST(JsonSink, AnnouncesSizesAndPassesValidUtf8) {
         "a:4", "a:sp", "u:caf\xC3\xA9 \"q\"\t\x01", "u:a\xEF\xBF\xBD" "b", "a:"};
     ASSERT_GE(sink.strings.size(), expected_start.size());
     EXPECT_EQ(std::vector<std::string>(sink.strings.begin(), sink.strings.begin() + 5), expected_start);
+}
+
+TEST(JsonSink, TapeGivesTheValuesAgain) {
+    const SlideSummary slide = sample_slide();
+    const JsonTape tape = record_json_tape(slide);
+    EXPECT_EQ(render_json(tape), render_json(slide));
+    EchoSink sink;
+    JsonWriter writer(sink);
+    writer.value(PresentationSummaryOf<JsonTape>{"deck.pptx", 1, {tape}, false});
+    EXPECT_EQ(sink.text.take(), render_json(PresentationSummary{"deck.pptx", 1, {slide}, false}));
 }
 
 TEST(JsonSink, RefusesTextRenderedAlready) {

@@ -105,7 +105,8 @@ def test_font_name_of_a_batch(tmp_path, deck, given, read_back):
     vn.add_slide_text_box_with_text_json(deck, out, 0, *GEOMETRY, "run")
     edits = json.dumps([{"type": "set_text_run_font_name", "slide_index": 0, "run_index": 0, "name": given}])
     if "_x" in read_back:
-        with pytest.raises(RuntimeError, match="^invalid input: edit 0: invalid font name text"):
+        refused = r"^invalid input: edit 0 \(set_text_run_font_name\): invalid font name text"
+        with pytest.raises(RuntimeError, match=refused):
             vn.apply_edit_batch_json(out, out, edits)
         return
     vn.apply_edit_batch_json(out, out, edits)

@@ -200,4 +200,5 @@ def test_malformed_text_is_refused_by_the_reader_with_a_position(function, param
 def test_unknown_workbook_cell_kind_is_refused_by_name(kind):
     """The kind letter is checked after reading, in its own words and without a position."""
     cells = replaced(SAMPLES["cells_json"], (2, 1), kind)
-    assert call("update_workbook_cells", "cells_json", dumps(cells)) == f"unsupported workbook cell kind: {kind}"
+    assert call("update_workbook_cells", "cells_json", dumps(cells)) == \
+        f"argument 'cells_json': unsupported workbook cell kind: {kind}"

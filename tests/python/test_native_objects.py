@@ -67,18 +67,25 @@ def failure(function, *args):
     pytest.fail("the call succeeded")
 
 
+DEEP_GROUPS = "<p:grpSp><p:grpSpPr/>" * 300 + "</p:grpSp>" * 300
+
+
 @pytest.mark.parametrize("args", [
     ("missing.pptx",),
     ("not-a-zip.pptx",),
+    ("deep.pptx",),
     (b"deck.pptx",),
     ("deck\0.pptx",),
     (),
     ("deck.pptx", "surplus"),
-], ids=["missing", "not-a-zip", "bytes-path", "nul-in-path", "no-argument", "surplus-argument"])
+], ids=["missing", "not-a-zip", "slide-refused", "bytes-path", "nul-in-path", "no-argument", "surplus-argument"])
 def test_presentation_failures_are_the_json_functions(tmp_path, monkeypatch, args):
     monkeypatch.chdir(tmp_path)
-    write_deck(tmp_path / "deck.pptx", slides=2)
+    deck = write_deck(tmp_path / "deck.pptx", slides=40)
     (tmp_path / "not-a-zip.pptx").write_bytes(b"plain text")
+    # a slide late in the deck refused, after others were made
+    rewrite_zip(deck, tmp_path / "deep.pptx", replace={
+        "ppt/slides/slide37.xml": lambda xml: xml.replace("</p:spTree>", DEEP_GROUPS + "</p:spTree>")})
     kind, message = failure(velbrix_native.summarize_presentation_json, *args)
     # A binding failure names the function called.
     message = message.replace("summarize_presentation_json", "_summarize_presentation_objects")

@@ -338,7 +338,8 @@ def test_placeholder_values_are_checked_before_the_package_is_opened(tmp_path, a
 def test_placeholder_spec_with_an_unknown_field_is_refused(tmp_path):
     message = refused("add_slide_placeholder_shapes_json", tmp_path / "missing.pptx", tmp_path / "out.pptx", 0,
                       '[{"placeholder_typ": "title"}]')
-    assert message.startswith("unknown field `placeholder_typ`, expected one of `placeholder_type`")
+    assert message.startswith("argument 'placeholders_json': unknown field `placeholder_typ`, "
+                              "expected one of `placeholder_type`")
 
 
 @pytest.mark.parametrize("function, args, message", [

@@ -14,7 +14,7 @@ from support import rewrite_zip, write_deck
 
 SLIDE = "ppt/slides/slide1.xml"
 NESTING = 100_000
-TOO_DEEP = "^invalid input: shape groups nested more than 256 levels deep$"
+TOO_DEEP = "^invalid input: slide part ppt/slides/slide1.xml: shape groups nested more than 256 levels deep$"
 
 
 @pytest.fixture(scope="module")

@@ -101,11 +101,12 @@ def test_sheet_limits_are_accepted(book):
 
 
 @pytest.mark.parametrize("cells_json, message", [
-    ('[["B2", "N", "1"]]', "unsupported workbook cell kind: N"),
-    ('[["B2", "number", "1"]]', "unsupported workbook cell kind: number"),
-    ('[["B2", "n"]]', "invalid length 2, expected struct WorkbookCellUpdateSpec with 3 elements at line 1 column 12"),
-    ('[["B2", "n", 1]]', "invalid type: integer `1`, expected a string at line 1 column 14"),
-    ('[["B2", "n", "1"]', "EOF while parsing a list at line 1 column 17"),
+    ('[["B2", "N", "1"]]', "argument 'cells_json': unsupported workbook cell kind: N"),
+    ('[["B2", "number", "1"]]', "argument 'cells_json': unsupported workbook cell kind: number"),
+    ('[["B2", "n"]]', "argument 'cells_json': invalid length 2, expected struct WorkbookCellUpdateSpec with 3 "
+                      "elements at line 1 column 12"),
+    ('[["B2", "n", 1]]', "argument 'cells_json': invalid type: integer `1`, expected a string at line 1 column 14"),
+    ('[["B2", "n", "1"]', "argument 'cells_json': EOF while parsing a list at line 1 column 17"),
 ])
 def test_cells_json_failures_come_before_the_package(cells_json, message):
     with pytest.raises(RuntimeError) as caught:

@@ -67,9 +67,11 @@ enum class Message : std::uint8_t {
     WorkbookCellInMerge,
     SharedStringsUnreadable,
     // summaries
+    SlidePartFailed,
     ShapeGroupsTooDeep,
     TableIndexNotFound,
     // text and the edit batch
+    EditFailed,
     DeletedGroupChildUnfinished,
     DeletedShapeUnfinished,
     // slide edits, shapes and media
@@ -218,8 +220,8 @@ inline constexpr MessageRow message_table[] = {
      "unsupported text frame vertical anchor value: {}", echo(0)},
     {Message::TextFrameAutoSizeUnsupported, ErrorKind::InvalidInput,
      "unsupported text frame auto-size value: {}", echo(0)},
-    {Message::EditValueInvalid, ErrorKind::InvalidInput, "edit {}: invalid {} {} (expected {})", echo(2)},
-    {Message::EditValueWithoutFlag, ErrorKind::InvalidInput, "edit {}: `{}` is given while `{}` is false"},
+    {Message::EditValueInvalid, ErrorKind::InvalidInput, "invalid {} {} (expected {})", echo(1)},
+    {Message::EditValueWithoutFlag, ErrorKind::InvalidInput, "`{}` is given while `{}` is false"},
     {Message::BatchReorderRepeated, ErrorKind::InvalidInput, "edit batch contains more than one slide reorder"},
     {Message::ShapeIndexNotFound, ErrorKind::InvalidInput, "shape index {} was not found"},
     {Message::ShapeDeletedTwice, ErrorKind::InvalidInput, "shape index {} is deleted more than once"},
@@ -246,9 +248,11 @@ inline constexpr MessageRow message_table[] = {
     {Message::SharedStringsUnreadable, ErrorKind::InvalidInput,
      "shared-string part {} cannot be read: it holds {} where sst and its si items are expected"},
     // summaries
+    {Message::SlidePartFailed, ErrorKind::InvalidInput, "slide part {}: {}"},
     {Message::ShapeGroupsTooDeep, ErrorKind::InvalidInput, "shape groups nested more than {} levels deep"},
     {Message::TableIndexNotFound, ErrorKind::InvalidInput, "table index {} was not found"},
     // text and the edit batch
+    {Message::EditFailed, ErrorKind::InvalidInput, "edit {} ({}): {}"},
     {Message::DeletedGroupChildUnfinished, ErrorKind::XmlTextDecode, "unexpected EOF while reading group child shape"},
     {Message::DeletedShapeUnfinished, ErrorKind::XmlTextDecode, "unexpected EOF while deleting shape"},
     // slide edits, shapes and media

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "velbrix_core/json/json_tape.hpp"
 #include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/models/package_records.hpp"
 
@@ -163,8 +162,8 @@ inline constexpr auto record_fields<SlideSummary> = fields(
     field("has_transition", &SlideSummary::has_transition),
     field("has_timing", &SlideSummary::has_timing));
 
-// Every slide of a presentation: as records, or each rendered already (for the JSON text) or
-// taped (for values built from it elsewhere), as it was summarised.
+// Every slide of a presentation: as records, or each made final where it was summarised
+// (rendered for the JSON text, for one).
 template <class Slide>
 struct PresentationSummaryOf {
     std::string path;
@@ -182,7 +181,6 @@ inline constexpr auto record_fields<PresentationSummaryOf<Slide>> = fields(
 
 using PresentationSummary = PresentationSummaryOf<SlideSummary>;
 using RenderedPresentationSummary = PresentationSummaryOf<RenderedJson>;
-using TapedPresentationSummary = PresentationSummaryOf<JsonTape>;
 
 // The rendered slides and room for the rest.
 inline std::size_t json_size_hint(const RenderedPresentationSummary& summary) {

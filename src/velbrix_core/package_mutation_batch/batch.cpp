@@ -52,7 +52,7 @@ Result<EditBatchSummary> apply_then_write(SlideEditor& editor, const SlideGroups
     if (groups.reorder) {
         const auto& reorder = std::get<ReorderSlidesEdit>(edits[*groups.reorder]);
         if (auto reordered = reorder_slides(editor, reorder, *groups.reorder, summary); !reordered)
-            return pass(reordered);
+            return edit_failure(*groups.reorder, edits[*groups.reorder], reordered.error());
     }
     auto dropped = drop_unused_relationships(editor, unused);
     if (!dropped) return pass(dropped);

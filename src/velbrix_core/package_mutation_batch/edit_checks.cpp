@@ -33,8 +33,6 @@ Result<void> first_failure(std::initializer_list<Result<void>> checks) {
 
 // The checks of one edit, by its kind; an edit of any other kind holds nothing to check.
 struct EditCheck {
-    std::uint64_t position;
-
     Result<void> operator()(const SetTextRunFontSizeEdit& e) const { return font_size(e.size); }
     Result<void> operator()(const SetTextRunFontNameEdit& e) const { return text("font name", e.name); }
     Result<void> operator()(const SetTextRunFormattingEdit& e) const { return font(e.patch); }
@@ -86,12 +84,12 @@ struct EditCheck {
 
     std::unexpected<VelbrixError> invalid(std::string_view what, std::string_view value,
                                           std::string_view expected) const {
-        return failure(Message::EditValueInvalid, {std::to_string(position), what, value, expected});
+        return failure(Message::EditValueInvalid, {what, value, expected});
     }
 
     Result<void> flag(bool set, bool given, std::string_view value, std::string_view flag_name) const {
         if (set || !given) return {};
-        return failure(Message::EditValueWithoutFlag, {std::to_string(position), value, flag_name});
+        return failure(Message::EditValueWithoutFlag, {value, flag_name});
     }
 
     Result<void> range(std::string_view what, std::int64_t value, std::int64_t low, std::int64_t high,
@@ -168,7 +166,19 @@ struct EditCheck {
 }  // namespace
 
 Result<void> check_edit(std::uint64_t position, const EditOperation& edit) {
-    return std::visit(EditCheck{position}, edit);
+    auto checked = std::visit(EditCheck{}, edit);
+    if (!checked) return edit_failure(position, edit, checked.error());
+    return {};
+}
+
+std::string_view edit_type(const EditOperation& edit) {
+    return std::visit([](const auto& e) { return std::string_view(e.tag); }, edit);
+}
+
+std::unexpected<VelbrixError> edit_failure(std::size_t position, const EditOperation& edit, const VelbrixError& error) {
+    auto named = failure(Message::EditFailed, {std::to_string(position), edit_type(edit), error.message});
+    named.error().kind = error.kind;
+    return named;
 }
 
 }  // namespace velbrix

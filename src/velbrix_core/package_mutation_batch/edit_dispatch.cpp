@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "velbrix_core/package_mutation_batch/edit_checks.hpp"
 #include "velbrix_core/package_mutation_batch/shape_deletion.hpp"
 #include "velbrix_core/tables/table_cell_text.hpp"
 #include "velbrix_core/tables/table_merge.hpp"
@@ -113,18 +114,36 @@ Result<SlideEdit> apply_edit(const EditOperation& edit, std::string_view xml) {
         edit);
 }
 
+using FormattingEntry = std::pair<std::uint64_t, TextRunFormattingPatch>;
+
+// Which of the formatting edits [first, first + entries) fails, made one at a time from the
+// slide's text as the pass that failed read it: that edit's failure; the first edit's when
+// none fails alone.
+std::unexpected<VelbrixError> failing_formatting_edit(std::string xml, const std::vector<FormattingEntry>& entries,
+                                                      std::size_t first, const VelbrixError& error,
+                                                      const std::vector<const EditOperation*>& edits,
+                                                      const std::vector<std::size_t>& positions) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        auto one = set_text_run_formatting_batch_in_slide(xml, {entries[k]});
+        if (!one) return edit_failure(positions[first + k], *edits[first + k], one.error());
+        xml = std::move(one->xml);
+    }
+    return edit_failure(positions[first], *edits[first], error);
+}
+
 // The run formatting of the consecutive formatting edits from `first`, in one pass; their
 // counts go to `result`. The index after the last of them.
-Result<std::size_t> apply_run_formatting(const std::vector<const EditOperation*>& edits, std::size_t first,
+Result<std::size_t> apply_run_formatting(const std::vector<const EditOperation*>& edits,
+                                         const std::vector<std::size_t>& positions, std::size_t first,
                                          SlideEditsResult& result) {
-    std::vector<std::pair<std::uint64_t, TextRunFormattingPatch>> entries;
+    std::vector<FormattingEntry> entries;
     std::size_t end = first;
     for (; end < edits.size() && std::holds_alternative<SetTextRunFormattingEdit>(*edits[end]); ++end) {
         const auto& e = std::get<SetTextRunFormattingEdit>(*edits[end]);
         entries.emplace_back(e.run_index, e.patch);
     }
     auto edited = set_text_run_formatting_batch_in_slide(result.xml, entries);
-    if (!edited) return pass(edited);
+    if (!edited) return failing_formatting_edit(result.xml, entries, first, edited.error(), edits, positions);
     result.xml = std::move(edited->xml);
     result.count += edited->count;
     std::ranges::copy(edited->counts, result.counts.begin() + static_cast<std::ptrdiff_t>(first));
@@ -134,7 +153,8 @@ Result<std::size_t> apply_run_formatting(const std::vector<const EditOperation*>
 }  // namespace
 
 Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
-                                                     const std::vector<const EditOperation*>& edits) {
+                                                     const std::vector<const EditOperation*>& edits,
+                                                     const std::vector<std::size_t>& positions) {
     SlideEditsResult result{std::string(slide_xml), 0, std::vector<std::uint64_t>(edits.size(), 0), {}};
     bool deletes = false;
     for (std::size_t i = 0; i < edits.size();) {
@@ -144,12 +164,12 @@ Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
             ++result.count;
             result.counts[i++] = 1;
         } else if (std::holds_alternative<SetTextRunFormattingEdit>(edit)) {
-            auto next = apply_run_formatting(edits, i, result);
+            auto next = apply_run_formatting(edits, positions, i, result);
             if (!next) return pass(next);
             i = *next;
         } else {
             auto edited = apply_edit(edit, result.xml);
-            if (!edited) return pass(edited);
+            if (!edited) return edit_failure(positions[i], edit, edited.error());
             result.xml = std::move(edited->xml);
             result.count += edited->count;
             result.counts[i++] = edited->count;
@@ -157,7 +177,7 @@ Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
     }
     if (!deletes) return result;
 
-    auto deleted = apply_deletions(result.xml, edits);
+    auto deleted = apply_deletions(result.xml, edits, positions);
     if (!deleted) return pass(deleted);
     result.xml = std::move(deleted->xml);
     result.removed_relationships = std::move(deleted->removed_relationships);

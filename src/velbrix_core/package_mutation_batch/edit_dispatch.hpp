@@ -2,6 +2,7 @@
 // One slide's edits of a batch: each edit made by the function that makes it, in batch order
 // (consecutive run formatting in one pass), then the slide's deletions (shape_deletion.hpp).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +15,8 @@
 namespace velbrix {
 
 // One slide's edits applied: the XML, the slide's count, each edit's own count (in the
-// order of `edits`) and the relationship ids that only deleted shapes used.
+// order of `edits`) and the relationship ids that only deleted shapes used. `positions` are
+// the edits' places in the batch, by which a failure names the edit that failed.
 struct SlideEditsResult {
     std::string xml;
     std::uint64_t count = 0;
@@ -22,6 +24,7 @@ struct SlideEditsResult {
     RelationshipIdSet removed_relationships;
 };
 [[nodiscard]] Result<SlideEditsResult> apply_slide_edit_operations(std::string_view slide_xml,
-                                                                   const std::vector<const EditOperation*>& edits);
+                                                                   const std::vector<const EditOperation*>& edits,
+                                                                   const std::vector<std::size_t>& positions);
 
 }  // namespace velbrix

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "velbrix_core/models/messages.hpp"
+#include "velbrix_core/package_mutation_batch/edit_checks.hpp"
 #include "velbrix_core/package_mutation_batch/deleted_animations.hpp"
 #include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 #include "velbrix_core/xml_package_helpers/xml/element_edit.hpp"
@@ -159,40 +160,60 @@ Result<std::string> delete_shape(std::string_view xml_text, TreeChildIndex index
     return writer.take();
 }
 
+// A deletion among a slide's edits, with the edit and its place in the batch to name it by.
+template <class Deletion>
+struct PlacedDeletion {
+    const Deletion* deletion;
+    const EditOperation* edit;
+    std::size_t position;
+
+    [[nodiscard]] std::unexpected<VelbrixError> failed(const VelbrixError& error) const {
+        return edit_failure(position, *edit, error);
+    }
+};
+
 // The deletions of one kind among `edits`, in order.
 template <class Deletion>
-std::vector<const Deletion*> deletions_of(const std::vector<const EditOperation*>& edits) {
-    std::vector<const Deletion*> out;
-    for (const EditOperation* edit : edits)
-        if (const auto* d = std::get_if<Deletion>(edit)) out.push_back(d);
+std::vector<PlacedDeletion<Deletion>> deletions_of(const std::vector<const EditOperation*>& edits,
+                                                   const std::vector<std::size_t>& positions) {
+    std::vector<PlacedDeletion<Deletion>> out;
+    for (std::size_t k = 0; k < edits.size(); ++k)
+        if (const auto* d = std::get_if<Deletion>(edits[k])) out.push_back({d, edits[k], positions[k]});
     return out;
 }
 
-// The group children deleted in order; the same child twice is refused.
-Result<void> delete_group_children(std::string& xml, const std::vector<const DeleteGroupShapeChildEdit*>& children,
+// The group children deleted in order; the same child twice is refused, naming its second
+// deletion.
+Result<void> delete_group_children(std::string& xml,
+                                   const std::vector<PlacedDeletion<DeleteGroupShapeChildEdit>>& children,
                                    Deleted& deleted) {
-    for (const DeleteGroupShapeChildEdit* d : children) {
-        const auto same = [&](const DeleteGroupShapeChildEdit* other) {
-            return other->group_shape_id == d->group_shape_id && other->child_shape_id == d->child_shape_id;
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        const DeleteGroupShapeChildEdit& d = *it->deletion;
+        const auto same = [&](const PlacedDeletion<DeleteGroupShapeChildEdit>& other) {
+            return other.deletion->group_shape_id == d.group_shape_id &&
+                   other.deletion->child_shape_id == d.child_shape_id;
         };
-        if (std::ranges::count_if(children, same) > 1)
-            return failure(Message::GroupChildDeletedTwice,
-                           {std::to_string(d->child_shape_id), std::to_string(d->group_shape_id)});
-        auto rewritten = delete_group_child(xml, d->group_shape_id, d->child_shape_id, deleted);
-        if (!rewritten) return pass(rewritten);
+        if (const auto later = std::find_if(it + 1, children.end(), same); later != children.end())
+            return later->failed(failure(Message::GroupChildDeletedTwice,
+                                         {std::to_string(d.child_shape_id), std::to_string(d.group_shape_id)})
+                                     .error());
+        auto rewritten = delete_group_child(xml, d.group_shape_id, d.child_shape_id, deleted);
+        if (!rewritten) return it->failed(rewritten.error());
         xml = std::move(*rewritten);
     }
     return {};
 }
 
-// The shapes deleted from the last place to the first; the same place twice is refused.
-Result<void> delete_shapes(std::string& xml, std::vector<const DeleteShapeEdit*> shapes, Deleted& deleted) {
-    std::ranges::sort(shapes, std::ranges::greater{}, &DeleteShapeEdit::shape_index);
-    const auto twice = std::ranges::adjacent_find(shapes, {}, &DeleteShapeEdit::shape_index);
-    if (twice != shapes.end()) return failure(Message::ShapeDeletedTwice, {std::to_string((*twice)->shape_index)});
-    for (const DeleteShapeEdit* d : shapes) {
-        auto rewritten = delete_shape(xml, d->shape_index, deleted);
-        if (!rewritten) return pass(rewritten);
+// The shapes deleted from the last place to the first; the same place twice is refused,
+// naming its second deletion.
+Result<void> delete_shapes(std::string& xml, std::vector<PlacedDeletion<DeleteShapeEdit>> shapes, Deleted& deleted) {
+    const auto place = [](const PlacedDeletion<DeleteShapeEdit>& d) { return d.deletion->shape_index; };
+    std::ranges::stable_sort(shapes, std::ranges::greater{}, place);
+    if (const auto twice = std::ranges::adjacent_find(shapes, {}, place); twice != shapes.end())
+        return (twice + 1)->failed(failure(Message::ShapeDeletedTwice, {std::to_string(place(*twice))}).error());
+    for (const auto& d : shapes) {
+        auto rewritten = delete_shape(xml, d.deletion->shape_index, deleted);
+        if (!rewritten) return d.failed(rewritten.error());
         xml = std::move(*rewritten);
     }
     return {};
@@ -204,12 +225,13 @@ bool is_deletion(const EditOperation& edit) {
     return std::holds_alternative<DeleteShapeEdit>(edit) || std::holds_alternative<DeleteGroupShapeChildEdit>(edit);
 }
 
-Result<DeletionsApplied> apply_deletions(std::string_view slide_xml, const std::vector<const EditOperation*>& edits) {
+Result<DeletionsApplied> apply_deletions(std::string_view slide_xml, const std::vector<const EditOperation*>& edits,
+                                         const std::vector<std::size_t>& positions) {
     DeletionsApplied out{std::string(slide_xml), {}};
     Deleted deleted;
-    auto children = delete_group_children(out.xml, deletions_of<DeleteGroupShapeChildEdit>(edits), deleted);
+    auto children = delete_group_children(out.xml, deletions_of<DeleteGroupShapeChildEdit>(edits, positions), deleted);
     if (!children) return pass(children);
-    auto shapes = delete_shapes(out.xml, deletions_of<DeleteShapeEdit>(edits), deleted);
+    auto shapes = delete_shapes(out.xml, deletions_of<DeleteShapeEdit>(edits, positions), deleted);
     if (!shapes) return pass(shapes);
     if (!deleted.shape_ids.empty()) {
         auto pruned = drop_animation_targets(out.xml, deleted.shape_ids);

@@ -3,6 +3,7 @@
 // animation and build entries that targeted its shapes (deleted_animations.hpp); the
 // relationship ids it named are reported when nothing left on the slide names them.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,10 @@ struct DeletionsApplied {
 // first (a direct child of a group, both found by shape id), in order; then the shapes (by
 // their place among the direct shape children of the shape tree, from 0) from the last place
 // to the first, so that every place counts the tree as read; then the animations of every
-// deleted shape. InvalidInput when an element is deleted twice or not found.
+// deleted shape. InvalidInput when an element is deleted twice or not found, naming the edit
+// by its place in the batch (`positions`, one for each of `edits`).
 [[nodiscard]] Result<DeletionsApplied> apply_deletions(std::string_view slide_xml,
-                                                       const std::vector<const EditOperation*>& edits);
+                                                       const std::vector<const EditOperation*>& edits,
+                                                       const std::vector<std::size_t>& positions);
 
 }  // namespace velbrix

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "velbrix_core/models/messages.hpp"
+#include "velbrix_core/package_mutation_batch/edit_checks.hpp"
 
 namespace velbrix {
 
@@ -28,12 +29,13 @@ Result<SlideGroups> group_edits_by_slide(const std::vector<EditOperation>& edits
     std::map<std::string_view, std::vector<std::size_t>> by_part;
     for (std::size_t i = 0; i < edits.size(); ++i) {
         if (std::holds_alternative<ReorderSlidesEdit>(edits[i])) {
-            if (groups.reorder) return failure(Message::BatchReorderRepeated);
+            if (groups.reorder) return edit_failure(i, edits[i], failure(Message::BatchReorderRepeated).error());
             groups.reorder = i;
             continue;
         }
         const std::uint64_t slide = slide_of(edits[i]);
-        if (slide >= slides.size()) return failure(Message::SlideIndexNotFound, {std::to_string(slide)});
+        if (slide >= slides.size())
+            return edit_failure(i, edits[i], failure(Message::SlideIndexNotFound, {std::to_string(slide)}).error());
         by_part[slides[slide]].push_back(i);
     }
     for (auto& [part, indices] : by_part) {

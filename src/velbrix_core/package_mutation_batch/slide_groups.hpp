@@ -21,15 +21,15 @@ struct SlideGroups {
     std::vector<std::vector<const EditOperation*>> edits;
     std::optional<std::size_t> reorder;  // into the batch
 
-    // The edits of slide `group` applied to its XML.
+    // The edits of slide `group` applied to its XML; a failure names the edit.
     [[nodiscard]] Result<SlideEditsResult> apply(std::size_t group, std::string_view xml) const {
-        return apply_slide_edit_operations(xml, edits[group]);
+        return apply_slide_edit_operations(xml, edits[group], indices[group]);
     }
 };
 
 // The edits grouped by slide (`slides`: the slide parts in presentation order). InvalidInput,
-// for the first edit in batch order that has one, when a slide index is past the last slide or
-// a second reorder comes.
+// naming the first edit in batch order that has one, when a slide index is past the last slide
+// or a second reorder comes.
 [[nodiscard]] Result<SlideGroups> group_edits_by_slide(const std::vector<EditOperation>& edits,
                                                        const std::vector<std::string>& slides);
 

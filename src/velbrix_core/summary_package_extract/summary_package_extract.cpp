@@ -1,9 +1,10 @@
 #include "velbrix_core/summary_package_extract/summary_package_extract.hpp"
+#include "velbrix_core/summary_package_extract/presentation_summary_work.hpp"
 
 #include <algorithm>
 #include <optional>
 
-#include "velbrix_core/parallel/part_work_ahead.hpp"
+#include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_manifest.hpp"
 #include "velbrix_core/summary_shape_extract/paragraph_pass.hpp"
 #include "velbrix_core/summary_shape_extract/shape_summary.hpp"
@@ -139,12 +140,7 @@ Result<std::optional<std::string>> read_notes_bytes(const PackageReader& reader,
     return bytes;
 }
 
-// What a slide summary reads of the package.
-struct SlideParts {
-    std::string slide;
-    std::vector<RelationshipSummary> relationships;
-    std::optional<std::string> notes;
-};
+}  // namespace
 
 Result<SlideParts> read_slide_parts(const PackageReader& reader, std::string_view slide_part) {
     auto bytes = read_required_archive_bytes(reader, slide_part);
@@ -175,6 +171,18 @@ std::optional<SlideParts> read_slide_parts_directly(const DirectPartReader& dire
     return parts;
 }
 
+namespace {
+
+// `error` of the slide's own content, naming the slide part, of the same kind: a presentation's
+// summary reads many.
+std::unexpected<VelbrixError> slide_part_failure(std::string_view slide_part, const VelbrixError& error) {
+    auto named = failure(Message::SlidePartFailed, {slide_part, error.message});
+    named.error().kind = error.kind;
+    return named;
+}
+
+}  // namespace
+
 Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlideParts parts) {
     SlideSummary slide;
     slide.part = std::string(slide_part);
@@ -191,7 +199,7 @@ Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlidePar
     ParagraphPass paragraphs(text);
     TableMemo tables(&paragraphs);
     auto shapes = summarize_shape_tree(text, tables, &paragraphs);
-    if (!shapes) return pass(shapes);
+    if (!shapes) return slide_part_failure(slide_part, shapes.error());
     SlideTextScan scan = scan_slide_text(text, &paragraphs);
     paragraphs.finish();
     tables.complete();
@@ -203,54 +211,12 @@ Result<SlideSummary> summarize_slide_parts(std::string_view slide_part, SlidePar
     return slide;
 }
 
+namespace {
+
 // A slide's summary rendered as it stands in the presentation's JSON text, two levels deep.
 // Room for twice the slide's XML is most often enough for its JSON text.
 RenderedJson render_slide(const SlideSummary& slide, std::size_t xml_size) {
     return render_nested_json(slide, 2, 2 * xml_size + 512);
-}
-
-// A slide's summary taped; the tape holds less than the JSON text would.
-JsonTape tape_slide(const SlideSummary& slide, std::size_t xml_size) {
-    return record_json_tape(slide, 2 * xml_size + 512);
-}
-
-// What a slide summary reads of the package (the slide part, its relationships and its notes
-// part) and how it is made: summarised and made final by `finish`, which is told the size of
-// the slide's XML.
-template <class Slide, class Finish>
-struct SlideSummaries {
-    using Input = SlideParts;
-    using Output = Slide;
-    const Finish& finish;
-
-    [[nodiscard]] bool is_part(std::string_view name) const { return is_slide_part(name); }
-    [[nodiscard]] std::optional<SlideParts> read_directly(const DirectPartReader& direct, std::string_view part,
-                                                          PartInflater& inflater) const {
-        return read_slide_parts_directly(direct, part, inflater);
-    }
-    [[nodiscard]] Result<SlideParts> read(const PackageReader& reader, std::string_view part) const {
-        return read_slide_parts(reader, part);
-    }
-    [[nodiscard]] Result<Slide> work(std::string_view part, SlideParts read) const {
-        const std::size_t xml_size = read.slide.size();
-        auto slide = summarize_slide_parts(part, std::move(read));
-        if (!slide) return pass(slide);
-        return finish(std::move(*slide), xml_size);
-    }
-};
-
-template <class Slide, class Finish>
-Result<PresentationSummaryOf<Slide>> summarize_presentation_as(std::string_view path, const Finish& finish) {
-    PartWorkAhead summaries(path, SlideSummaries<Slide, Finish>{finish});
-    auto reader = PackageReader::open(path);
-    if (!reader) return pass(reader);
-    auto parts = slide_parts(*reader);
-    if (!parts) return pass(parts);
-    auto vba = package_has_vba(*reader);
-    if (!vba) return pass(vba);
-    auto slides = summaries.results(*reader, *parts);
-    if (!slides) return pass(slides);
-    return PresentationSummaryOf<Slide>{std::string(path), parts->size(), std::move(*slides), *vba};
 }
 
 }  // namespace
@@ -281,10 +247,6 @@ Result<PresentationSummary> summarize_presentation(std::string_view path) {
 
 Result<RenderedPresentationSummary> summarize_presentation_rendered(std::string_view path) {
     return summarize_presentation_as<RenderedJson>(path, render_slide);
-}
-
-Result<TapedPresentationSummary> summarize_presentation_taped(std::string_view path) {
-    return summarize_presentation_as<JsonTape>(path, tape_slide);
 }
 
 Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index) {

@@ -17,8 +17,6 @@ namespace velbrix {
 // The same with each slide rendered as JSON together with its summary: the JSON text of the
 // two is the same.
 [[nodiscard]] Result<RenderedPresentationSummary> summarize_presentation_rendered(std::string_view path);
-// The same with each slide taped (json_tape.hpp) together with its summary, and its records freed.
-[[nodiscard]] Result<TapedPresentationSummary> summarize_presentation_taped(std::string_view path);
 // The slide at a 0-based index; InvalidInput "slide index {} was not found" past the end.
 [[nodiscard]] Result<SlideSummary> summarize_slide_at_index(std::string_view path, std::uint64_t slide_index);
 // The summary of one slide part of an open package.
