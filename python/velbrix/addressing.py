@@ -831,6 +831,13 @@ PARAGRAPH_SPACES: Dict[str, Tuple[bool, str]] = {
     "set_group_shape_child_run_text": (False, "group_child_text"),
 }
 PARAGRAPH_ADDING_EDITS = frozenset(("set_group_shape_child_paragraph_text",))  # one past the last adds one
+# Edits that write into a paragraph's first run and change nothing in a paragraph without runs,
+# and the methods that can give it text instead.
+RUN_FILLING_EDITS: Dict[str, str] = {
+    "set_paragraph_text": "add a run with append_run, or set the whole text with text",
+    "set_group_shape_child_paragraph_text": "add a run with group_child_run_text (run 0), or set the whole text with "
+                                            "group_child_text",
+}
 
 # What a top-level shape element is, and where its text is edited instead of by a text edit.
 ELEMENT_KINDS: Dict[str, Tuple[str, str]] = {
@@ -845,7 +852,9 @@ TABLE_KIND = ("a table", "edit its cells with cell_text")
 
 class Refused(Exception):
     """An address of the wrong kind for its edit (a picture for a text edit, an empty <a:p/>
-    for a paragraph text edit): InvalidInput, whatever `strict` says."""
+    for a paragraph text edit): InvalidInput. Those the native edit takes as a request that
+    changes nothing (a text shape without a text body, a paragraph without runs) are refused
+    only with `strict`."""
 
 
 def block_kind(model: SlideModel, block: Block) -> Tuple[str, str]:
@@ -873,10 +882,12 @@ def shape_address(deck: Deck, model: SlideModel, slide: int, edit_type: str, sha
     if shape >= len(blocks):
         return size(model) + shape - len(blocks)
     index = getattr(blocks[shape], attribute)
+    name = deck.summary(slide)["shapes"][shape].get("name")
     if index is None:
         kind, instead = block_kind(model, blocks[shape])
-        name = deck.summary(slide)["shapes"][shape].get("name")
         raise Refused(f'{where} ("{name}") is {kind}, not {takes}' + (f"; {instead}" if instead else ""))
+    if strict and attribute == "text_shape" and model.shapes[index].body is None:
+        raise Refused(f'{where} ("{name}") has no text body, which {edit_type} does not add')
     return index
 
 
@@ -908,6 +919,9 @@ def paragraph_address(holder: Shape, paragraph: int, where: str, edit_type: str,
     if target.kind == "empty" and not counts_empty:
         raise Refused(f"paragraph {paragraph} of {where} is an empty <a:p/>, which {edit_type} does not address; "
                       f"set the whole text with {instead} instead")
+    if strict and edit_type in RUN_FILLING_EDITS and not target.runs:
+        raise Refused(f"paragraph {paragraph} of {where} has no runs, which {edit_type} does not add; "
+                      f"{RUN_FILLING_EDITS[edit_type]}")
     return native.index(target)
 
 
