@@ -14,6 +14,9 @@ are checked in order against a model that follows the structural edits before th
 paragraphs and runs, shape texts set, table rows and columns inserted or deleted, merges), so an
 edit may address what an earlier edit of the same batch created.
 
+`resolve_edits` also translates the addresses velbrix.Batch takes (a shape, paragraph and run as
+the slide summary lists them) into the index each native edit counts, against the same model.
+
 A search that finds nothing is not a miss. Out-of-range slide indexes, and the deletions, slide
 orders, merge ranges and table row and column edits, are refused by the native module itself.
 """

@@ -67,24 +67,32 @@ class Batch:
     position in the deck's slide order. Lengths are EMU: an int, or `Emu`, `Pt`, `Inches`,
     `Cm` values.
 
-    Shapes are counted differently by different edits, as the native edits count them:
+    Shapes, paragraphs and runs are addressed as the slide summary lists them
+    (`velbrix.summarize_slide_at_index`), the same way by every method:
 
-    - run edits (`bold`, `italic`, `underline`, `font_size`, `font_name`, `formatting`,
-      `run_text`) address a run as `shape`, `paragraph`, `run`: `shape` counts the shapes of
-      the slide summary's `shapes` list (top-level shapes: a group or a table frame is one
-      shape), `paragraph` and `run` count as that shape's `paragraph_runs` does (a group's
-      paragraphs are those of its children, a table's those of its cells). The address is
-      translated at `apply` to the slide-wide run index the edit takes. `run_index=` gives that
-      index directly instead;
-    - text and paragraph edits (`text`, `paragraph_text`, `append_paragraph`, `append_run`,
-      `line_break`, `paragraph_format`, `paragraph_font`, `text_frame`) count `p:sp` shapes
-      anywhere on the slide, inside groups too (pictures, tables and groups are not counted);
-    - `move` counts top-level shapes (a group is one); `delete_shape` counts the direct
-      children of the shape tree;
-    - group edits take `group` (groups anywhere, nested ones too, in document order) and
-      `child` (the group's direct `p:sp` children for text, its direct non-group shapes for
-      `move_group_child`); `delete_group_child` takes shape ids;
-    - table edits take `table` (tables of the slide in document order), `row`, `column`.
+    - `shape` is the index in the summary's `shapes` list: the top-level shapes of the slide
+      in document order (a text shape, a picture, a table frame, a group: each one shape;
+      the shapes inside a group are not counted);
+    - `paragraph` is the index in that shape's `paragraphs` (empty `<a:p/>` paragraphs count);
+      a group's paragraphs are those of its children and a table's those of its cells, for
+      the run methods only;
+    - `run` is the index in that paragraph's runs (its `paragraph_runs` entry).
+
+    At `apply`, against the slide as the batch's earlier edits leave it, each address is
+    translated to the index the edit takes (a text-shape index, a paragraph index counting
+    start tags only, a slide-wide run index, ...). The text methods (`text`, `paragraph_text`,
+    `append_paragraph`, `append_run`, `line_break`, `paragraph_format`, `paragraph_font`,
+    `text_frame`) take only text shapes: a picture, table, group or connector raises
+    InvalidInput naming the edit, the shape and its kind; so does an empty `<a:p/>` given to
+    an edit that cannot write into one. The native index can be given instead: `run_index=`
+    (every run of the slide, in document order) for the run methods, `text_shape_index=`
+    (every `p:sp` of the slide, inside groups too) for the text methods.
+
+    The group methods take `group` (groups anywhere, nested ones too, in document order) and
+    `child` (the group's direct `p:sp` children for text, its direct non-group shapes for
+    `move_group_child`), and `paragraph` as the summary lists that child's paragraphs;
+    `delete_group_child` takes shape ids. The table methods take `table` (tables of the slide
+    in document order), `row`, `column`.
 
     Arguments are checked when an edit is added: an unknown keyword raises TypeError, a value
     of the wrong type or out of range raises InvalidInput (a ValueError) naming the edit's
@@ -198,8 +206,9 @@ class Batch:
     def paragraph_text(self, *, slide: int, paragraph: int, text: str, shape: Optional[int] = None,
                        text_shape_index: Optional[int] = None) -> "Batch":
         """[set_paragraph_text] Replace the text of one paragraph, keeping its runs'
-        formatting (the first run gets the text, later runs become empty). An empty
-        paragraph (`<a:p/>`, listed as "") cannot be addressed: use `text`."""
+        formatting (the first run gets the text, later runs become empty). The shape as
+        `shape` or `text_shape_index`. An empty `<a:p/>` cannot take it (use `text`), nor a
+        paragraph without runs (use `append_run`)."""
         return self._add_text_edit("set_paragraph_text", slide, shape, text_shape_index,
                                    {"replacement": ("text", text)}, paragraph)
 
@@ -257,20 +266,21 @@ class Batch:
     def append_paragraph(self, *, slide: int, text: str, shape: Optional[int] = None,
                          text_shape_index: Optional[int] = None) -> "Batch":
         """[append_paragraph_text] Add a paragraph with `text` at the end of a text shape's
-        text."""
+        text (`shape` or `text_shape_index`)."""
         return self._add_text_edit("append_paragraph_text", slide, shape, text_shape_index, {"text": ("text", text)})
 
     def append_run(self, *, slide: int, paragraph: int, text: str, shape: Optional[int] = None,
                    text_shape_index: Optional[int] = None) -> "Batch":
-        """[append_text_run] Add a run with `text` at the end of a paragraph (not an empty
-        `<a:p/>`: use `text`)."""
+        """[append_text_run] Add a run with `text` at the end of a paragraph of a text shape
+        (`shape` or `text_shape_index`); not an empty `<a:p/>`: use `text`."""
         return self._add_text_edit("append_text_run", slide, shape, text_shape_index, {"text": ("text", text)},
                                    paragraph)
 
     def line_break(self, *, slide: int, paragraph: int, run_slot: int, shape: Optional[int] = None,
                    text_shape_index: Optional[int] = None) -> "Batch":
-        """[insert_paragraph_line_break] Insert a line break into a paragraph before its run
-        `run_slot` (the number of runs of the paragraph puts it at the end)."""
+        """[insert_paragraph_line_break] Insert a line break into a paragraph of a text shape
+        (`shape` or `text_shape_index`) before its run `run_slot` (the number of runs of the
+        paragraph puts it at the end)."""
         return self._add_text_edit("insert_paragraph_line_break", slide, shape, text_shape_index,
                                    {"run_slot": ("index", run_slot)}, paragraph)
 
@@ -279,7 +289,8 @@ class Batch:
                          line_spacing: Any = UNSET, space_before: Any = UNSET, space_after: Any = UNSET) -> "Batch":
         """[set_paragraph_properties] Set a paragraph's alignment ("l", "ctr", "r", "just";
         None removes it), outline `level` (0 removes it) and spacings. A spacing is a length
-        (`Pt(6)`), a float multiple of the line (1.5), or None to remove it."""
+        (`Pt(6)`), a float multiple of the line (1.5), or None to remove it. The shape as
+        `shape` or `text_shape_index`."""
         fields: Dict[str, Tuple[str, Any]] = {"set_alignment": ("flag", alignment is not UNSET),
                                               "alignment": ("optional text", None if alignment is UNSET else alignment),
                                               "set_level": ("flag", level is not UNSET),
@@ -301,7 +312,8 @@ class Batch:
                        fill_type: Any = UNSET, language: Any = UNSET) -> "Batch":
         """[set_paragraph_font_properties] Set the default run properties of a paragraph
         (its runs' own properties win). Keywords as `formatting`, plus `fill_type` ("solid"
-        or "background") and `language` ("en-US"); each given is set, None removes it."""
+        or "background") and `language` ("en-US"); each given is set, None removes it. The
+        shape as `shape` or `text_shape_index`."""
         fields = patch_fields({"bold": ("optional flag", bold), "italic": ("optional flag", italic),
                                "underline": ("optional flag", underline), "size": ("optional length", size),
                                "name": ("optional text", name), "color": ("optional text", color),
@@ -331,10 +343,11 @@ class Batch:
     def text_frame(self, *, slide: int, shape: Optional[int] = None, text_shape_index: Optional[int] = None,
                    left: Any = UNSET, right: Any = UNSET, top: Any = UNSET, bottom: Any = UNSET,
                    word_wrap: Any = UNSET, vertical_anchor: Any = UNSET, auto_size: Any = UNSET) -> "Batch":
-        """[set_text_frame_properties] Set a text shape's text frame: inner margins `left`,
-        `right`, `top`, `bottom` (lengths), `word_wrap` (True/"square", False/"none", None
-        removes), `vertical_anchor` ("t", "ctr", "b", "just", "dist") and `auto_size`
-        ("normAutofit", "spAutoFit", "noAutofit"; None removes)."""
+        """[set_text_frame_properties] Set a text shape's text frame (the shape as `shape` or
+        `text_shape_index`): inner margins `left`, `right`, `top`, `bottom` (lengths),
+        `word_wrap` (True/"square", False/"none", None removes), `vertical_anchor` ("t",
+        "ctr", "b", "just", "dist") and `auto_size` ("normAutofit", "spAutoFit", "noAutofit";
+        None removes)."""
         margins = {side: value for side, value in (("left", left), ("right", right), ("top", top),
                                                    ("bottom", bottom)) if value is not UNSET}
         wrap = WORD_WRAP.get(word_wrap, word_wrap) if isinstance(word_wrap, bool) else word_wrap
@@ -462,7 +475,9 @@ class Batch:
         """Apply the edits to the deck and write the result at `output` (the deck itself is
         never changed); returns apply_edit_batch's result (`path`, `edits`, `replacements`,
         `part_count`, `has_vba`). With `strict` False an index past the end changes nothing
-        instead of raising NotFound (a run given as shape, paragraph, run must still exist)."""
+        instead of raising NotFound (a run given as shape, paragraph, run must still exist), and
+        a text shape without a text body or a paragraph without runs given to an edit that
+        would leave it unchanged is not refused with InvalidInput."""
         edits = self._prepared(strict)
         function = getattr(__import__("velbrix"), "apply_edit_batch", None)
         if function is not None:
