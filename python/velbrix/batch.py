@@ -460,7 +460,8 @@ class Batch:
     @property
     def edits(self) -> List[Dict[str, Any]]:
         """The edit objects as they are sent to apply_edit_batch. Reading it translates the
-        shape, paragraph and run addresses and fills the geometry values not given, which reads the deck."""
+        shape, paragraph and run addresses and fills the geometry values not given, which
+        reads the deck."""
         return self._prepared(strict=False)
 
     def _prepared(self, strict: bool) -> List[Dict[str, Any]]:
