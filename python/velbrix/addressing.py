@@ -14,6 +14,9 @@ are checked in order against a model that follows the structural edits before th
 paragraphs and runs, shape texts set, table rows and columns inserted or deleted, merges), so an
 edit may address what an earlier edit of the same batch created.
 
+`resolve_edits` also translates the addresses velbrix.Batch takes (a shape, paragraph and run as
+the slide summary lists them) into the index each native edit counts, against the same model.
+
 A search that finds nothing is not a miss. Out-of-range slide indexes, and the deletions, slide
 orders, merge ranges and table row and column edits, are refused by the native module itself.
 """
@@ -30,7 +33,7 @@ from typing import Any, Callable, Dict, Iterator, List, Optional, Sequence, Tupl
 import velbrix_native
 
 try:
-    from velbrix.errors import InvalidInput, NotFound
+    from velbrix.errors import InvalidInput, NotFound, translate as translate_error
 except ImportError:  # the package core not there yet: stand-ins with the same signature
     class _StandIn(RuntimeError):
         def __init__(self, message: str, function: str = ""):
@@ -44,8 +47,10 @@ except ImportError:  # the package core not there yet: stand-ins with the same s
     class InvalidInput(_StandIn, ValueError):  # type: ignore[no-redef]
         """An argument or a JSON input is not acceptable."""
 
-__all__ = ["NotFound", "InvalidInput", "has_check", "call_checked", "check_edits", "resolve_run_addresses", "SlideModel",
-           "EDIT_FIELD_ORDER"]
+    def translate_error(error: RuntimeError, function: str, paths: Sequence[str] = ()) -> Exception:
+        return error
+
+__all__ = ["NotFound", "InvalidInput", "has_check", "call_checked", "resolve_edits", "SlideModel", "EDIT_FIELD_ORDER"]
 
 
 # ---- the slide model ----------------------------------------------------------------------
@@ -137,14 +142,21 @@ class Group:
 
 
 class Block:
-    """A top-level shape as the slide summary lists it: its id and its range of text holders."""
+    """A top-level shape as the slide summary lists it: its id, its element's local name, its
+    range of text holders, and its index in each native count of shapes (None where that count
+    leaves it out): `text_shape` among `sp` start tags anywhere, `geometry` among shape elements
+    not nested in another shape, `tree_child` among the shape tree's direct shape children."""
 
-    __slots__ = ("id", "first", "last")
+    __slots__ = ("id", "element", "first", "last", "text_shape", "geometry", "tree_child")
 
-    def __init__(self, first: int):
+    def __init__(self, element: str, first: int, geometry: int, tree_child: Optional[int]):
         self.id: Optional[str] = None
+        self.element = element
         self.first = first
         self.last = first
+        self.text_shape: Optional[int] = None
+        self.geometry = geometry
+        self.tree_child = tree_child
 
 
 class SlideModel:
@@ -153,8 +165,8 @@ class SlideModel:
     `items` holds every text holder (Shape, Table, Loose) in document order: the slide-wide run
     order walks them. `shapes` are the `sp` start tags anywhere, `groups` the `grpSp` start tags
     anywhere, `tables` the `tbl` start tags, `geometry_shapes` the count of shape elements not
-    nested in another shape, `blocks` the summary's top-level shapes (outside markup-compatibility
-    content)."""
+    nested in another shape, `tree_children` the count of the shape tree's direct shape children,
+    `blocks` the summary's top-level shapes (outside markup-compatibility content)."""
 
     def __init__(self, xml_bytes: bytes):
         self.items: List[Any] = []
@@ -163,6 +175,7 @@ class SlideModel:
         self.tables: List[Table] = []
         self.blocks: List[Block] = []
         self.geometry_shapes = 0
+        self.tree_children = 0
         _SlideScan(self, xml_bytes).run()
 
     # slide-wide runs, in document order
@@ -207,6 +220,7 @@ class _SlideScan:
         self.parser.StartElementHandler = self.start
         self.parser.EndElementHandler = self.end
         self.closers: List[List[Optional[Callable[[], None]]]] = []
+        self.parents: List[str] = []  # local names of the open elements
         self.shape: Optional[Shape] = None  # the open sp
         self.cell: Optional[Cell] = None
         self.table_stack: List[Table] = []
@@ -227,7 +241,7 @@ class _SlideScan:
 
     def start(self, name: str, attributes: Dict[str, str]) -> None:
         local = name.rpartition(":")[2]
-        closers: List[Optional[Callable[[], None]]] = []
+        closers: List[Optional[Callable[[], None]]] = [self.parents.pop]
         opener = self.OPENERS.get(local)
         shape_element = local in SHAPE_ELEMENTS
         if opener is not None or shape_element:
@@ -239,6 +253,7 @@ class _SlideScan:
         elif local == "cNvPr" and self.block is not None and self.block.id is None:
             self.block.id = attributes.get("id")
         self.closers.append(closers)
+        self.parents.append(local)
 
     def end(self, name: str) -> None:
         for closer in reversed(self.closers.pop()):
@@ -273,10 +288,14 @@ class _SlideScan:
             self.group_stack[-1].geometry_children += 1
         opened_block = None
         if self.shape_depth == 0:
-            model.geometry_shapes += 1
+            tree_child = None
+            if self.parents and self.parents[-1] == "spTree":
+                tree_child = model.tree_children
+                model.tree_children += 1
             if self.alternate_depth == 0:
-                opened_block = self.block = Block(len(model.items))
+                opened_block = self.block = Block(local, len(model.items), model.geometry_shapes, tree_child)
                 self.loose = None
+            model.geometry_shapes += 1
         self.shape_depth += 1
 
         def close():
@@ -292,6 +311,8 @@ class _SlideScan:
         if not is_start:
             return None
         shape = Shape()
+        if self.shape_depth == 1 and self.block is not None:
+            self.block.text_shape = len(self.model.shapes)
         self.model.shapes.append(shape)
         if self.group_stack:
             self.group_stack[-1].text_children.append(shape)
@@ -779,14 +800,139 @@ def readable_edit(edit: Any) -> Optional[Dict[str, Any]]:
     return edit
 
 
-def run_address(deck: Deck, model: SlideModel, slide: int, address: Sequence[int], self_closing_too: bool) -> int:
+# ---- summary addresses --------------------------------------------------------------------
+#
+# velbrix.Batch addresses what an edit changes as the slide summary lists it: `shape` is the
+# index in the summary's `shapes` (top-level shapes), `paragraph` the index in that shape's
+# `paragraphs` (empty <a:p/> too), `run` the index in that paragraph's runs. Each edit takes its
+# own native count; the tables below say which, and `translate` maps the one to the other.
+
+TEXT_SHAPE_EDITS = frozenset(("set_shape_text", "set_paragraph_text", "append_paragraph_text", "append_text_run",
+                              "insert_paragraph_line_break", "set_paragraph_properties",
+                              "set_paragraph_font_properties", "set_text_frame_properties"))
+
+# Per edit: the Block attribute holding a shape's index in the edit's native count, the size of
+# that count, what it counts (for a shape outside it) and how to give the native index instead.
+SHAPE_SPACES: Dict[str, Tuple[str, Callable[[SlideModel], int], str, str]] = {
+    **{name: ("text_shape", lambda model: len(model.shapes), "a text shape", "text_shape_index")
+       for name in TEXT_SHAPE_EDITS},
+    "set_shape_geometry": ("geometry", lambda model: model.geometry_shapes, "a top-level shape",
+                           "the native shape_index through Batch.edit"),
+    "delete_shape": ("tree_child", lambda model: model.tree_children, "a direct child of the shape tree",
+                     "the native shape_index through Batch.edit"),
+}
+
+# Per edit taking a paragraph_index: whether it counts empty <a:p/> too, and the method that
+# replaces the text holding an empty one.
+PARAGRAPH_SPACES: Dict[str, Tuple[bool, str]] = {
+    "set_paragraph_text": (False, "text"),
+    "append_text_run": (False, "text"),
+    "insert_paragraph_line_break": (True, ""),
+    "set_paragraph_properties": (True, ""),
+    "set_paragraph_font_properties": (True, ""),
+    "set_group_shape_child_paragraph_text": (False, "group_child_text"),
+    "set_group_shape_child_run_text": (False, "group_child_text"),
+}
+PARAGRAPH_ADDING_EDITS = frozenset(("set_group_shape_child_paragraph_text",))  # one past the last adds one
+# Edits that write into a paragraph's first run and change nothing in a paragraph without runs,
+# and the methods that can give it text instead.
+RUN_FILLING_EDITS: Dict[str, str] = {
+    "set_paragraph_text": "add a run with append_run, or set the whole text with text",
+    "set_group_shape_child_paragraph_text": "add a run with group_child_run_text (run 0), or set the whole text with "
+                                            "group_child_text",
+}
+
+# What a top-level shape element is, and where its text is edited instead of by a text edit.
+ELEMENT_KINDS: Dict[str, Tuple[str, str]] = {
+    "sp": ("a text shape", ""),
+    "pic": ("a picture", "a picture holds no text"),
+    "cxnSp": ("a connector", "a connector holds no text"),
+    "grpSp": ("a group", "edit its children's text with the group_child_ methods"),
+    "graphicFrame": ("a graphic frame (a chart, diagram or embedded object)", "it holds no text these edits reach"),
+}
+TABLE_KIND = ("a table", "edit its cells with cell_text")
+
+
+class Refused(Exception):
+    """An address of the wrong kind for its edit (a picture for a text edit, an empty <a:p/>
+    for a paragraph text edit): InvalidInput. Those the native edit takes as a request that
+    changes nothing (a text shape without a text body, a paragraph without runs) are refused
+    only with `strict`."""
+
+
+def block_kind(model: SlideModel, block: Block) -> Tuple[str, str]:
+    if any(isinstance(item, Table) for item in model.items[block.first:block.last]):
+        return TABLE_KIND
+    return ELEMENT_KINDS.get(block.element, (f"a {block.element}", ""))
+
+
+def summary_blocks(deck: Deck, model: SlideModel, slide: int, native: str) -> List[Block]:
+    """The model's top-level shapes, checked to be the summary's `shapes` list."""
+    if [entry.get("id") for entry in deck.summary(slide)["shapes"]] != [block.id for block in model.blocks]:
+        raise Miss(f"slide {slide}: its shapes cannot be matched to the summary's list; give {native} instead")
+    return model.blocks
+
+
+def shape_address(deck: Deck, model: SlideModel, slide: int, edit_type: str, shape: int, strict: bool) -> int:
+    """The native shape_index of `edit_type` for the summary's shape `shape`. Past the end of
+    the summary's list (with strict False) it is as far past the end of the native count, so
+    the native edit changes nothing."""
+    attribute, size, takes, native = SHAPE_SPACES[edit_type]
+    blocks = summary_blocks(deck, model, slide, native)
+    where = f"shape {shape} of slide {slide}"
+    if strict:
+        need(shape, len(blocks), where, "slide", "shape")
+    if shape >= len(blocks):
+        return size(model) + shape - len(blocks)
+    index = getattr(blocks[shape], attribute)
+    name = deck.summary(slide)["shapes"][shape].get("name")
+    if index is None:
+        kind, instead = block_kind(model, blocks[shape])
+        raise Refused(f'{where} ("{name}") is {kind}, not {takes}' + (f"; {instead}" if instead else ""))
+    if strict and attribute == "text_shape" and model.shapes[index].body is None:
+        raise Refused(f'{where} ("{name}") has no text body, which {edit_type} does not add')
+    return index
+
+
+def paragraph_holder(model: SlideModel, edit: Dict[str, Any]) -> Optional[Shape]:
+    """The text shape or group child whose paragraphs the edit counts; None when the edit's
+    shape, group or child index addresses nothing (its check reports that)."""
+    if "group_index" in edit:
+        group, child = edit["group_index"], edit["child_index"]
+        if group < len(model.groups) and child < len(model.groups[group].text_children):
+            return model.groups[group].text_children[child]
+        return None
+    index = edit["shape_index"]
+    return model.shapes[index] if index < len(model.shapes) else None
+
+
+def paragraph_address(holder: Shape, paragraph: int, where: str, edit_type: str, strict: bool) -> int:
+    """The native paragraph_index of `edit_type` for paragraph `paragraph` of `holder` as the
+    summary lists its paragraphs; past the end maps past the end, as shapes do."""
+    counts_empty, instead = PARAGRAPH_SPACES[edit_type]
+    listed = real_paragraphs(holder)
+    native = listed if counts_empty else start_paragraphs(holder)
+    extra = 1 if edit_type in PARAGRAPH_ADDING_EDITS else 0
+    if strict:
+        need(paragraph, len(listed), f"paragraph {paragraph} of {where}", where.split(" ")[0], "paragraph",
+             note=f"; index {len(listed)} adds one" if extra else "", extra=extra)
+    if paragraph >= len(listed):
+        return len(native) + paragraph - len(listed)
+    target = listed[paragraph]
+    if target.kind == "empty" and not counts_empty:
+        raise Refused(f"paragraph {paragraph} of {where} is an empty <a:p/>, which {edit_type} does not address; "
+                      f"set the whole text with {instead} instead")
+    if strict and edit_type in RUN_FILLING_EDITS and not target.runs:
+        raise Refused(f"paragraph {paragraph} of {where} has no runs, which {edit_type} does not add; "
+                      f"{RUN_FILLING_EDITS[edit_type]}")
+    return native.index(target)
+
+
+def run_address(deck: Deck, model: SlideModel, slide: int, address: Dict[str, int], self_closing_too: bool) -> int:
     """The slide-wide run index of run `run` of paragraph `paragraph` of the summary's shape
     `shape` (paragraphs and runs counted as the summary's paragraph_runs counts them)."""
-    shape, paragraph, run = address
-    blocks = model.blocks
-    listed = [entry.get("id") for entry in deck.summary(slide)["shapes"]]
-    if listed != [block.id for block in blocks]:
-        raise Miss(f"slide {slide}: its shapes cannot be matched to the summary's list; give run_index instead")
+    shape, paragraph, run = address["shape"], address["paragraph"], address["run"]
+    blocks = summary_blocks(deck, model, slide, "run_index")
     need(shape, len(blocks), f"shape {shape} of slide {slide}", "slide", "shape")
     paragraphs = model.block_paragraphs(blocks[shape])
     where = f"shape {shape} of slide {slide}"
@@ -799,17 +945,54 @@ def run_address(deck: Deck, model: SlideModel, slide: int, address: Sequence[int
     return model.run_index(target, run, self_closing_too)
 
 
-def resolve_edits(deck: "str | Deck", edits: Sequence[Any], run_addresses: Optional[Dict[int, Sequence[int]]] = None,
+def translate(deck: Deck, model: SlideModel, edit: Dict[str, Any], address: Dict[str, int],
+              strict: bool) -> Dict[str, int]:
+    """The native index fields of `edit` for its summary `address` (keys `shape`, `paragraph`,
+    `run`, those the edit takes), against the model as the edits before it left it."""
+    edit_type, slide = edit["type"], edit["slide_index"]
+    if edit_type in SLIDE_RUN_EDITS:
+        return {"run_index": run_address(deck, model, slide, address, SLIDE_RUN_EDITS[edit_type])}
+    fields: Dict[str, int] = {}
+    if "shape" in address:
+        fields["shape_index"] = shape_address(deck, model, slide, edit_type, address["shape"], strict)
+    if "paragraph" in address:
+        located = dict(edit, **fields)
+        holder = paragraph_holder(model, located)
+        if "shape" in address:
+            where = f"shape {address['shape']} of slide {slide}"
+        elif "group_index" in located:
+            where = Address(model, located).child_where()
+        else:
+            where = Address(model, located).shape_where()
+        fields["paragraph_index"] = address["paragraph"] if holder is None else paragraph_address(
+            holder, address["paragraph"], where, edit_type, strict)
+    return fields
+
+
+ADDRESSED_FIELDS = ("shape_index", "paragraph_index", "run_index")
+
+
+def with_placeholders(edit: Any) -> Any:
+    """An addressed edit with 0 for the native index fields not translated yet, to be read."""
+    if not isinstance(edit, dict):
+        return edit
+    order = EDIT_FIELD_ORDER.get(edit.get("type"), ())
+    return dict(edit, **{field: 0 for field in ADDRESSED_FIELDS if field in order and edit.get(field) is None})
+
+
+def resolve_edits(deck: "str | Deck", edits: Sequence[Any], addresses: Optional[Dict[int, Dict[str, int]]] = None,
                   strict: bool = True, function: str = "apply_edit_batch") -> List[Any]:
-    """Check a batch and give it back with every (shape, paragraph, run) of `run_addresses`
-    (edit position -> address) translated to the slide-wide `run_index` its edit takes.
+    """Check a batch and give it back with the summary address of each edit of `addresses`
+    (edit position -> {"shape": ..., "paragraph": ..., "run": ...}, the keys its edit takes)
+    translated to the native index fields the edit takes.
 
     Raises NotFound naming the edit's position and type for an address that addresses nothing
-    (with strict False only for a run address, which has no native meaning to fall back on).
-    Edits the native reader would refuse, and decks that cannot be read, are left to the
-    native call, unless run addresses need them (then the reading error is raised)."""
-    run_addresses = run_addresses or {}
-    readable = [readable_edit(dict(edit, run_index=0) if position in run_addresses else edit)
+    (with strict False only for a run address, which has no native meaning to fall back on),
+    and InvalidInput for an address of a kind its edit cannot take. Edits the native reader
+    would refuse, and decks that cannot be read, are left to the native call, unless addresses
+    need them (then the reading error is raised)."""
+    addresses = addresses or {}
+    readable = [readable_edit(with_placeholders(edit) if position in addresses else edit)
                 for position, edit in enumerate(edits)]
     if any(edit is None for edit in readable):
         return list(edits)
@@ -818,26 +1001,30 @@ def resolve_edits(deck: "str | Deck", edits: Sequence[Any], run_addresses: Optio
         for slide in sorted({edit["slide_index"] for edit in readable if "slide_index" in edit}):
             read_model(deck, slide)
     except _Unreadable as unreadable:
-        if run_addresses:
-            raise unreadable.__cause__
-        return list(edits)
+        if not addresses:
+            return list(edits)
+        cause = unreadable.__cause__
+        raise (translate_error(cause, function, [deck.path]) if type(cause) is RuntimeError else cause) from None
     resolved = list(edits)
     for position, edit in enumerate(readable):
         if edit["type"] == "reorder_slides":
             continue
         model = deck.model(edit["slide_index"])
+        where = f"edit {position} ({edit['type']})"
         try:
-            if position in run_addresses:
+            if position in addresses:
                 try:
-                    index = run_address(deck, model, edit["slide_index"], run_addresses[position],
-                                        SLIDE_RUN_EDITS[edit["type"]])
+                    fields = translate(deck, model, edit, addresses[position], strict)
                 except Miss as miss:
-                    raise NotFound(f"edit {position} ({edit['type']}): {miss}", function) from None
-                edit = resolved[position] = dict(edits[position], run_index=index)
+                    raise NotFound(f"{where}: {miss}", function) from None
+                except Refused as refused:
+                    raise InvalidInput(f"{where}: {refused}", function) from None
+                edit = dict(edit, **fields)
+                resolved[position] = dict(edits[position], **fields)
             EDIT_CHECKS[edit["type"]](Address(model, edit))
         except Miss as miss:
             if strict:
-                raise NotFound(f"edit {position} ({edit['type']}): {miss}", function) from None
+                raise NotFound(f"{where}: {miss}", function) from None
     return resolved
 
 

@@ -67,24 +67,32 @@ class Batch:
     position in the deck's slide order. Lengths are EMU: an int, or `Emu`, `Pt`, `Inches`,
     `Cm` values.
 
-    Shapes are counted differently by different edits, as the native edits count them:
+    Shapes, paragraphs and runs are addressed as the slide summary lists them
+    (`velbrix.summarize_slide_at_index`), the same way by every method:
 
-    - run edits (`bold`, `italic`, `underline`, `font_size`, `font_name`, `formatting`,
-      `run_text`) address a run as `shape`, `paragraph`, `run`: `shape` counts the shapes of
-      the slide summary's `shapes` list (top-level shapes: a group or a table frame is one
-      shape), `paragraph` and `run` count as that shape's `paragraph_runs` does (a group's
-      paragraphs are those of its children, a table's those of its cells). The address is
-      translated at `apply` to the slide-wide run index the edit takes. `run_index=` gives that
-      index directly instead;
-    - text and paragraph edits (`text`, `paragraph_text`, `append_paragraph`, `append_run`,
-      `line_break`, `paragraph_format`, `paragraph_font`, `text_frame`) count `p:sp` shapes
-      anywhere on the slide, inside groups too (pictures, tables and groups are not counted);
-    - `move` counts top-level shapes (a group is one); `delete_shape` counts the direct
-      children of the shape tree;
-    - group edits take `group` (groups anywhere, nested ones too, in document order) and
-      `child` (the group's direct `p:sp` children for text, its direct non-group shapes for
-      `move_group_child`); `delete_group_child` takes shape ids;
-    - table edits take `table` (tables of the slide in document order), `row`, `column`.
+    - `shape` is the index in the summary's `shapes` list: the top-level shapes of the slide
+      in document order (a text shape, a picture, a table frame, a group: each one shape;
+      the shapes inside a group are not counted);
+    - `paragraph` is the index in that shape's `paragraphs` (empty `<a:p/>` paragraphs count);
+      a group's paragraphs are those of its children and a table's those of its cells, for
+      the run methods only;
+    - `run` is the index in that paragraph's runs (its `paragraph_runs` entry).
+
+    At `apply`, against the slide as the batch's earlier edits leave it, each address is
+    translated to the index the edit takes (a text-shape index, a paragraph index counting
+    start tags only, a slide-wide run index, ...). The text methods (`text`, `paragraph_text`,
+    `append_paragraph`, `append_run`, `line_break`, `paragraph_format`, `paragraph_font`,
+    `text_frame`) take only text shapes: a picture, table, group or connector raises
+    InvalidInput naming the edit, the shape and its kind; so does an empty `<a:p/>` given to
+    an edit that cannot write into one. The native index can be given instead: `run_index=`
+    (every run of the slide, in document order) for the run methods, `text_shape_index=`
+    (every `p:sp` of the slide, inside groups too) for the text methods.
+
+    The group methods take `group` (groups anywhere, nested ones too, in document order) and
+    `child` (the group's direct `p:sp` children for text, its direct non-group shapes for
+    `move_group_child`), and `paragraph` as the summary lists that child's paragraphs;
+    `delete_group_child` takes shape ids. The table methods take `table` (tables of the slide
+    in document order), `row`, `column`.
 
     Arguments are checked when an edit is added: an unknown keyword raises TypeError, a value
     of the wrong type or out of range raises InvalidInput (a ValueError) naming the edit's
@@ -95,7 +103,7 @@ class Batch:
     def __init__(self, deck: "str | os.PathLike[str]"):
         self.deck = os.fspath(deck)
         self._edits: List[Dict[str, Any]] = []
-        self._run_addresses: Dict[int, Tuple[int, int, int]] = {}
+        self._addresses: Dict[int, Dict[str, int]] = {}
 
     def __repr__(self) -> str:
         return f"Batch({self.deck!r}, {len(self._edits)} edits)"
@@ -105,17 +113,29 @@ class Batch:
 
     # ---- adding edits -----------------------------------------------------------------
 
-    def _add(self, edit_type: str, fields: Dict[str, Tuple[str, Any]]) -> "Batch":
-        """Check each (kind, value) of `fields` and append the edit."""
+    def _add(self, edit_type: str, fields: Dict[str, Tuple[str, Any]],
+             address: Optional[Dict[str, int]] = None) -> "Batch":
+        """Check each (kind, value) of `fields` and each index of the summary `address`
+        (`shape`, `paragraph`, `run`), and append the edit: its fields in the native order, the
+        native index fields the address stands for as None until `apply` translates it."""
         position = len(self._edits)
-        edit: Dict[str, Any] = {"type": edit_type}
-        for field, (kind, value) in fields.items():
+        address = address or {}
+        for field, (kind, value) in {**fields, **{key: ("index", value) for key, value in address.items()}}.items():
             test, expected = KINDS[kind]
             if not test(value):
                 raise InvalidInput(f"edit {position} ({edit_type}): field {field}: expected {expected}, "
                                    f"got {value!r}", "Batch")
-            edit[field] = plain(value)
+        values = {field: plain(value) for field, (_, value) in fields.items()}
+        edit: Dict[str, Any] = {"type": edit_type}
+        for field in addressing.EDIT_FIELD_ORDER[edit_type]:
+            if field in values:
+                edit[field] = values.pop(field)
+            elif address and field in addressing.ADDRESSED_FIELDS:
+                edit[field] = None
+        edit.update(values)
         self._edits.append(edit)
+        if address:
+            self._addresses[position] = {key: int(value) for key, value in address.items()}
         return self
 
     def _add_run_edit(self, edit_type: str, slide: int, shape: Optional[int], paragraph: int, run: Optional[int],
@@ -129,11 +149,24 @@ class Batch:
         if run_index is not None:
             return self._add(edit_type, {"slide_index": ("index", slide), "run_index": ("index", run_index),
                                          **fields})
-        self._add(edit_type, {"slide_index": ("index", slide), "shape": ("index", shape),
-                              "paragraph": ("index", paragraph), "run": ("index", run), **fields})
-        edit = self._edits[-1]
-        self._run_addresses[position] = (edit.pop("shape"), edit.pop("paragraph"), edit.pop("run"))
-        return self
+        return self._add(edit_type, {"slide_index": ("index", slide), **fields},
+                         {"shape": shape, "paragraph": paragraph, "run": run})
+
+    def _add_text_edit(self, edit_type: str, slide: int, shape: Optional[int], text_shape_index: Optional[int],
+                       fields: Dict[str, Tuple[str, Any]], paragraph: Optional[int] = None) -> "Batch":
+        """An edit that takes a text-shape index: from `text_shape_index`, or from the summary's
+        `shape`, translated at apply; `paragraph`, for the edits that take one, counts the
+        shape's paragraphs as the summary lists them."""
+        position = len(self._edits)
+        if (shape is None) == (text_shape_index is None):
+            raise TypeError(f"edit {position} ({edit_type}): give either shape or text_shape_index")
+        located = {"slide_index": ("index", slide)}
+        address = {"shape": shape} if text_shape_index is None else {}
+        if text_shape_index is not None:
+            located["shape_index"] = ("index", text_shape_index)
+        if paragraph is not None:
+            address["paragraph"] = paragraph
+        return self._add(edit_type, {**located, **fields}, address)
 
     def edit(self, edit_type: str, **fields: Any) -> "Batch":
         """Add an edit object as the native batch takes it (any of the 30 types, with its JSON
@@ -150,10 +183,10 @@ class Batch:
         return self._add("reorder_slides", {"slide_indices": ("indices", list(order))})
 
     def delete_shape(self, *, slide: int, shape: int) -> "Batch":
-        """[delete_shape] Delete a shape; `shape` counts the direct children of the slide's
-        shape tree (pictures, tables and groups too). Deletions run after every other edit of
-        the slide, so other edits see the shapes before any deletion."""
-        return self._add("delete_shape", {"slide_index": ("index", slide), "shape_index": ("index", shape)})
+        """[delete_shape] Delete a top-level shape (`shape` as the summary lists it: a
+        picture, a table or a whole group too). Deletions run after every other edit of the
+        slide, so other edits see the shapes before any deletion."""
+        return self._add("delete_shape", {"slide_index": ("index", slide)}, {"shape": shape})
 
     def delete_group_child(self, *, slide: int, group_id: int, child_id: int) -> "Batch":
         """[delete_group_shape_child] Delete the direct child with shape id `child_id` of the
@@ -162,18 +195,22 @@ class Batch:
                                                       "group_shape_id": ("index", group_id),
                                                       "child_shape_id": ("index", child_id)})
 
-    def text(self, *, slide: int, shape: int, text: str) -> "Batch":
-        """[set_shape_text] Replace a shape's whole text: one plain paragraph per line of
-        `text`; formatting of the old paragraphs is dropped. `shape` counts `p:sp` shapes."""
-        return self._add("set_shape_text", {"slide_index": ("index", slide), "shape_index": ("index", shape),
-                                            "replacement": ("text", text)})
+    def text(self, *, slide: int, text: str, shape: Optional[int] = None,
+             text_shape_index: Optional[int] = None) -> "Batch":
+        """[set_shape_text] Replace a text shape's whole text: one plain paragraph per line
+        of `text`; formatting of the old paragraphs is dropped. Address the shape as `shape`
+        or by its `text_shape_index`."""
+        return self._add_text_edit("set_shape_text", slide, shape, text_shape_index,
+                                   {"replacement": ("text", text)})
 
-    def paragraph_text(self, *, slide: int, shape: int, paragraph: int, text: str) -> "Batch":
+    def paragraph_text(self, *, slide: int, paragraph: int, text: str, shape: Optional[int] = None,
+                       text_shape_index: Optional[int] = None) -> "Batch":
         """[set_paragraph_text] Replace the text of one paragraph, keeping its runs'
-        formatting (the first run gets the text, later runs become empty)."""
-        return self._add("set_paragraph_text", {"slide_index": ("index", slide), "shape_index": ("index", shape),
-                                                "paragraph_index": ("index", paragraph),
-                                                "replacement": ("text", text)})
+        formatting (the first run gets the text, later runs become empty). The shape as
+        `shape` or `text_shape_index`. An empty `<a:p/>` cannot take it (use `text`), nor a
+        paragraph without runs (use `append_run`)."""
+        return self._add_text_edit("set_paragraph_text", slide, shape, text_shape_index,
+                                   {"replacement": ("text", text)}, paragraph)
 
     def run_text(self, *, slide: int, text: str, shape: Optional[int] = None, paragraph: int = 0,
                  run: Optional[int] = None, run_index: Optional[int] = None) -> "Batch":
@@ -226,33 +263,35 @@ class Batch:
                                "name": ("optional text", name), "color": ("optional text", color)})
         return self._add_run_edit("set_text_run_formatting", slide, shape, paragraph, run, run_index, fields)
 
-    def append_paragraph(self, *, slide: int, shape: int, text: str) -> "Batch":
-        """[append_paragraph_text] Add a paragraph with `text` at the end of a shape's text."""
-        return self._add("append_paragraph_text", {"slide_index": ("index", slide), "shape_index": ("index", shape),
-                                                   "text": ("text", text)})
+    def append_paragraph(self, *, slide: int, text: str, shape: Optional[int] = None,
+                         text_shape_index: Optional[int] = None) -> "Batch":
+        """[append_paragraph_text] Add a paragraph with `text` at the end of a text shape's
+        text (`shape` or `text_shape_index`)."""
+        return self._add_text_edit("append_paragraph_text", slide, shape, text_shape_index, {"text": ("text", text)})
 
-    def append_run(self, *, slide: int, shape: int, paragraph: int, text: str) -> "Batch":
-        """[append_text_run] Add a run with `text` at the end of a paragraph."""
-        return self._add("append_text_run", {"slide_index": ("index", slide), "shape_index": ("index", shape),
-                                             "paragraph_index": ("index", paragraph), "text": ("text", text)})
+    def append_run(self, *, slide: int, paragraph: int, text: str, shape: Optional[int] = None,
+                   text_shape_index: Optional[int] = None) -> "Batch":
+        """[append_text_run] Add a run with `text` at the end of a paragraph of a text shape
+        (`shape` or `text_shape_index`); not an empty `<a:p/>`: use `text`."""
+        return self._add_text_edit("append_text_run", slide, shape, text_shape_index, {"text": ("text", text)},
+                                   paragraph)
 
-    def line_break(self, *, slide: int, shape: int, paragraph: int, run_slot: int) -> "Batch":
-        """[insert_paragraph_line_break] Insert a line break into a paragraph before its run
-        `run_slot` (the number of runs of the paragraph puts it at the end)."""
-        return self._add("insert_paragraph_line_break", {"slide_index": ("index", slide),
-                                                         "shape_index": ("index", shape),
-                                                         "paragraph_index": ("index", paragraph),
-                                                         "run_slot": ("index", run_slot)})
+    def line_break(self, *, slide: int, paragraph: int, run_slot: int, shape: Optional[int] = None,
+                   text_shape_index: Optional[int] = None) -> "Batch":
+        """[insert_paragraph_line_break] Insert a line break into a paragraph of a text shape
+        (`shape` or `text_shape_index`) before its run `run_slot` (the number of runs of the
+        paragraph puts it at the end)."""
+        return self._add_text_edit("insert_paragraph_line_break", slide, shape, text_shape_index,
+                                   {"run_slot": ("index", run_slot)}, paragraph)
 
-    def paragraph_format(self, *, slide: int, shape: int, paragraph: int, alignment: Any = UNSET,
-                         level: Any = UNSET, line_spacing: Any = UNSET, space_before: Any = UNSET,
-                         space_after: Any = UNSET) -> "Batch":
+    def paragraph_format(self, *, slide: int, paragraph: int, shape: Optional[int] = None,
+                         text_shape_index: Optional[int] = None, alignment: Any = UNSET, level: Any = UNSET,
+                         line_spacing: Any = UNSET, space_before: Any = UNSET, space_after: Any = UNSET) -> "Batch":
         """[set_paragraph_properties] Set a paragraph's alignment ("l", "ctr", "r", "just";
         None removes it), outline `level` (0 removes it) and spacings. A spacing is a length
-        (`Pt(6)`), a float multiple of the line (1.5), or None to remove it."""
-        fields: Dict[str, Tuple[str, Any]] = {"slide_index": ("index", slide), "shape_index": ("index", shape),
-                                              "paragraph_index": ("index", paragraph),
-                                              "set_alignment": ("flag", alignment is not UNSET),
+        (`Pt(6)`), a float multiple of the line (1.5), or None to remove it. The shape as
+        `shape` or `text_shape_index`."""
+        fields: Dict[str, Tuple[str, Any]] = {"set_alignment": ("flag", alignment is not UNSET),
                                               "alignment": ("optional text", None if alignment is UNSET else alignment),
                                               "set_level": ("flag", level is not UNSET),
                                               "level": ("index", 0 if level is UNSET else level)}
@@ -260,38 +299,37 @@ class Batch:
         for field, value in spacings.items():
             if value is not UNSET:
                 fields[field] = ("spacing", value)
-        self._add("set_paragraph_properties", fields)
+        self._add_text_edit("set_paragraph_properties", slide, shape, text_shape_index, fields, paragraph)
         edit = self._edits[-1]
         spacing = {field: spacing_value(edit.pop(field)) for field in spacings if field in edit}
         if spacing:
             edit["spacing"] = spacing
         return self
 
-    def paragraph_font(self, *, slide: int, shape: int, paragraph: int, bold: Any = UNSET, italic: Any = UNSET,
+    def paragraph_font(self, *, slide: int, paragraph: int, shape: Optional[int] = None,
+                       text_shape_index: Optional[int] = None, bold: Any = UNSET, italic: Any = UNSET,
                        underline: Any = UNSET, size: Any = UNSET, name: Any = UNSET, color: Any = UNSET,
                        fill_type: Any = UNSET, language: Any = UNSET) -> "Batch":
         """[set_paragraph_font_properties] Set the default run properties of a paragraph
         (its runs' own properties win). Keywords as `formatting`, plus `fill_type` ("solid"
-        or "background") and `language` ("en-US"); each given is set, None removes it."""
+        or "background") and `language` ("en-US"); each given is set, None removes it. The
+        shape as `shape` or `text_shape_index`."""
         fields = patch_fields({"bold": ("optional flag", bold), "italic": ("optional flag", italic),
                                "underline": ("optional flag", underline), "size": ("optional length", size),
                                "name": ("optional text", name), "color": ("optional text", color),
                                "fill_type": ("optional text", fill_type)})
         fields.update({"set_language": ("flag", language is not UNSET),
                        "language_id": ("optional text", None if language is UNSET else language)})
-        return self._add("set_paragraph_font_properties", {"slide_index": ("index", slide),
-                                                           "shape_index": ("index", shape),
-                                                           "paragraph_index": ("index", paragraph), **fields})
+        return self._add_text_edit("set_paragraph_font_properties", slide, shape, text_shape_index, fields, paragraph)
 
     def move(self, *, slide: int, shape: int, x: Optional[int] = None, y: Optional[int] = None,
              width: Optional[int] = None, height: Optional[int] = None) -> "Batch":
-        """[set_shape_geometry] Move and resize a top-level shape (a group moves with its
-        children). Values not given keep the shape's current ones (read from the deck at
-        apply; the shape must then have a position of its own)."""
+        """[set_shape_geometry] Move and resize a top-level shape (any kind; a group moves
+        with its children). Values not given keep the shape's current ones (read from the deck
+        at apply; the shape must then have a position of its own)."""
         values = {"x_emu": x, "y_emu": y, "cx_emu": width, "cy_emu": height}
-        self._add("set_shape_geometry", {"slide_index": ("index", slide), "shape_index": ("index", shape),
-                                         **{field: ("optional length", value) for field, value in values.items()}})
-        return self
+        return self._add("set_shape_geometry", {"slide_index": ("index", slide), **{
+            field: ("optional length", value) for field, value in values.items()}}, {"shape": shape})
 
     def move_group_child(self, *, slide: int, group: int, child: int, x: int, y: int, width: int,
                          height: int) -> "Batch":
@@ -302,22 +340,22 @@ class Batch:
             "x_emu": ("length", x), "y_emu": ("length", y), "cx_emu": ("length", width),
             "cy_emu": ("length", height)})
 
-    def text_frame(self, *, slide: int, shape: int, left: Any = UNSET, right: Any = UNSET, top: Any = UNSET,
-                   bottom: Any = UNSET, word_wrap: Any = UNSET, vertical_anchor: Any = UNSET,
-                   auto_size: Any = UNSET) -> "Batch":
-        """[set_text_frame_properties] Set a shape's text frame: inner margins `left`,
-        `right`, `top`, `bottom` (lengths), `word_wrap` (True/"square", False/"none", None
-        removes), `vertical_anchor` ("t", "ctr", "b", "just", "dist") and `auto_size`
-        ("normAutofit", "spAutoFit", "noAutofit"; None removes)."""
+    def text_frame(self, *, slide: int, shape: Optional[int] = None, text_shape_index: Optional[int] = None,
+                   left: Any = UNSET, right: Any = UNSET, top: Any = UNSET, bottom: Any = UNSET,
+                   word_wrap: Any = UNSET, vertical_anchor: Any = UNSET, auto_size: Any = UNSET) -> "Batch":
+        """[set_text_frame_properties] Set a text shape's text frame (the shape as `shape` or
+        `text_shape_index`): inner margins `left`, `right`, `top`, `bottom` (lengths),
+        `word_wrap` (True/"square", False/"none", None removes), `vertical_anchor` ("t",
+        "ctr", "b", "just", "dist") and `auto_size` ("normAutofit", "spAutoFit", "noAutofit";
+        None removes)."""
         margins = {side: value for side, value in (("left", left), ("right", right), ("top", top),
                                                    ("bottom", bottom)) if value is not UNSET}
         wrap = WORD_WRAP.get(word_wrap, word_wrap) if isinstance(word_wrap, bool) else word_wrap
-        fields: Dict[str, Tuple[str, Any]] = {"slide_index": ("index", slide), "shape_index": ("index", shape)}
-        fields.update({side: ("length", value) for side, value in margins.items()})
+        fields: Dict[str, Tuple[str, Any]] = {side: ("length", value) for side, value in margins.items()}
         for field, value in (("word_wrap", wrap), ("vertical_anchor", vertical_anchor), ("auto_size", auto_size)):
             if value is not UNSET:
                 fields[field] = ("optional text", value)
-        self._add("set_text_frame_properties", fields)
+        self._add_text_edit("set_text_frame_properties", slide, shape, text_shape_index, fields)
         edit = self._edits[-1]
         properties: Dict[str, Any] = {"margins": {MARGIN_NAMES[side]: edit.pop(side) for side in margins}}
         for field in ("word_wrap", "vertical_anchor", "auto_size"):
@@ -338,18 +376,20 @@ class Batch:
     def group_child_paragraph_text(self, *, slide: int, group: int, child: int, paragraph: int,
                                    text: str) -> "Batch":
         """[set_group_shape_child_paragraph_text] Replace the text of one paragraph of a
-        group's child; `paragraph` one past the last adds a paragraph."""
+        group's child (not an empty `<a:p/>`: use `group_child_text`); `paragraph` one past
+        the last adds a paragraph."""
         return self._add("set_group_shape_child_paragraph_text", {
             "slide_index": ("index", slide), "group_index": ("index", group), "child_index": ("index", child),
-            "paragraph_index": ("index", paragraph), "replacement": ("text", text)})
+            "replacement": ("text", text)}, {"paragraph": paragraph})
 
     def group_child_run_text(self, *, slide: int, group: int, child: int, paragraph: int, run: int,
                              text: str) -> "Batch":
         """[set_group_shape_child_run_text] Replace the text of one run of a group child's
-        paragraph (counted within the paragraph); `run` one past the last adds a run."""
+        paragraph (not an empty `<a:p/>`); `run` counts the paragraph's runs, one past the
+        last adds a run."""
         return self._add("set_group_shape_child_run_text", {
             "slide_index": ("index", slide), "group_index": ("index", group), "child_index": ("index", child),
-            "paragraph_index": ("index", paragraph), "run_index": ("index", run), "replacement": ("text", text)})
+            "run_index": ("index", run), "replacement": ("text", text)}, {"paragraph": paragraph})
 
     def cell_text(self, *, slide: int, table: int, row: int, column: int, text: str) -> "Batch":
         """[replace_table_cell_text] Replace the text of a table cell, keeping its formatting
@@ -420,7 +460,8 @@ class Batch:
     @property
     def edits(self) -> List[Dict[str, Any]]:
         """The edit objects as they are sent to apply_edit_batch. Reading it translates the
-        run addresses and fills the geometry values not given, which reads the deck."""
+        shape, paragraph and run addresses and fills the geometry values not given, which
+        reads the deck."""
         return self._prepared(strict=False)
 
     def _prepared(self, strict: bool) -> List[Dict[str, Any]]:
@@ -428,14 +469,16 @@ class Batch:
         edits = [dict(edit) for edit in self._edits]
         for position, edit in enumerate(edits):
             if edit["type"] == "set_shape_geometry" and any(edit[field] is None for field in GEOMETRY_FIELDS):
-                fill_geometry(deck, position, edit)
-        return addressing.resolve_edits(deck, edits, self._run_addresses, strict=strict)
+                fill_geometry(deck, position, edit, self._addresses[position]["shape"])
+        return addressing.resolve_edits(deck, edits, self._addresses, strict=strict)
 
     def apply(self, output: "str | os.PathLike[str]", *, strict: bool = True) -> Dict[str, Any]:
         """Apply the edits to the deck and write the result at `output` (the deck itself is
         never changed); returns apply_edit_batch's result (`path`, `edits`, `replacements`,
         `part_count`, `has_vba`). With `strict` False an index past the end changes nothing
-        instead of raising NotFound (a run given as shape, paragraph, run must still exist)."""
+        instead of raising NotFound (a run given as shape, paragraph, run must still exist), and
+        a text shape without a text body or a paragraph without runs given to an edit that
+        would leave it unchanged is not refused with InvalidInput."""
         edits = self._prepared(strict)
         function = getattr(__import__("velbrix"), "apply_edit_batch", None)
         if function is not None:
@@ -473,19 +516,16 @@ def spacing_value(value: Any) -> Dict[str, Any]:
     return {"kind": "emu", "value": value}
 
 
-def fill_geometry(deck: "addressing.Deck", position: int, edit: Dict[str, Any]) -> None:
-    """The values of a move not given, from the shape's current transform in the summary."""
-    slide, shape = edit["slide_index"], edit["shape_index"]
+def fill_geometry(deck: "addressing.Deck", position: int, edit: Dict[str, Any], shape: int) -> None:
+    """The values of a move not given, from the current transform of the summary's `shape`."""
+    slide = edit["slide_index"]
     where = f"edit {position} (set_shape_geometry): shape {shape} of slide {slide}"
     try:
-        model, shapes = deck.model(slide), deck.summary(slide)["shapes"]
+        shapes = deck.summary(slide)["shapes"]
     except Exception:
         return  # the native call reports an unreadable deck or a slide index past the end
-    if model.geometry_shapes != len(shapes):
-        raise InvalidInput(f"{where}: the slide's shapes cannot be matched to its summary; give x, y, width and "
-                           "height", "Batch")
     if shape >= len(shapes):
-        raise addressing.NotFound(f"{where}: the slide has {addressing.count_of(len(shapes), 'top-level shape')}",
+        raise addressing.NotFound(f"{where}: the slide has {addressing.count_of(len(shapes), 'shape')}",
                                   "apply_edit_batch")
     transform = shapes[shape]["transform"]
     if transform is None:
