@@ -5463,24 +5463,24 @@ def apply_edit_batch_json(input: str, output: str, edits_json: str) -> str:
       `table_index`, `row_index` or `col_index` of `replace_table_cell_text`, or the `table_index` of
       `set_table_cell_merge` or `set_table_style_flags`, past the end. With `strict=False`, the batch
       succeeds and that edit counts 0 in `edit_replacements` (`replacements: 0` for a batch of one).
-    - `InvalidInput`: `edits` is not a valid list of edits. The message is the reader's, with the line
-      and column of the JSON text where it stopped, and names neither the edit's position nor its type:
-      an unknown `type` ("unknown variant `bold`, expected one of `reorder_slides`, ..."), a missing
-      field ("missing field `run_index`"), a field the type does not know ("unknown field
-      `shape_index`, expected one of `type`, `slide_index`, `run_index`, `bold`"), a field given twice,
-      a value of the wrong type (a string for an index, a fraction for an integer, `null` for a required
-      field) or a negative index.
+    - `InvalidInput`: `edits` is not a valid list of edits. The message names the argument and ends
+      with the line and column of the JSON text where reading stopped: an unknown `type` ("argument
+      'edits_json': unknown variant `bold`, expected one of `reorder_slides`, ..."), a missing field
+      ("missing field `run_index`"), a field the type does not know ("unknown field `shape_index`,
+      expected one of `type`, `slide_index`, `run_index`, `bold`"), a field given twice, a value of the
+      wrong type (a string for an index, a fraction for an integer, `null` for a required field) or a
+      negative index.
     - `InvalidInput`: a value is out of its range or not accepted (font size, colour, empty font name
       or language, alignment, level, spacing, margin, coordinate, fill type), or a value is given while
-      its `set_` flag is false. These messages name the edit's 0-based position in the batch, not its
-      type: "edit 1: invalid font size 5 (expected 12700 to 50800126 EMU, 1 to 4000 points)", "edit 0:
-      `bold` is given while `set_bold` is false".
-    - `InvalidInput`: an edit cannot be applied. These messages name neither the edit's position nor
-      its type: "slide index 3 was not found"; "edit batch contains more than one slide reorder";
-      "slide order has 2 entries for 3 slides", "slide order index 1 is duplicated", "slide order index
-      5 was not found"; "shape index 5 was not found" and "shape index 1 is deleted more than once"
-      (`delete_shape`); "group shape id 7 was not found", "group child shape id 3 was not found in group
-      6" and "group child shape id 8 in group 6 is deleted more than once"
+      its `set_` flag is false. The message names the edit by its 0-based position and its type:
+      "invalid input: edit 1 (set_text_run_font_size): invalid font size 5 (expected 12700 to 50800126
+      EMU, 1 to 4000 points)".
+    - `InvalidInput`: an edit cannot be applied; the message names the edit the same way, then the
+      reason: "edit 0 (set_text_run_bold): slide index 3 was not found"; "edit batch contains more than
+      one slide reorder"; "slide order has 2 entries for 3 slides", "slide order index 1 is duplicated",
+      "slide order index 5 was not found"; "shape index 5 was not found" and "shape index 1 is deleted
+      more than once" (`delete_shape`); "group shape id 7 was not found", "group child shape id 3 was
+      not found in group 6" and "group child shape id 8 in group 6 is deleted more than once"
       (`delete_group_shape_child`); "run slot out of range"; "unsupported text frame margin attribute:
       left" (and likewise for word wrap, vertical anchor and auto-size values); "table merge range is
       invalid", "unknown table cell merge edit: Merge", "table cell 5,5 is outside 3x3 table";

@@ -33,6 +33,10 @@ PAGE_NOTE = ("Every function of the `velbrix` package: what it does, its paramet
              "the JSON inputs, the result, the errors and an example. `help(velbrix.NAME)` and `velbrix NAME --help` "
              "show the same entries. The native module `velbrix_native` has the same functions with a `_json` "
              "suffix, taking and returning JSON text.\n\n"
+             "Error messages: a failure of the package starts with its kind (\"invalid input: \", \"io error: \", ...); "
+             "an I/O error ends with the path it concerns; a refused JSON input starts with \"argument 'NAME_json': \" "
+             "followed by the reader's text quoted in the entries; a failing edit of a batch names its position and type "
+             "(\"edit 2 (set_text_run_bold): \").\n\n"
              "Generated from `python/velbrix/reference/*.md` by `tools/generate_reference.py`: do not edit by hand.")
 
 
