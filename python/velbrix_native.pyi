@@ -2558,7 +2558,7 @@ def add_slide_connected_connector_with_auto_shapes_json(
     ------
     - `InvalidInput`: a shape preset is not an accepted auto shape name, or the connector preset is not one of
       the three (checked in that order, before the deck is opened); a coordinate or size is above
-      27273042316900 (the message names `x_emu`, `y_emu`, `cx_emu` or `cy_emu` for either shape); a
+      27273042316900 (the message names the parameter, such as `end_y_emu`); a
       connection site is above 4294967295; `slide_index` is not below the number of slides; the slide has no
       shape tree.
     - `IoError`: the deck cannot be read or the output cannot be written (`FileNotFoundError` when the deck
@@ -3521,7 +3521,7 @@ def add_slide_connected_group_connector_with_auto_shapes_json(
     - `InvalidInput`: `group_index` addresses no top-level group ("group shape index 1 was not found").
     - `InvalidInput`: a shape preset is not an accepted auto shape name, or the connector preset is not one of
       the three (checked in that order, before the deck is opened); a coordinate or size is above
-      27273042316900 (the message names `x_emu`, `y_emu`, `cx_emu` or `cy_emu` for either shape); a
+      27273042316900 (the message names the parameter, such as `end_y_emu`); a
       connection site is above 4294967295; `slide_index` is not below the number of slides; the slide has no
       shape tree.
     - `IoError`: the deck cannot be read or the output cannot be written (`FileNotFoundError` when the deck

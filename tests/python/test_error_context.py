@@ -87,6 +87,9 @@ CASES = [
     # values and files, by their parameter or path
     ("value", lambda f: velbrix_native.add_slide_text_box_json(*rect(f), 2**62, 0, 10, 10),
      "invalid input: x_emu 4611686018427387904 is out of range (0 to 27273042316900)"),
+    ("value of the end shape", lambda f: velbrix_native.add_slide_connected_connector_with_auto_shapes_json(
+        *rect(f), "rect", 0, 0, 1, 1, "rect", 0, 2**62, 1, 1, "line", 0, 0, 1, 1, 0, 0),
+     "invalid input: end_y_emu 4611686018427387904 is out of range (0 to 27273042316900)"),
     ("type", lambda f: velbrix_native.add_slide_text_box_json(*rect(f), "0", 0, 10, 10),
      "argument 'x_emu': 'str' object cannot be interpreted as an integer"),
     ("poster frame path", lambda f: velbrix_native.add_slide_movie_json(

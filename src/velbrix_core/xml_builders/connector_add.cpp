@@ -33,6 +33,16 @@ Result<ConnectorEnds> checked_ends(std::uint64_t bx, std::uint64_t by, std::uint
     return ConnectorEnds{bx, by, ex, ey};
 }
 
+// A shape's frame checked under its own parameter names, so that a refusal says which shape it
+// concerns; then the same geometry as any auto shape's.
+Result<ShapeGeometry> named_geometry(std::array<std::string_view, 4> names, std::uint64_t x, std::uint64_t y,
+                                     std::uint64_t cx, std::uint64_t cy) {
+    auto checked = check_unsigned_range({{names[0], x}, {names[1], y}, {names[2], cx}, {names[3], cy}},
+                                        static_cast<std::uint64_t>(max_coordinate));
+    if (!checked) return pass(checked);
+    return unsigned_geometry(x, y, cx, cy);
+}
+
 // One end's glue from the optional arguments: present with its shape id (site 0 by default).
 struct GlueArguments {
     std::string_view id_name;
@@ -105,9 +115,11 @@ Result<ConnectorAddSummary> add_slide_connected_connector_with_auto_shapes(
     auto end_name = auto_shape_display_name(end_preset_geometry);
     if (!end_name) return pass(end_name);
     if (auto preset = connector_preset_geometry(connector_preset); !preset) return std::unexpected(preset.error());
-    auto begin_shape = unsigned_geometry(begin_x_emu, begin_y_emu, begin_cx_emu, begin_cy_emu);
+    auto begin_shape = named_geometry({"begin_x_emu", "begin_y_emu", "begin_cx_emu", "begin_cy_emu"}, begin_x_emu,
+                                      begin_y_emu, begin_cx_emu, begin_cy_emu);
     if (!begin_shape) return pass(begin_shape);
-    auto end_shape = unsigned_geometry(end_x_emu, end_y_emu, end_cx_emu, end_cy_emu);
+    auto end_shape = named_geometry({"end_x_emu", "end_y_emu", "end_cx_emu", "end_cy_emu"}, end_x_emu, end_y_emu,
+                                    end_cx_emu, end_cy_emu);
     if (!end_shape) return pass(end_shape);
     auto ends = checked_ends(connector_begin_x_emu, connector_begin_y_emu, connector_end_x_emu, connector_end_y_emu,
                              {"connector_begin_x_emu", "connector_begin_y_emu", "connector_end_x_emu",
