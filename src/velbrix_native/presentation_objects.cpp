@@ -3,9 +3,12 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "velbrix_core/json/json_tape.hpp"
 #include "velbrix_core/json/json_writer.hpp"
@@ -113,14 +116,20 @@ template <class T>
     return text.take();
 }
 
-// One slide of the summary: parsed already, or its compact JSON text. Written to `sink`.
-struct ParsedSlide {
+// One slide's compact JSON text and, once parsed, its objects: kept in one place while the slide
+// moves among its thread's results, so that the caller's thread can parse it meanwhile.
+struct SlideText {
     std::string text;
-    PythonValue parsed;
+    PythonValue parsed{nullptr};
+};
+
+// One slide of the summary, written to `sink` as its parsed objects.
+struct ParsedSlide {
+    std::unique_ptr<SlideText> slide;
     PythonObjectSink* sink;
 };
 
-void write_json(JsonWriter&, const ParsedSlide& slide) { slide.sink->adopt(slide.parsed.new_reference()); }
+void write_json(JsonWriter&, const ParsedSlide& done) { done.sink->adopt(done.slide->parsed.new_reference()); }
 
 // loads(text): a new reference, or nullptr with the exception set.
 [[nodiscard]] PyObject* parse_with(PythonCallable loads, std::string_view text) {
@@ -157,33 +166,69 @@ private:
     PyObject* traceback_ = nullptr;
 };
 
+// Parses the slides with `loads` on the caller's thread (the one that holds the interpreter's
+// lock): each slide it makes there and then, and after each also those the other threads have
+// handed over since, so that the parsing keeps pace with the summarising.
+class SlideParser {
+public:
+    explicit SlideParser(PythonCallable loads) : loads_(loads) {}
+
+    // The slide made final, on the thread that summarised it.
+    [[nodiscard]] ParsedSlide finish(const SlideSummary& summary, std::size_t xml_size, PythonObjectSink& sink) {
+        // Most slides' compact text is well within their XML's size.
+        auto slide = std::make_unique<SlideText>(SlideText{compact_json(summary, xml_size + 256)});
+        if (std::this_thread::get_id() != caller_) {
+            const std::lock_guard lock(mutex_);
+            handed_over_.push_back(slide.get());
+        } else {
+            parse(*slide);
+            parse_handed_over();
+        }
+        return ParsedSlide{std::move(slide), &sink};
+    }
+
+    // Parses the slides not parsed yet; false with the exception set when `loads` raised (the
+    // first exception it raised).
+    [[nodiscard]] bool parse_rest(std::vector<ParsedSlide>& slides) {
+        for (ParsedSlide& done : slides) parse(*done.slide);
+        if (!raised_) return true;
+        raised_.raise();
+        return false;
+    }
+
+private:
+    void parse(SlideText& slide) {
+        if (slide.parsed || raised_) return;
+        slide.parsed = PythonValue(parse_with(loads_, slide.text));
+        if (slide.parsed) std::string().swap(slide.text);
+        else raised_.hold();
+    }
+
+    void parse_handed_over() {
+        std::vector<SlideText*> slides;
+        {
+            const std::lock_guard lock(mutex_);
+            slides.swap(handed_over_);
+        }
+        for (SlideText* slide : slides) parse(*slide);
+    }
+
+    PythonCallable loads_;
+    const std::thread::id caller_ = std::this_thread::get_id();
+    HeldException raised_;
+    std::mutex mutex_;
+    std::vector<SlideText*> handed_over_;  // alive until the summary's results are returned
+};
+
 }  // namespace
 
 Result<PythonValue> summarize_presentation_parsed(std::string_view path, PythonCallable loads) {
     PythonObjectSink sink;
-    HeldException raised;
-    const std::thread::id caller = std::this_thread::get_id();
-    const auto finish = [&](SlideSummary slide, std::size_t xml_size) {
-        // Most slides' compact text is well within their XML's size.
-        ParsedSlide done{compact_json(slide, xml_size + 256), PythonValue(nullptr), &sink};
-        if (std::this_thread::get_id() == caller && !raised) {
-            done.parsed = PythonValue(parse_with(loads, done.text));
-            if (done.parsed) std::string().swap(done.text);
-            else raised.hold();
-        }
-        return done;
-    };
+    SlideParser parser(loads);
+    const auto finish = [&](SlideSummary slide, std::size_t xml_size) { return parser.finish(slide, xml_size, sink); };
     auto summary = summarize_presentation_as<ParsedSlide>(path, finish);
     if (!summary) return pass(summary);
-    if (raised) {
-        raised.raise();
-        return PythonValue(nullptr);
-    }
-    for (ParsedSlide& slide : summary->slides) {
-        if (slide.parsed) continue;
-        slide.parsed = PythonValue(parse_with(loads, slide.text));
-        if (!slide.parsed) return PythonValue(nullptr);
-    }
+    if (!parser.parse_rest(summary->slides)) return PythonValue(nullptr);
     return PythonValue(sink.build(*summary));
 }
 
