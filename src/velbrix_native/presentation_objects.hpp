@@ -33,10 +33,11 @@ struct Caster<PythonCallable> {
 };
 
 // The same objects made by `loads` (json.loads, or a parser like it) from each slide's compact
-// JSON text: a slide summarised on the caller's thread is parsed there and then, while the other
-// threads go on summarising (where the interpreter parses JSON faster than it makes objects
-// through its C API); the other threads' slides are rendered there and parsed afterwards. Fails
-// as summarize_presentation does; when it does not and `loads` raised, with that exception.
+// JSON text, for interpreters that parse JSON faster than they make objects through their C API:
+// every thread renders the slides it summarises, and the caller's thread parses its own as it
+// makes them and, between them, those the other threads have handed over, so that the parsing
+// runs while the other threads go on summarising. Fails as summarize_presentation does; when it
+// does not and `loads` raised, with the first exception `loads` raised.
 [[nodiscard]] Result<PythonValue> summarize_presentation_parsed(std::string_view path, PythonCallable loads);
 
 }  // namespace velbrix::native
