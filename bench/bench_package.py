@@ -5,6 +5,8 @@ Times, on the 300-slide deck of bench_summaries.py (made by it, once):
 - summarize_presentation_json (the JSON text);
 - the same followed by json.loads (the parsed result by a round trip through the text);
 - _summarize_presentation_objects (the parsed result built from the records directly);
+- _summarize_presentation_parsed with json.loads (each slide's JSON parsed as soon as the slide
+  is made, while the other core goes on summarising);
 - velbrix.summarize_presentation, when the velbrix package offers it;
 
 and the same for summarize_slide_at_index on one slide. Each line gives the best of several
@@ -43,6 +45,9 @@ def presentation_calls(deck: str) -> dict:
         "  + json.loads": lambda: json.loads(velbrix_native.summarize_presentation_json(deck)),
         "_summarize_presentation_objects": lambda: velbrix_native._summarize_presentation_objects(deck),
     }
+    if hasattr(velbrix_native, "_summarize_presentation_parsed"):
+        calls["_summarize_presentation_parsed"] = lambda: velbrix_native._summarize_presentation_parsed(
+            deck, json.loads)
     if velbrix is not None and hasattr(velbrix, "summarize_presentation"):
         calls["velbrix.summarize_presentation"] = lambda: velbrix.summarize_presentation(deck)
     return calls
@@ -79,7 +84,7 @@ def report(title: str, best: dict) -> None:
     print(title)
     for label in labels:
         print(f"  {label:36} {best[label] * 1000:8.2f} ms  {best[label] / base:5.2f}x")
-    parsed = {label: best[label] for label in labels[1:3]}
+    parsed = {label: best[label] for label in labels[1:] if not label.startswith("velbrix.")}
     fastest = min(parsed, key=parsed.get)
     print(f"  parsed result, the faster way here: {fastest.strip()} ({parsed[fastest] / base:.2f}x the JSON call)")
 

@@ -49,6 +49,12 @@ OBJECT_ENTRY_POINTS = {
     "summarize_presentation_json": "_summarize_presentation_objects",
     "summarize_slide_at_index_json": "_summarize_slide_at_index_objects",
 }
+# Native entry points that take a JSON parser as their last argument and parse the result piece
+# by piece while the rest is still being made, used where the parser is faster than building
+# the objects natively (PyPy).
+PARSED_ENTRY_POINTS = {
+    "summarize_presentation_json": "_summarize_presentation_parsed",
+}
 
 
 class Parameter(NamedTuple):
@@ -102,10 +108,15 @@ def native_value(parameter: Parameter, value: Any) -> Any:
 
 def native_call(function: Function) -> Tuple[Callable[..., Any], Callable[[Any], Any]]:
     """The native callable of a function and the parser of what it returns."""
+    identity = lambda result: result  # noqa: E731
     objects = OBJECT_ENTRY_POINTS.get(function.native)
     if objects and platform.python_implementation() == "CPython" and hasattr(velbrix_native, objects):
-        return getattr(velbrix_native, objects), lambda result: result
-    parse = (lambda result: result) if function.result == "bytes" else json.loads
+        return getattr(velbrix_native, objects), identity
+    parsed = PARSED_ENTRY_POINTS.get(function.native)
+    if parsed and hasattr(velbrix_native, parsed):
+        call_parsing = getattr(velbrix_native, parsed)
+        return (lambda *values: call_parsing(*values, json.loads)), identity
+    parse = identity if function.result == "bytes" else json.loads
     return getattr(velbrix_native, function.native), parse
 
 

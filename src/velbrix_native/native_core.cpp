@@ -8,8 +8,8 @@
 //   replace_slide_text_run_at_index_json, set_slide_shape_text_at_index_json,
 //   set_slide_shape_paragraph_text_at_index_json, replace_table_cell_text_json,
 //   add_slide_table_json, add_slide_table_with_cell_texts_json, update_workbook_cells;
-// then, left out of the row list, _summarize_presentation_objects and
-// _summarize_slide_at_index_objects.
+// then, left out of the row list, _summarize_presentation_objects,
+// _summarize_presentation_parsed and _summarize_slide_at_index_objects.
 
 #include "velbrix_core/base/build_info.hpp"
 #include "velbrix_core/package_mutation_slides/slide_delete.hpp"
@@ -34,6 +34,7 @@ namespace {
 int register_summary_objects(PyObject* module) {
     return add_hidden_functions(module, {
         &Frame<"_summarize_presentation_objects", &summarize_presentation_objects, "path">::def,
+        &Frame<"_summarize_presentation_parsed", &summarize_presentation_parsed, "path", "loads">::def,
         &Frame<"_summarize_slide_at_index_objects", &ObjectsOf<&summarize_slide_at_index>::call, "path",
                "slide_index">::def,
     });

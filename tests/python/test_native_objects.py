@@ -3,6 +3,7 @@ json.loads of the JSON functions' text, the same failures, and nothing listed in
 
 import gc
 import json
+import weakref
 
 import pytest
 
@@ -30,6 +31,8 @@ def assert_same_as_json(deck):
     deck = str(deck)
     summary = json.loads(velbrix_native.summarize_presentation_json(deck))
     assert velbrix_native._summarize_presentation_objects(deck) == summary
+    parsed = velbrix_native._summarize_presentation_parsed(deck, json.loads)
+    assert parsed == summary and list(parsed) == list(summary)
     for index in range(summary["slide_count"]):
         assert velbrix_native._summarize_slide_at_index_objects(deck, index) == json.loads(
             velbrix_native.summarize_slide_at_index_json(deck, index))
@@ -88,8 +91,75 @@ def test_presentation_failures_are_the_json_functions(tmp_path, monkeypatch, arg
         "ppt/slides/slide37.xml": lambda xml: xml.replace("</p:spTree>", DEEP_GROUPS + "</p:spTree>")})
     kind, message = failure(velbrix_native.summarize_presentation_json, *args)
     # A binding failure names the function called.
-    message = message.replace("summarize_presentation_json", "_summarize_presentation_objects")
-    assert failure(velbrix_native._summarize_presentation_objects, *args) == (kind, message)
+    named = message.replace("summarize_presentation_json", "_summarize_presentation_objects")
+    assert failure(velbrix_native._summarize_presentation_objects, *args) == (kind, named)
+    if len(args) == 1:  # the parser given besides changes no failure
+        named = message.replace("summarize_presentation_json", "_summarize_presentation_parsed")
+        assert failure(velbrix_native._summarize_presentation_parsed, *args, json.loads) == (kind, named)
+
+
+class ParseRefused(Exception):
+    pass
+
+
+class Parsed:
+    """What the parser under test makes of a slide: an object whose release can be watched."""
+
+
+def refusing_loads(refuse_at, made):
+    """A parser that refuses its call number `refuse_at` (1-based) and every later one."""
+    calls = []
+
+    def loads(text):
+        calls.append(json.loads(text))
+        if len(calls) >= refuse_at:
+            raise ParseRefused(len(calls))
+        parsed = Parsed()
+        made.add(parsed)
+        return parsed
+
+    return loads
+
+
+@pytest.mark.parametrize("refuse_at", [1, 2, 25])
+def test_a_refusing_parser_raises_its_exception_and_keeps_nothing(tmp_path, refuse_at):
+    deck = str(write_deck(tmp_path / "deck.pptx", slides=40))
+    made = weakref.WeakSet()
+    with pytest.raises(ParseRefused) as raised:
+        velbrix_native._summarize_presentation_parsed(deck, refusing_loads(refuse_at, made))
+    assert raised.value.args == (refuse_at,)  # the first refusal, not a later one
+    refusal = weakref.ref(raised.value)
+    del raised
+    gc.collect()
+    assert refusal() is None and not made
+
+
+def test_a_failing_deck_fails_as_the_json_function_whatever_the_parser(tmp_path):
+    deck = write_deck(tmp_path / "deck.pptx", slides=40)
+    rewrite_zip(deck, tmp_path / "deep.pptx", replace={
+        "ppt/slides/slide37.xml": lambda xml: xml.replace("</p:spTree>", DEEP_GROUPS + "</p:spTree>")})
+    expected = failure(velbrix_native.summarize_presentation_json, str(tmp_path / "deep.pptx"))
+    assert failure(velbrix_native._summarize_presentation_parsed, str(tmp_path / "deep.pptx"),
+                   refusing_loads(1, weakref.WeakSet())) == expected
+
+
+def test_the_parser_makes_each_slide(tmp_path):
+    deck = str(write_deck(tmp_path / "deck.pptx", slides=12, notes=True))
+    summary = json.loads(velbrix_native.summarize_presentation_json(deck))
+    parsed = velbrix_native._summarize_presentation_parsed(deck, lambda text: ("slide", json.loads(text)))
+    assert parsed["slides"] == [("slide", slide) for slide in summary["slides"]]
+
+
+@pytest.mark.parametrize("args, message", [
+    (("deck.pptx",), "missing"),
+    (("deck.pptx", 3), "'int' object is not callable"),
+    (("deck.pptx", json.loads, 1), "at most"),
+], ids=["no-parser", "not-callable", "surplus-argument"])
+def test_parser_binding_refusals(tmp_path, monkeypatch, args, message):
+    monkeypatch.chdir(tmp_path)
+    write_deck(tmp_path / "deck.pptx", slides=1)
+    kind, text = failure(velbrix_native._summarize_presentation_parsed, *args)
+    assert kind is TypeError and message in text
 
 
 @pytest.mark.parametrize("args", [
@@ -116,7 +186,8 @@ def test_keywords_bind_as_in_the_json_functions(tmp_path):
 def test_entry_points_are_left_out_of_the_row_list():
     listed = {row[0] for row in velbrix_native._frame_rows}
     assert "summarize_presentation_json" in listed
-    assert not {"_summarize_presentation_objects", "_summarize_slide_at_index_objects"} & listed
+    assert not {"_summarize_presentation_objects", "_summarize_presentation_parsed",
+                "_summarize_slide_at_index_objects"} & listed
 
 
 @pytest.mark.parametrize("enabled", [True, False])
