@@ -18,32 +18,106 @@ namespace velbrix::native {
 
 namespace {
 
-// One slide of the summary: built already, or taped. Written to the sink that built it.
-struct PythonSlide {
+// Slides made on the other threads, handed over to the caller's thread (the one that holds the
+// interpreter's lock) to be made into objects there between its own slides, so that this keeps
+// pace with the summarising and little is left for the end. A slide is handed over by address:
+// it stays where it is while its thread's results move, until the summary's results are returned.
+template <class Slide>
+class CallerHandOver {
+public:
+    [[nodiscard]] bool on_callers_thread() const { return std::this_thread::get_id() == caller_; }
+
+    // On another thread: `slide`, made final there, for the caller's thread to take.
+    void hand_over(Slide& slide) {
+        const std::lock_guard lock(mutex_);
+        handed_over_.push_back(&slide);
+    }
+
+    // On the caller's thread: `make(slide)` for each slide handed over since the last time.
+    template <class Make>
+    void make_handed_over(const Make& make) {
+        std::vector<Slide*> slides;
+        {
+            const std::lock_guard lock(mutex_);
+            slides.swap(handed_over_);
+        }
+        for (Slide* slide : slides) make(*slide);
+    }
+
+private:
+    const std::thread::id caller_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::vector<Slide*> handed_over_;
+};
+
+// One slide's objects, or its tape until they are built: kept in one place while the slide
+// moves among its thread's results, so that the caller's thread can build them meanwhile.
+struct SlideObjects {
     JsonTape tape;
-    PythonValue built;
+    PythonValue built{nullptr};
+};
+
+// One slide of the summary, written to the sink that built it.
+struct PythonSlide {
+    std::unique_ptr<SlideObjects> slide;
     PythonObjectSink* sink;
 };
 
-void write_json(JsonWriter& w, const PythonSlide& slide) {
-    if (slide.built) return slide.sink->adopt(slide.built.new_reference());
-    w.replay(slide.tape);
+void write_json(JsonWriter& w, const PythonSlide& done) {
+    if (done.slide->built) return done.sink->adopt(done.slide->built.new_reference());
+    w.replay(done.slide->tape);
 }
+
+// A tape written as the value it holds.
+struct TapedValue {
+    const JsonTape& tape;
+};
+
+void write_json(JsonWriter& w, const TapedValue& value) { w.replay(value.tape); }
+
+// Builds the slides' objects on the caller's thread: each slide it makes there and then, and
+// after each those the other threads have taped and handed over since. A slide whose objects
+// could not be built keeps its tape, to be built again with the summary, where the failure is
+// reported.
+class SlideBuilder {
+public:
+    explicit SlideBuilder(PythonObjectSink& sink) : sink_(sink) {}
+
+    [[nodiscard]] PythonSlide finish(const SlideSummary& summary, std::size_t xml_size) {
+        auto slide = std::make_unique<SlideObjects>();
+        if (!hand_over_.on_callers_thread()) {
+            // Room for twice the slide's XML is most often enough for its tape.
+            slide->tape = record_json_tape(summary, 2 * xml_size + 512);
+            hand_over_.hand_over(*slide);
+        } else {
+            slide->built = PythonValue(sink_.build(summary));
+            if (!slide->built) {
+                PyErr_Clear();
+                slide->tape = record_json_tape(summary, 2 * xml_size + 512);
+            }
+            hand_over_.make_handed_over([this](SlideObjects& taped) { build(taped); });
+        }
+        return PythonSlide{std::move(slide), &sink_};
+    }
+
+private:
+    void build(SlideObjects& slide) {
+        slide.built = PythonValue(sink_.build(TapedValue{slide.tape}));
+        if (slide.built) std::string().swap(slide.tape.bytes);
+        else PyErr_Clear();
+    }
+
+    PythonObjectSink& sink_;
+    CallerHandOver<SlideObjects> hand_over_;
+};
 
 }  // namespace
 
 Result<PythonValue> summarize_presentation_objects(std::string_view path) {
     CollectorPause pause;
     PythonObjectSink sink;
-    const std::thread::id caller = std::this_thread::get_id();
-    const auto finish = [&](SlideSummary slide, std::size_t xml_size) {
-        if (std::this_thread::get_id() == caller) {
-            if (PyObject* built = sink.build(slide)) return PythonSlide{{}, PythonValue(built), &sink};
-            PyErr_Clear();  // taped instead: built again below, the failure is reported then
-        }
-        // Room for twice the slide's XML is most often enough for its tape.
-        return PythonSlide{record_json_tape(slide, 2 * xml_size + 512), PythonValue(nullptr), &sink};
-    };
+    SlideBuilder builder(sink);
+    const auto finish = [&](SlideSummary slide, std::size_t xml_size) { return builder.finish(slide, xml_size); };
     auto summary = summarize_presentation_as<PythonSlide>(path, finish);
     if (!summary) return pass(summary);
     return PythonValue(sink.build(*summary));
@@ -177,12 +251,11 @@ public:
     [[nodiscard]] ParsedSlide finish(const SlideSummary& summary, std::size_t xml_size, PythonObjectSink& sink) {
         // Most slides' compact text is well within their XML's size.
         auto slide = std::make_unique<SlideText>(SlideText{compact_json(summary, xml_size + 256)});
-        if (std::this_thread::get_id() != caller_) {
-            const std::lock_guard lock(mutex_);
-            handed_over_.push_back(slide.get());
+        if (!hand_over_.on_callers_thread()) {
+            hand_over_.hand_over(*slide);
         } else {
             parse(*slide);
-            parse_handed_over();
+            hand_over_.make_handed_over([this](SlideText& handed) { parse(handed); });
         }
         return ParsedSlide{std::move(slide), &sink};
     }
@@ -204,20 +277,9 @@ private:
         else raised_.hold();
     }
 
-    void parse_handed_over() {
-        std::vector<SlideText*> slides;
-        {
-            const std::lock_guard lock(mutex_);
-            slides.swap(handed_over_);
-        }
-        for (SlideText* slide : slides) parse(*slide);
-    }
-
     PythonCallable loads_;
-    const std::thread::id caller_ = std::this_thread::get_id();
     HeldException raised_;
-    std::mutex mutex_;
-    std::vector<SlideText*> handed_over_;  // alive until the summary's results are returned
+    CallerHandOver<SlideText> hand_over_;
 };
 
 }  // namespace

@@ -10,9 +10,10 @@
 
 namespace velbrix::native {
 
-// The slides summarised on the caller's thread (which holds the interpreter's lock) are built
-// as objects there and then, while the other threads go on summarising; the others are taped
-// and built from their tapes afterwards. Fails as summarize_presentation does.
+// The caller's thread (which holds the interpreter's lock) builds the objects of the slides it
+// summarises there and then, and between them those of the slides the other threads have taped
+// and handed over, so that the building runs while the other threads go on summarising. Fails
+// as summarize_presentation does.
 [[nodiscard]] Result<PythonValue> summarize_presentation_objects(std::string_view path);
 
 // A Python callable taken as an argument, borrowed for the call.
