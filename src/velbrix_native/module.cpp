@@ -95,7 +95,7 @@ using RegistrationStep = int (*)(PyObject*);
 
 constexpr RegistrationStep registration_steps[] = {
     register_native_core, register_native_media, register_native_shapes, register_native_text_boxes,
-    register_module_functions,
+    register_module_functions, register_native_charts, register_native_templates,
 };
 
 // The first failing step stops the import with its pending exception.

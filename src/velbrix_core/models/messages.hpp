@@ -158,6 +158,11 @@ enum class Message : std::uint8_t {
     SharedStringItemUnterminated,
     TableHeaderNotText,
     TableHeaderRepeated,
+    // charts: reading
+    // charts: data replacement
+    // charts: workbooks
+    // charts: new charts
+    // text fields and picture fit
     // Not a message: how many there are.
     Count,
 };
@@ -354,6 +359,11 @@ inline constexpr MessageRow message_table[] = {
     {Message::TableHeaderNotText, ErrorKind::InvalidInput, "cell {} is a header of table {} and must hold text"},
     {Message::TableHeaderRepeated, ErrorKind::InvalidInput,
      "cell {} would give table {} two columns named {}", echo(2)},
+    // charts: reading
+    // charts: data replacement
+    // charts: workbooks
+    // charts: new charts
+    // text fields and picture fit
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
