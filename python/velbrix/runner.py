@@ -42,7 +42,9 @@ WORKER_DIED = "WorkerDied"  # the error kind of a job whose worker process died 
 INPUT_PARAMETERS = ("input", "path")  # the parameter a list of input paths fills, first found
 OUTPUT_PARAMETER = "output"  # the parameter the output template fills
 TEMPLATE_FIELDS = ("name", "stem", "suffix", "parent", "index")
-WINDOW_PER_WORKER = 2  # jobs handed to the local pool ahead of the one running, per process
+WINDOW_PER_WORKER = 2  # tasks in the local pool's hands per process: one running, one waiting
+LOCAL_TASKS_PER_WORKER = 8  # tasks per local process at least, so that the processes stay balanced
+LOCAL_CHUNK_LIMIT = 16  # jobs per local task at most
 DASK_TASKS_PER_WORKER = 4  # tasks per Dask worker at least, so that a slow one can be balanced
 DASK_BATCH_LIMIT = 50  # jobs per Dask task at most: a task of calls of a few ms costs little to schedule
 
@@ -264,8 +266,9 @@ def call_job(function: Callable[..., Any], name: str, arguments: Dict[str, Any],
     return kind, line_of(record)
 
 
-def call_jobs(function: Callable[..., Any], name: str, jobs: Sequence[Dict[str, Any]]) -> List[Tuple[Optional[str], str]]:
-    return [call_job(function, name, job) for job in jobs]
+def call_jobs(function: Callable[..., Any], name: str, jobs: Sequence[Dict[str, Any]],
+              retried: Optional[str] = None) -> List[Tuple[Optional[str], str]]:
+    return [call_job(function, name, job, retried) for job in jobs]
 
 
 def ignore_interrupts() -> None:
@@ -469,6 +472,15 @@ def pool_context():
     return multiprocessing.get_context("spawn")
 
 
+class Pool(ProcessPoolExecutor):
+    """The standard pool. PyPy 7.3.11's (Debian 12) calls `_adjust_process_count` for every start
+    method but fork while defining it only as `_adjust_process_count_cpython` (the same code):
+    the name is given back here so that forkserver and spawn pools run there too."""
+
+    if not hasattr(ProcessPoolExecutor, "_adjust_process_count"):
+        _adjust_process_count = getattr(ProcessPoolExecutor, "_adjust_process_count_cpython", None)
+
+
 def default_workers() -> int:
     cores = os.sched_getaffinity(0) if hasattr(os, "sched_getaffinity") else range(os.cpu_count() or 1)
     return max(1, len(cores))
@@ -485,10 +497,27 @@ def death_cause(processes: Sequence[Any]) -> str:
     return f"the worker process exited with status {code}"
 
 
+def local_chunk(jobs: int, workers: int) -> int:
+    """Jobs per task of the local pool: enough that the hand-over (a few ms a task under PyPy)
+    costs little against calls of a few ms, few enough that every process gets several tasks."""
+    return max(1, min(LOCAL_CHUNK_LIMIT, jobs // (LOCAL_TASKS_PER_WORKER * workers)))
+
+
+@dataclass(frozen=True)
+class Lane:
+    """How jobs go to a pool: its processes, jobs per task, tasks in flight, and the cause of
+    the death that the jobs are run again after (None on the first run)."""
+    processes: int
+    chunk: int
+    window: int
+    retried: Optional[str] = None
+
+
 class LocalRun:
-    """The jobs on a ProcessPoolExecutor, a few in flight per process. A process that dies breaks
-    the pool: the jobs it held are run again one by one, each alone on a fresh process, so that
-    the one that kills its process is found and recorded; then a new pool takes the rest."""
+    """The jobs on a ProcessPoolExecutor, in tasks of a few jobs, a few tasks in flight per
+    process. A process that dies breaks the pool: the jobs it held are run again one at a time
+    on a single process, a fresh one after each death, so that the job that dies again is the
+    one that killed it; then a new pool takes the rest."""
 
     def __init__(self, shared: Run, workers: int):
         self.shared, self.workers = shared, workers
@@ -496,76 +525,79 @@ class LocalRun:
 
     def run(self, jobs: Sequence[Dict[str, Any]]) -> None:
         pending: Deque[Dict[str, Any]] = deque(jobs)
+        lane = Lane(self.workers, local_chunk(len(jobs), self.workers), self.workers * WINDOW_PER_WORKER)
         while pending and not self.shared.stop.requested:
-            lost, cause = self.run_pool(pending, self.workers, None)
+            lost, cause = self.run_pool(pending, lane)
+            if lost:
+                self.isolate(lost, cause)
+
+    def isolate(self, suspects: Sequence[Dict[str, Any]], cause: str) -> None:
+        pending: Deque[Dict[str, Any]] = deque(suspects)
+        while pending and not self.shared.stop.requested:
+            lost, second = self.run_pool(pending, Lane(1, 1, 1, cause))
             for job in lost:
-                if not self.shared.stop.requested:
-                    self.run_alone(job, cause)
+                self.shared.record_death(job, cause, f"{second} while running this job, twice")
 
-    def run_alone(self, job: Dict[str, Any], cause: str) -> None:
-        lost, second = self.run_pool(deque([job]), 1, cause)
-        if lost:
-            self.shared.record_death(job, cause, f"{second} while running this job, twice")
-
-    def run_pool(self, pending: Deque[Dict[str, Any]], size: int,
-                 retried: Optional[str]) -> Tuple[List[Dict[str, Any]], str]:
+    def run_pool(self, pending: Deque[Dict[str, Any]], lane: Lane) -> Tuple[List[Dict[str, Any]], str]:
         """Runs the pending jobs until none is left, a stop is requested or the pool breaks; returns
         the jobs a broken pool lost and how its process died."""
-        pool = self.start_pool(size)
-        in_flight: Dict[Any, Dict[str, Any]] = {}
+        pool = self.start_pool(lane.processes)
+        in_flight: Dict[Any, List[Dict[str, Any]]] = {}
         lost: List[Dict[str, Any]] = []
         try:
             while not lost and (in_flight or pending and not self.shared.stop.requested):
-                if not self.submit(pool, pending, in_flight, size, retried) and not in_flight:
+                if not self.submit(pool, pending, in_flight, lane) and not in_flight:
                     break  # broken while idle: a new pool takes the rest
                 done, _ = wait(in_flight, return_when=FIRST_COMPLETED)
-                lost = self.collect(done, in_flight, retried is not None)
+                lost = self.collect(done, in_flight, lane.retried is not None)
             processes = list((getattr(pool, "_processes", None) or {}).values())
         except BaseException:  # a second Ctrl-C: the running jobs are abandoned
             pool.shutdown(wait=False, cancel_futures=True)
             raise
         pool.shutdown(wait=True)
-        lost += in_flight.values()
+        lost += [job for jobs in in_flight.values() for job in jobs]
         return lost, death_cause(processes) if lost else ""
 
-    def start_pool(self, size: int) -> ProcessPoolExecutor:
+    def start_pool(self, processes: int) -> Pool:
         """A pool whose processes are known to start: a process that dies before any job (a
         script without the `if __name__ == "__main__":` guard, a broken environment) stops the
         batch instead of failing every job in turn."""
-        pool = ProcessPoolExecutor(max_workers=size, mp_context=self.context, initializer=ignore_interrupts)
+        pool = Pool(max_workers=processes, mp_context=self.context, initializer=ignore_interrupts)
         try:
             pool.submit(os.getpid).result()
         except BrokenProcessPool:
-            processes = list((getattr(pool, "_processes", None) or {}).values())
+            started = list((getattr(pool, "_processes", None) or {}).values())
             pool.shutdown(wait=True)
-            raise RuntimeError(f"batch: the worker processes do not start ({death_cause(processes)}); a script "
+            raise RuntimeError(f"batch: the worker processes do not start ({death_cause(started)}); a script "
                                "that runs a batch needs the `if __name__ == \"__main__\":` guard") from None
         return pool
 
-    def submit(self, pool: ProcessPoolExecutor, pending: Deque[Dict[str, Any]], in_flight: Dict[Any, Dict[str, Any]],
-               size: int, retried: Optional[str]) -> bool:
-        """Keeps a few jobs per process in flight; False when the pool is found broken (the job
-        goes back to the pending ones)."""
-        while pending and not self.shared.stop.requested and len(in_flight) < size * WINDOW_PER_WORKER:
-            job = pending.popleft()
+    def submit(self, pool: Pool, pending: Deque[Dict[str, Any]], in_flight: Dict[Any, List[Dict[str, Any]]],
+               lane: Lane) -> bool:
+        """Keeps the lane's tasks in flight; False when the pool is found broken (the task's jobs
+        go back to the pending ones)."""
+        while pending and not self.shared.stop.requested and len(in_flight) < lane.window:
+            jobs = [pending.popleft() for _ in range(min(lane.chunk, len(pending)))]
             try:
-                in_flight[pool.submit(call_job, self.shared.function, self.shared.name, job, retried)] = job
+                in_flight[pool.submit(call_jobs, self.shared.function, self.shared.name, jobs, lane.retried)] = jobs
             except BrokenProcessPool:
-                pending.appendleft(job)
+                pending.extendleft(reversed(jobs))
                 return False
         return True
 
-    def collect(self, done: Iterable[Any], in_flight: Dict[Any, Dict[str, Any]], retried: bool) -> List[Dict[str, Any]]:
+    def collect(self, done: Iterable[Any], in_flight: Dict[Any, List[Dict[str, Any]]],
+                retried: bool) -> List[Dict[str, Any]]:
         """Records the finished jobs; returns those a broken pool lost."""
         lost = []
         for future in done:
-            job = in_flight.pop(future)
+            jobs = in_flight.pop(future)
             try:
-                kind, line = future.result()
+                lines = future.result()
             except BrokenProcessPool:
-                lost.append(job)
+                lost += jobs
                 continue
-            self.shared.record(kind, line, retried)
+            for kind, line in lines:
+                self.shared.record(kind, line, retried)
         return lost
 
 
