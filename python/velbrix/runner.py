@@ -608,7 +608,7 @@ def import_distributed():
     try:
         import distributed
     except ImportError:
-        raise ImportError("batch: executor='dask' needs Dask's distributed scheduler: "
+        raise ImportError("batch: executor='dask' needs Dask's distributed scheduler (under CPython): "
                           "pip install 'velbrix-py[dask]'") from None
     return distributed
 
