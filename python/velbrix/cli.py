@@ -390,7 +390,7 @@ def fixed_command(command: Command) -> Command:
 
     filled = (runner.input_parameter([p.name for p in command.params]), runner.OUTPUT_PARAMETER)
     params = [p for p in command.params if p.name not in filled]
-    return Command(command.name, command.function, params, command.signature, command.returns_bytes)
+    return Command(f"{BATCH} {command.name}", command.function, params, command.signature, command.returns_bytes)
 
 
 def package_arguments(command: Command, arguments: Dict[str, Any]) -> Dict[str, Any]:

@@ -297,7 +297,7 @@ class Summary:
         return sum(self.failed.values())
 
     def __str__(self) -> str:
-        text = f"{self.jobs} jobs: {self.succeeded} succeeded, {self.failures} failed"
+        text = f"{self.jobs} job{'' if self.jobs == 1 else 's'}: {self.succeeded} succeeded, {self.failures} failed"
         if self.failed:
             text += " (" + ", ".join(f"{kind}: {count}" for kind, count in sorted(self.failed.items())) + ")"
         if self.skipped:
