@@ -23,6 +23,7 @@ import inspect
 import json
 import math
 import os
+import pickle
 import signal
 import sys
 import time
@@ -36,9 +37,8 @@ from typing import Any, Callable, Deque, Dict, Iterable, Iterator, List, Optiona
 
 from velbrix import errors
 
-__all__ = ["run", "Summary", "Interrupted", "Refused", "inputs", "WORKER_DIED"]
+__all__ = ["run", "Summary", "Interrupted", "Refused", "WorkerDied", "WORKER_DIED", "inputs"]
 
-WORKER_DIED = "WorkerDied"  # the error kind of a job whose worker process died twice
 INPUT_PARAMETERS = ("input", "path")  # the parameter a list of input paths fills, first found
 OUTPUT_PARAMETER = "output"  # the parameter the output template fills
 TEMPLATE_FIELDS = ("name", "stem", "suffix", "parent", "index")
@@ -49,6 +49,13 @@ DASK_TASKS_PER_WORKER = 4  # tasks per Dask worker at least, so that a slow one 
 DASK_BATCH_LIMIT = 50  # jobs per Dask task at most: a task of calls of a few ms costs little to schedule
 
 PathLike = Union[str, "os.PathLike[str]"]
+
+
+class WorkerDied(RuntimeError):
+    """A job's worker process died while running it, on its first run and on its second."""
+
+
+WORKER_DIED = WorkerDied.__name__  # the error kind of its line
 
 
 class Refused(errors.InvalidInput):
@@ -195,6 +202,15 @@ def check_bindings(function: Callable[..., Any], jobs: Sequence[Dict[str, Any]])
             raise TypeError(f"batch: job {number}: {error}") from None
 
 
+def check_picklable(function: Callable[..., Any]) -> None:
+    """The local pool sends the function by reference: a lambda or a nested function cannot go."""
+    try:
+        pickle.dumps(function)
+    except (pickle.PicklingError, TypeError, AttributeError) as error:
+        raise TypeError(f"batch: the function cannot be sent to worker processes (define it at module level): "
+                        f"{error}") from None
+
+
 def real(path: str) -> str:
     return os.path.normcase(os.path.realpath(path))
 
@@ -243,7 +259,7 @@ def json_value(value: Any) -> Any:
         return {"bytes": len(value)}
     if isinstance(value, os.PathLike):
         return os.fspath(value)
-    raise TypeError(f"{type(value).__name__} is not JSON")
+    raise TypeError(f"Object of type {type(value).__name__} is not JSON serializable")
 
 
 def line_of(record: Dict[str, Any]) -> str:
@@ -263,7 +279,19 @@ def call_job(function: Callable[..., Any], name: str, arguments: Dict[str, Any],
     record = {"function": name, "arguments": arguments, **outcome, "seconds": round(time.perf_counter() - started, 6)}
     if retried:
         record["retried"] = retried
-    return kind, line_of(record)
+    try:
+        return kind, line_of(record)
+    except (TypeError, ValueError) as error:  # a result JSON cannot hold
+        return failure_line(name, arguments, error, retried)
+
+
+def failure_line(name: str, arguments: Dict[str, Any], error: BaseException,
+                 retried: Optional[str] = None) -> Tuple[str, str]:
+    """The line of a job that failed outside its call (its result or its arguments could not be
+    written or sent): the error's kind and message."""
+    record = {"function": name, "arguments": arguments,
+              "error": {"kind": error_kind(error), "message": str(error)}, **({"retried": retried} if retried else {})}
+    return error_kind(error), json.dumps(record, ensure_ascii=False, default=repr) + "\n"
 
 
 def call_jobs(function: Callable[..., Any], name: str, jobs: Sequence[Dict[str, Any]],
@@ -418,13 +446,15 @@ class Stop:
 
     def __init__(self):
         self.requested = False
+        self.installed = False
         self.previous: Any = None
 
     def __enter__(self) -> "Stop":
         try:
             self.previous = signal.signal(signal.SIGINT, self.request)
+            self.installed = True
         except ValueError:
-            self.previous = None
+            pass
         return self
 
     def request(self, signum: int, frame: Any) -> None:
@@ -433,8 +463,8 @@ class Stop:
         self.requested = True
 
     def __exit__(self, *exc_info: Any) -> None:
-        if self.previous is not None:
-            signal.signal(signal.SIGINT, self.previous)
+        if self.installed:
+            signal.signal(signal.SIGINT, signal.default_int_handler if self.previous is None else self.previous)
 
 
 @dataclass
@@ -451,9 +481,7 @@ class Run:
         self.progress.advance()
 
     def record_death(self, job: Dict[str, Any], first: str, second: str) -> None:
-        error = {"kind": WORKER_DIED, "message": second}
-        self.record(WORKER_DIED, line_of({"function": self.name, "arguments": job, "error": error, "retried": first}),
-                    retried=True)
+        self.record(*failure_line(self.name, job, WorkerDied(second), first), retried=True)
 
 
 # ---- the local pool ------------------------------------------------------------------------
@@ -596,6 +624,8 @@ class LocalRun:
             except BrokenProcessPool:
                 lost += jobs
                 continue
+            except Exception as error:  # the task could not be sent or its lines returned
+                lines = [failure_line(self.shared.name, job, error) for job in jobs]
             for kind, line in lines:
                 self.shared.record(kind, line, retried)
         return lost
@@ -704,7 +734,9 @@ class DaskRun:
                 if self.shared.stop.requested:
                     break
         finally:
-            self.client.cancel([future for future in futures if not future.done()])
+            unfinished = [future for future in futures if not future.done()]
+            if unfinished:
+                self.client.cancel(unfinished)
         return lost
 
     def run_alone(self, lost: Sequence[Tuple[Dict[str, Any], str]]) -> None:
@@ -764,6 +796,8 @@ def run(function: Union[str, Callable[..., Any]], jobs: Any, workers: Optional[i
     check_outputs(names, planned)
     if executor == "dask":
         planned = absolute_paths(names, planned)
+    else:
+        check_picklable(callable_)
     summary = Summary(jobs=len(planned))
     results_sink = Results(results, summary)
     try:

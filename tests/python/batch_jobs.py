@@ -19,6 +19,11 @@ def summarize_or_die(path, die=None):
     return velbrix.summarize_presentation(path)
 
 
+def slide_texts(path):
+    """The deck's slide texts as a set, which JSON cannot hold."""
+    return {text for slide in velbrix.summarize_presentation(path)["slides"] for text in slide["texts"]}
+
+
 def slow_roundtrip(input, output, pause):
     """velbrix.roundtrip_package after a pause: jobs that last long enough to be interrupted."""
     time.sleep(pause)

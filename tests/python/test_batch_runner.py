@@ -173,6 +173,15 @@ def test_job_arguments_are_bound_before_any_job_runs(library, tmp_path):
     assert not (tmp_path / "results.jsonl").exists()
 
 
+def test_what_cannot_travel_between_processes(library, tmp_path):
+    deck = str(library / "decks" / "group0" / "deck-000.pptx")
+    with pytest.raises(TypeError, match="^batch: the function cannot be sent to worker processes"):
+        velbrix.batch.run(lambda path: path, [deck])
+    summary = velbrix.batch.run(batch_jobs.slide_texts, [deck], workers=1)  # a result JSON cannot hold
+    (record,) = summary.records
+    assert record["error"] == {"kind": "TypeError", "message": "Object of type set is not JSON serializable"}
+
+
 def test_dask_workers_must_reach_every_path(library, tmp_path, dask_client):
     decks = [str(library / "decks" / "broken-0.pptx"), str(tmp_path / "elsewhere" / "deck.pptx")]
     with pytest.raises(velbrix.InvalidInput, match=f"cannot reach every path.*no folder {tmp_path / 'elsewhere'}"):
