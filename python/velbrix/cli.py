@@ -348,11 +348,9 @@ def write_result(command: Command, result: Any, namespace: argparse.Namespace) -
 # ---- batch: one function over many decks ------------------------------------------------
 
 BATCH = "batch"
-BATCH_USAGE = (f"usage: {PROG} {BATCH} NAME --inputs GLOB [--output TEMPLATE] [arguments] [--name value ...]\n"
+BATCH_USAGE = (f"{PROG} {BATCH} NAME --inputs GLOB [--output TEMPLATE] [arguments] [--name value ...]\n"
                "       [--workers N] [--results FILE] [--dask ADDRESS|local]")
-BATCH_OVERVIEW = f"""{BATCH_USAGE}
-
-Runs the function NAME once per file the glob matches ("**" spans folders; quote it), in worker
+BATCH_TEXT = f"""Runs the function NAME once per file the glob matches ("**" spans folders; quote it), in worker
 processes. The input fills the function's first path parameter; --output is the template of the
 output path, with {{name}}, {{stem}}, {{suffix}}, {{parent}} (the input's folder below the glob's
 fixed folders) and {{index}}; the other arguments are given as for '{PROG} NAME', by position or
@@ -365,13 +363,14 @@ some failed, 1 when the batch was refused, 130 when Ctrl-C stopped it.
 
   {PROG} {BATCH} replace_slide_text --inputs 'library/**/*.pptx' --output 'fixed/{{parent}}/{{stem}}.pptx' Contoso Northwind
   {PROG} {BATCH} summarize_presentation --inputs 'library/**/*.pptx' --results inventory.jsonl"""
+BATCH_OVERVIEW = f"usage: {BATCH_USAGE}\n\n{BATCH_TEXT}"
 SOME_FAILED = 2
 INTERRUPTED = 130
 
 
 def batch_parser(command: Command, fixed: Command) -> Parser:
     parser = Parser(prog=f"{PROG} {BATCH} {command.name}", usage=BATCH_USAGE.replace("NAME", command.name, 1),
-                    description=BATCH_OVERVIEW, formatter_class=argparse.RawDescriptionHelpFormatter)
+                    description=f"{command.signature}\n\n{BATCH_TEXT}", formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument(POSITIONALS, nargs="*", default=[], help=argparse.SUPPRESS)
     for param in fixed.params:
         parser.add_argument(f"--{param.name}", dest=param.name, default=None, metavar=param.name.upper(),
@@ -407,8 +406,31 @@ def package_arguments(command: Command, arguments: Dict[str, Any]) -> Dict[str, 
     return values
 
 
-def batch_main(argv: Sequence[str]) -> int:
+def run_batch(command: Command, fixed: Command, namespace: argparse.Namespace):
+    """The batch the command line describes, run; its Summary."""
     from velbrix import runner
+
+    options = {key[len(f"{PROG} "):]: value for key, value in vars(namespace).items() if key.startswith(f"{PROG} ")}
+    dask = options["dask"]
+    results = options["results"] or sys.stdout
+    return runner.run(command.name, options["inputs"], workers=options["workers"], results=results,
+                      progress=results is not sys.stdout or not sys.stdout.isatty(),
+                      arguments=package_arguments(command, call_arguments(fixed, namespace)),
+                      output=options["output"], executor="dask" if dask else "local",
+                      address=None if dask in (None, "local") else dask)
+
+
+def batch_message(name: str, error: BaseException) -> str:
+    """One line: the command, then the message without the runner's own "batch: "."""
+    message = str(error)
+    if message.startswith(PROG):
+        return message
+    prefix = f"{BATCH}: "
+    return f"{PROG} {BATCH} {name}: {message[len(prefix):] if message.startswith(prefix) else message}"
+
+
+def batch_main(argv: Sequence[str]) -> int:
+    from velbrix.runner import Interrupted
 
     if not argv or argv[0] in ("-h", "--help"):
         print(BATCH_OVERVIEW)
@@ -418,16 +440,8 @@ def batch_main(argv: Sequence[str]) -> int:
         if command is None:
             raise UsageError(f"{PROG} {BATCH}: unknown function {argv[0]!r} (see '{PROG} --help')")
         fixed = fixed_command(command)
-        namespace = batch_parser(command, fixed).parse_intermixed_args(argv[1:])
-        options = {key[len("velbrix "):]: value for key, value in vars(namespace).items() if key.startswith("velbrix ")}
-        dask = options["dask"]
-        results = options["results"] or sys.stdout
-        summary = runner.run(command.name, options["inputs"], workers=options["workers"], results=results,
-                             progress=results is not sys.stdout or not sys.stdout.isatty(),
-                             arguments=package_arguments(command, call_arguments(fixed, namespace)),
-                             output=options["output"], executor="dask" if dask else "local",
-                             address=None if dask in (None, "local") else dask)
-    except runner.Interrupted as stop:
+        summary = run_batch(command, fixed, batch_parser(command, fixed).parse_intermixed_args(argv[1:]))
+    except Interrupted as stop:
         print(f"{PROG} {BATCH} {command.name}: {stop.summary}", file=sys.stderr)
         return INTERRUPTED
     except BrokenPipeError:
@@ -435,10 +449,7 @@ def batch_main(argv: Sequence[str]) -> int:
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1
     except (UsageError, ImportError, RuntimeError, TypeError, ValueError, OSError) as error:
-        message = str(error)
-        if not message.startswith(PROG):
-            message = f"{PROG} {BATCH} {argv[0]}: {message[len(BATCH + ': '):] if message.startswith(BATCH + ': ') else message}"
-        print(message, file=sys.stderr)
+        print(batch_message(argv[0], error), file=sys.stderr)
         return 1
     print(f"{PROG} {BATCH} {command.name}: {summary}", file=sys.stderr)
     return SOME_FAILED if summary.failures else 0

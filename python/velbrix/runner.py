@@ -184,7 +184,9 @@ def make_jobs(function: Callable[..., Any], jobs: Any, arguments: Any, output: O
     if isinstance(jobs, (str, os.PathLike)):
         return path_jobs(names, inputs(jobs), fixed_arguments(names, arguments), template)
     listed = list(jobs)
-    if listed and all(isinstance(job, (str, os.PathLike)) for job in listed):
+    if not listed:
+        return []
+    if all(isinstance(job, (str, os.PathLike)) for job in listed):
         return path_jobs(names, listed_inputs(listed), fixed_arguments(names, arguments), template)
     if arguments is not None or output is not None:
         raise Refused("fixed arguments and an output template go with input paths, not with argument dicts")
