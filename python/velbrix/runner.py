@@ -705,8 +705,9 @@ def batch_size(jobs: int, workers: int) -> int:
 
 class DaskRun:
     """The jobs as Dask tasks of a batch of jobs each. A task Dask gives up on (its workers died
-    while running it) is split: each of its jobs runs again as a task of its own, and one that
-    fails again is recorded with the cause."""
+    while running it, `distributed.scheduler.allowed-failures` + 1 times) is split: each of its
+    jobs runs again as a task of its own, and one that Dask gives up on again is recorded with
+    the cause."""
 
     def __init__(self, shared: Run, client: Any, size: Optional[int]):
         self.shared, self.client, self.size = shared, client, size
@@ -742,13 +743,14 @@ class DaskRun:
         return lost
 
     def run_alone(self, lost: Sequence[Tuple[Dict[str, Any], str]]) -> None:
-        singles = {self.client.submit(call_job, self.shared.function, self.shared.name, job, cause, pure=False,
-                                      retries=0): (job, cause) for job, cause in lost}
-        for future in self.distributed.as_completed(list(singles)):
-            job, cause = singles[future]
+        """One task at a time, so that a worker's death takes no other job with it."""
+        for job, cause in lost:
+            if self.shared.stop.requested:
+                return
+            future = self.client.submit(call_job, self.shared.function, self.shared.name, job, cause, pure=False)
             try:
                 kind, line = future.result()
-            except Exception as error:
+            except Exception as error:  # the task's workers died again
                 self.shared.record_death(job, cause, f"{type(error).__name__}: {error}")
                 continue
             self.shared.record(kind, line, retried=True)

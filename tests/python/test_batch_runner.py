@@ -41,8 +41,12 @@ def library(tmp_path_factory):
 
 @pytest.fixture(scope="module")
 def dask_client():
+    """Two single-threaded workers; Dask gives a task up when its worker dies the first time."""
     distributed = pytest.importorskip("distributed")
-    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+    import dask
+
+    with dask.config.set({"distributed.scheduler.allowed-failures": 0}), distributed.LocalCluster(
+            n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
         with distributed.Client(cluster) as client:
             yield client
 
@@ -97,12 +101,18 @@ def test_every_line_is_the_call_made_alone(library, tmp_path, request, capsys, e
 # ---- faults, resuming, refusals ------------------------------------------------------------------
 
 
-def test_a_killed_worker_is_retried_once_and_the_others_go_on(library, tmp_path):
+@pytest.mark.parametrize("executor, death", [
+    ("local", "the worker process was killed by SIGKILL while running this job, twice"),
+    ("dask", "KilledWorker: Attempted to run task"),
+])
+def test_a_killed_worker_is_retried_once_and_the_others_go_on(library, tmp_path, request, executor, death):
+    client = request.getfixturevalue("dask_client") if executor == "dask" else None
     decks = sorted(str(path) for path in (library / "decks").glob("group*/*.pptx"))[:40]
     jobs = [{"path": deck} for deck in decks]
     jobs[7]["die"] = str(tmp_path / "died-once")  # kills its process on its first run only
     jobs[20]["die"] = "always"
-    summary = velbrix.batch.run(batch_jobs.summarize_or_die, jobs, workers=2, results=tmp_path / "r.jsonl")
+    summary = velbrix.batch.run(batch_jobs.summarize_or_die, jobs, workers=2, results=tmp_path / "r.jsonl",
+                                executor=executor, client=client)
     assert (summary.succeeded, dict(summary.failed)) == (39, {velbrix.runner.WORKER_DIED: 1})
     by_deck = {(line["arguments"]["path"], line["arguments"].get("die")): line for line in lines_of(tmp_path / "r.jsonl")}
     assert len(by_deck) == 40
@@ -110,8 +120,8 @@ def test_a_killed_worker_is_retried_once_and_the_others_go_on(library, tmp_path)
         line = by_deck[job["path"], job.get("die")]
         if job.get("die") == "always":
             assert line["error"]["kind"] == "WorkerDied"
-            assert line["error"]["message"] == "the worker process was killed by SIGKILL while running this job, twice"
-            assert line["retried"] == "the worker process was killed by SIGKILL"
+            assert line["error"]["message"].startswith(death)
+            assert line["retried"]
         else:
             assert line["result"] == velbrix.summarize_presentation(job["path"])
     assert "retried" in by_deck[jobs[7]["path"], jobs[7]["die"]]
