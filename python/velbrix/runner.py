@@ -12,8 +12,9 @@ A call holds the interpreter lock for its whole length, so the jobs run in proce
 line (its function, arguments, parsed result or error kind and message, and seconds) is appended
 to the results file as the job finishes; a failing job never stops the others. Running the same
 batch again resumes it: a job whose success line is in the results file, and whose output exists,
-is skipped. A worker process that dies takes the jobs it held with it: each is run again alone on a
-fresh process, and the one that dies again is recorded as failed ("WorkerDied") with the cause.
+is skipped. A worker process that dies takes the jobs it held with it: they are run again one at a
+time on a fresh process, and the one that dies again is recorded as failed ("WorkerDied") with the
+cause.
 """
 
 from __future__ import annotations
