@@ -55,9 +55,12 @@ debian-packages:
 # the module needs). The test tools come on top (.tools). Both are brought up to date when
 # this file changes, so a new test dependency reaches existing environments too. python-pptx
 # and openxml-audit (a schema validator) are test oracles, installed under CPython only;
-# openpyxl is the workbook oracle under both interpreters.
-TEST_TOOLS := pytest
+# openpyxl is the workbook oracle under both interpreters. tqdm is the batch runner's progress
+# bar; Dask's scheduler (the batch runner's cluster) runs under CPython only.
+TEST_TOOLS := pytest tqdm
 TEST_ORACLES := python-pptx openxml-audit openpyxl
+TEST_CLUSTER := 'dask[distributed]'
+
 $(VENV)/.build-tools: Makefile | debian-build-packages
 	$(PYTHON) -m venv $(VENV)
 	$(VENV)/bin/python -m pip install -q --upgrade pip
@@ -71,7 +74,7 @@ $(VENV_PYPY)/.build-tools: Makefile | debian-build-packages
 	touch $@
 
 $(VENV)/.tools: $(VENV)/.build-tools | debian-packages
-	$(VENV)/bin/python -m pip install -q $(TEST_TOOLS) $(TEST_ORACLES)
+	$(VENV)/bin/python -m pip install -q $(TEST_TOOLS) $(TEST_ORACLES) $(TEST_CLUSTER)
 	touch $@
 
 $(VENV_PYPY)/.tools: $(VENV_PYPY)/.build-tools | debian-packages

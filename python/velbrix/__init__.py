@@ -12,6 +12,7 @@ each function as a sub-command.
     velbrix.set_slide_shape_text_at_index("deck.pptx", "out.pptx", 0, 0, "New title")
 
 `velbrix.native` is the native module itself, for callers who want the JSON text.
+`velbrix.batch.run` runs one function over many decks in worker processes (docs/batch.md).
 """
 
 import velbrix_native as native

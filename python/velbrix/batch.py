@@ -1,4 +1,5 @@
 """velbrix.Batch: build an edit batch with keyword arguments, apply it in one package rewrite.
+velbrix.batch.run: one function over many decks in worker processes (see velbrix.runner).
 
     import velbrix
     from velbrix import Inches, Pt
@@ -21,8 +22,9 @@ import velbrix_native
 
 from velbrix import addressing
 from velbrix.addressing import InvalidInput
+from velbrix.runner import Interrupted, Summary, run
 
-__all__ = ["Batch"]
+__all__ = ["Batch", "run", "Summary", "Interrupted"]
 
 UNSET: Any = object()  # a keyword not given: the property is left as it is
 INDEX_LIMIT = 2 ** 64

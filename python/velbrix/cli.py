@@ -187,6 +187,7 @@ def overview(table: Dict[str, Command]) -> str:
              f"'{PROG} NAME --help' shows its parameters.", "", "functions:"]
     width = max(len(name) for name in table) + 2
     lines += [f"  {name:<{width}}{command.signature}" for name, command in table.items()]
+    lines += ["", f"'{PROG} {BATCH} NAME --inputs GLOB ...' runs a function over many files ('{PROG} {BATCH} --help')."]
     return "\n".join(lines)
 
 
@@ -344,8 +345,120 @@ def write_result(command: Command, result: Any, namespace: argparse.Namespace) -
         print(result)
 
 
+# ---- batch: one function over many decks ------------------------------------------------
+
+BATCH = "batch"
+BATCH_USAGE = (f"{PROG} {BATCH} NAME --inputs GLOB [--output TEMPLATE] [arguments] [--name value ...]\n"
+               "       [--workers N] [--results FILE] [--dask ADDRESS|local]")
+BATCH_TEXT = f"""Runs the function NAME once per file the glob matches ("**" spans folders; quote it), in worker
+processes. The input fills the function's first path parameter; --output is the template of the
+output path, with {{name}}, {{stem}}, {{suffix}}, {{parent}} (the input's folder below the glob's
+fixed folders) and {{index}}; the other arguments are given as for '{PROG} NAME', by position or
+as --name value, the same for every file. Each job's line (arguments, result or error, seconds)
+goes to --results FILE (JSON Lines; run the same command again to resume: jobs recorded as
+succeeded whose output exists are skipped) or to standard output; the summary goes to standard
+error. --dask runs the jobs on a Dask cluster (its scheduler's address, or 'local' for a
+LocalCluster; pip install 'velbrix-py[dask]'). Exit status: 0 when every job succeeded, 2 when
+some failed, 1 when the batch was refused, 130 when Ctrl-C stopped it.
+
+  {PROG} {BATCH} replace_slide_text --inputs 'library/**/*.pptx' --output 'fixed/{{parent}}/{{stem}}.pptx' Contoso Northwind
+  {PROG} {BATCH} summarize_presentation --inputs 'library/**/*.pptx' --results inventory.jsonl"""
+BATCH_OVERVIEW = f"usage: {BATCH_USAGE}\n\n{BATCH_TEXT}"
+SOME_FAILED = 2
+INTERRUPTED = 130
+
+
+def batch_parser(command: Command, fixed: Command) -> Parser:
+    parser = Parser(prog=f"{PROG} {BATCH} {command.name}", usage=BATCH_USAGE.replace("NAME", command.name, 1),
+                    description=f"{command.signature}\n\n{BATCH_TEXT}", formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument(POSITIONALS, nargs="*", default=[], help=argparse.SUPPRESS)
+    for param in fixed.params:
+        parser.add_argument(f"--{param.name}", dest=param.name, default=None, metavar=param.name.upper(),
+                            help=argument_help(param))
+    parser.add_argument("--inputs", dest="velbrix inputs", required=True, metavar="GLOB", help="the input files")
+    parser.add_argument("--output", dest="velbrix output", metavar="TEMPLATE", help="the output path of each input")
+    parser.add_argument("--workers", dest="velbrix workers", type=int, metavar="N", help="processes (default: one per core)")
+    parser.add_argument("--results", dest="velbrix results", metavar="FILE", help="the JSON Lines results, appended to")
+    parser.add_argument("--dask", dest="velbrix dask", metavar="ADDRESS", help="a Dask scheduler's address, or 'local'")
+    return parser
+
+
+def fixed_command(command: Command) -> Command:
+    """The command without the parameters each input fills: its input path and its output."""
+    from velbrix import runner
+
+    filled = (runner.input_parameter([p.name for p in command.params]), runner.OUTPUT_PARAMETER)
+    params = [p for p in command.params if p.name not in filled]
+    return Command(f"{BATCH} {command.name}", command.function, params, command.signature, command.returns_bytes)
+
+
+def package_arguments(command: Command, arguments: Dict[str, Any]) -> Dict[str, Any]:
+    """The arguments under the package's names, JSON texts parsed."""
+    kinds = {p.name: p.kind for p in command.params}
+    values = {}
+    for name, value in arguments.items():
+        if kinds[name] == "json" and value is not None:
+            try:
+                value = json.loads(value)
+            except ValueError as error:
+                raise UsageError(f"argument {name}: not JSON: {error}") from None
+        values[command_name(name)] = value
+    return values
+
+
+def run_batch(command: Command, fixed: Command, namespace: argparse.Namespace):
+    """The batch the command line describes, run; its Summary."""
+    from velbrix import runner
+
+    options = {key[len(f"{PROG} "):]: value for key, value in vars(namespace).items() if key.startswith(f"{PROG} ")}
+    dask = options["dask"]
+    results = options["results"] or sys.stdout
+    return runner.run(command.name, options["inputs"], workers=options["workers"], results=results,
+                      progress=results is not sys.stdout or not sys.stdout.isatty(),
+                      arguments=package_arguments(command, call_arguments(fixed, namespace)),
+                      output=options["output"], executor="dask" if dask else "local",
+                      address=None if dask in (None, "local") else dask)
+
+
+def batch_message(name: str, error: BaseException) -> str:
+    """One line: the command, then the message without the runner's own "batch: "."""
+    message = str(error)
+    if message.startswith(PROG):
+        return message
+    prefix = f"{BATCH}: "
+    return f"{PROG} {BATCH} {name}: {message[len(prefix):] if message.startswith(prefix) else message}"
+
+
+def batch_main(argv: Sequence[str]) -> int:
+    from velbrix.runner import Interrupted
+
+    if not argv or argv[0] in ("-h", "--help"):
+        print(BATCH_OVERVIEW)
+        return 0 if argv else 1
+    command = commands().get(argv[0])
+    try:
+        if command is None:
+            raise UsageError(f"{PROG} {BATCH}: unknown function {argv[0]!r} (see '{PROG} --help')")
+        fixed = fixed_command(command)
+        summary = run_batch(command, fixed, batch_parser(command, fixed).parse_intermixed_args(argv[1:]))
+    except Interrupted as stop:
+        print(f"{PROG} {BATCH} {command.name}: {stop.summary}", file=sys.stderr)
+        return INTERRUPTED
+    except BrokenPipeError:
+        # The reader went away (velbrix batch ... | head): stop quietly.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 1
+    except (UsageError, ImportError, RuntimeError, TypeError, ValueError, OSError) as error:
+        print(batch_message(argv[0], error), file=sys.stderr)
+        return 1
+    print(f"{PROG} {BATCH} {command.name}: {summary}", file=sys.stderr)
+    return SOME_FAILED if summary.failures else 0
+
+
 def main(argv: Optional[Sequence[str]] = None) -> int:
     argv = list(sys.argv[1:] if argv is None else argv)
+    if argv and argv[0] == BATCH:
+        return batch_main(argv[1:])
     table = commands()
     command = table.get(argv[0]) if argv else None
     try:

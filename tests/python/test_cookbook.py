@@ -1,5 +1,5 @@
-"""docs/cookbook.md and the README's quick start: every block of Python runs as it stands, in order,
-in one folder of example files."""
+"""docs/cookbook.md, docs/batch.md and the README's quick start: every block of Python runs as it
+stands, in order, in one folder of example files."""
 
 import re
 
@@ -16,6 +16,8 @@ def python_blocks(path):
 @pytest.mark.parametrize("page, printed_lines", [
     ("docs/cookbook.md", ["run 5 of paragraph 0 of shape 0 of slide 0", "no such deck: missing.pptx"]),
     ("README.md", ["run 99 of paragraph 0 of shape 0 of slide 0"]),
+    ("docs/batch.md", ["6 jobs: 6 succeeded, 0 failed", "6 skipped as done before",
+                       "batch: jobs 0 and 3 would both write 'fixed/deck0.pptx'"]),
 ])
 def test_every_block_runs_in_order(page, printed_lines, capsys):
     blocks = python_blocks(REPO / page)
