@@ -148,9 +148,8 @@ std::string series_data_xml(const ChartData& data, const ChartSeriesData& series
 
 std::string series_xml(const ChartKind& kind, const ChartData& data, std::size_t index, const SeriesRanges& ranges) {
     const ChartSeriesData& series = data.series[index];
-    const std::string name = series.name ? series_name_xml(ranges.name, *series.name) : std::string();
-    return fill(series_template,
-                {dec(index), name, kind.series_look, series_data_xml(data, series, ranges), kind.series_tail});
+    return fill(series_template, {dec(index), series_name_xml(ranges.name, series.name), kind.series_look,
+                                  series_data_xml(data, series, ranges), kind.series_tail});
 }
 
 std::string plot_xml(const ChartKind& kind, const ChartData& data, const std::vector<SeriesRanges>& ranges) {
