@@ -18,8 +18,6 @@ namespace {
 
 constexpr std::string_view chart_relationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
-constexpr std::string_view package_relationship =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package";
 constexpr std::string_view chart_content_type = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
 constexpr std::string_view workbook_content_type =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
