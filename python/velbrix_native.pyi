@@ -5506,3 +5506,386 @@ def apply_edit_batch_json(input: str, output: str, edits_json: str) -> str:
         ])
         print(result["edit_replacements"])
     """
+def add_slide_chart_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    chart_type: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    data_json: str,
+) -> str:
+    """
+    The native form takes JSON text for `data_json` and returns the pretty JSON text of the result; velbrix.add_slide_chart is the Python form.
+
+    Adds a chart of a common type, with its data in an embedded workbook, at the end of a slide's shape tree (in front of the other shapes).
+
+    The chart is a graphic frame named `Chart N` (N = its id minus 1) with the next free shape id of the slide. Its chart part (`ppt/charts/chartN.xml`, the first free number) has a legend on the right, axes where the type has them, and series in the order given, each tied to the cells of the workbook that hold its data. The workbook is a new .xlsx of its own (`ppt/embeddings/Microsoft_Excel_WorksheetN.xlsx`) with one sheet, `Sheet1`, holding the data: for category charts the categories in column A (one column per level for multi-level categories) and one column per series with its name in row 1; for XY charts two columns per series (x, y; bubble charts x, y, size) side by side, the name above the y column. So PowerPoint's "Edit Data" opens the data the chart shows.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `output` (path): where the new deck is written, atomically (a temporary file beside it, renamed into place); missing parent folders are created. It may be the same path as `input`.
+    - `slide_index` (integer, 0-based, below the number of slides): the slide to change.
+    - `chart_type` (string): one of `bar_clustered`, `bar_stacked`, `bar_stacked_100` (horizontal bars), `column_clustered`, `column_stacked`, `column_stacked_100` (vertical bars), `line` (without markers), `line_markers`, `pie`, `doughnut`, `area` (these take category data), `scatter` (markers only; XY data), `bubble` (bubble data); exact and lower case.
+    - `x_emu`, `y_emu` (EMU, 0 to 27273042316900): the chart's top-left corner on the slide; 914400 EMU = 1 inch.
+    - `cx_emu`, `cy_emu` (EMU, 0 to 27273042316900): the chart's width and height on the slide.
+    - `data` (object): the categories and series to show, as described below.
+
+    JSON `data`
+    -----------
+    An object with these members (no others):
+
+    - `categories` (list, optional): the category labels, each a string or a number, or for multi-level categories a list of labels from the outermost level to the leaf (every category with the same number of levels). Category charts only; leave it out for XY data.
+    - `series` (list, required, at least one): the series, each an object with
+      - `name` (string or null, optional): the series' name, shown in the legend;
+      - `values` (list of numbers or null): the values (the y values of XY data), null for a blank point; as many as there are categories when categories are given;
+      - `x_values` (list of numbers or null, XY data only): the x values, as many as `values`;
+      - `sizes` (list of numbers or null, bubble data only): the bubble sizes, as many as `values`.
+      Either every series has `x_values` (XY data) or none does (category data); the same for `sizes` (bubble data, which also has `x_values`).
+    - `number_format` (string, optional): the format code of the values, such as `"0.0%"`; `General` when left out.
+
+    Numbers must be finite (`NaN`, `Infinity` and numbers too large for a double, such as `1e999`, are refused); they are stored as written.
+
+    Category data:
+
+        {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}, {"name": "Costs", "values": [7, null]}]}
+
+    Multi-level categories:
+
+        {"categories": [["2025", "Q1"], ["2025", "Q2"]], "series": [{"name": "Units", "values": [10, 20]}], "number_format": "0.0"}
+
+    XY data:
+
+        {"series": [{"name": "Run A", "x_values": [0.5, 1, 2], "values": [3, 1, 4]}]}
+
+    Bubble data:
+
+        {"series": [{"name": "Sites", "x_values": [1, 2], "values": [3, 4], "sizes": [10, 25]}]}
+
+    Result
+    ------
+    - `path` (string): the output path, as passed.
+    - `slide_index` (integer): the slide index, as passed.
+    - `slide_part` (string): the slide's part name, e.g. `ppt/slides/slide1.xml`.
+    - `relationship_id` (string): the id of the slide's new relationship to the chart part, e.g. `rId4`.
+    - `chart_part` (string): the new chart part, e.g. `ppt/charts/chart1.xml`.
+    - `workbook_part` (string): the new workbook behind the chart, e.g. `ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx`.
+    - `shape_id` (integer): the id of the new chart's graphic frame.
+    - `part_count` (integer): the number of entries in the output package, folder entries included.
+    - `has_vba` (boolean): whether the output holds a VBA project (an entry named `vbaProject.bin`).
+
+        {"path": "chart_added.pptx", "slide_index": 0, "slide_part": "ppt/slides/slide1.xml", "relationship_id": "rId4",
+         "chart_part": "ppt/charts/chart1.xml", "workbook_part": "ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx",
+         "shape_id": 9, "part_count": 29, "has_vba": false}
+
+    Errors
+    ------
+    - `InvalidInput`: `slide_index` is not below the number of slides ("slide index 3 was not found").
+    - `InvalidInput`: `chart_type` is not one of the list ("chart_type pies is not one of bar_clustered, bar_stacked, ...") or `data` is of another shape than the type takes ("XY data does not fit a bar_clustered chart, which takes category data"); checked before the deck is opened.
+    - `InvalidInput`: `data` is not JSON of the form above, in the reader's words with the line and column ("unknown field `colour`, expected one of `categories`, `series`, `number_format` at line 1 column 41"), or its parts disagree: no series ("chart data has no series"), a series with more or fewer values than categories ("series 0 has 2 values for 1 categories"), series that differ in having `x_values` or `sizes` ("series 1 has no sizes where the first series has them"), categories of different depths ("category 1 has 2 levels where the first has 1"), a number that is not finite ("number out of range at line 1 column 29").
+    - `InvalidInput`: a position or size above 27273042316900 EMU ("x_emu 27273042316901 is out of range (0 to 27273042316900)"). A negative integer raises `OverflowError` before the call.
+    - `IoError`: the deck cannot be read or the output cannot be written (`FileNotFoundError` when the deck does not exist, `IsADirectoryError` when a path is a folder).
+    - `ZipError`: the deck is not a ZIP archive.
+    - `XmlError`: the slide's XML is malformed.
+
+    Example
+    -------
+        import velbrix
+
+        data = {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}, {"name": "Costs", "values": [7, None]}]}
+        result = velbrix.add_slide_chart("deck.pptx", "chart_added.pptx", 0, "column_clustered", 914400, 1828800, 5486400, 3200400, data)
+        print(result["chart_part"], result["workbook_part"])
+    """
+def add_slide_group_chart_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    chart_type: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    data_json: str,
+) -> str:
+    """
+    The native form takes JSON text for `data_json` and returns the pretty JSON text of the result; velbrix.add_slide_group_chart is the Python form.
+
+    Adds a chart with its data in an embedded workbook as the last child of a group on the top level of a slide.
+
+    The chart is a graphic frame named `Chart N` (N = its id minus 1) with the next free shape id of the slide. Its chart part (`ppt/charts/chartN.xml`, the first free number) has a legend on the right, axes where the type has them, and series in the order given, each tied to the cells of the workbook that hold its data. The workbook is a new .xlsx of its own (`ppt/embeddings/Microsoft_Excel_WorksheetN.xlsx`) with one sheet, `Sheet1`, holding the data: for category charts the categories in column A (one column per level for multi-level categories) and one column per series with its name in row 1; for XY charts two columns per series (x, y; bubble charts x, y, size) side by side, the name above the y column. So PowerPoint's "Edit Data" opens the data the chart shows.
+
+    Coordinates inside a group are the group's child coordinates: the space its children are positioned in, mapped onto the group's frame on the slide (in the group of `deck.pptx`, two child EMU make one slide EMU). The target group, and each group around it, grows to bound the new chart, keeping its scale so that the existing children stay where they are drawn; a group whose child extents are zero (an empty group just added) takes the chart's frame as its own.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `output` (path): where the new deck is written, atomically (a temporary file beside it, renamed into place); missing parent folders are created. It may be the same path as `input`.
+    - `slide_index` (integer, 0-based, below the number of slides): the slide to change.
+    - `group_index` (integer, 0-based): the group on the top level of the slide's shape tree. It counts only groups that are direct children of the shape tree, in document order; other shapes and everything inside a group are not counted (on each slide of `deck.pptx` the one group is 0).
+    - `chart_type` (string): one of `bar_clustered`, `bar_stacked`, `bar_stacked_100` (horizontal bars), `column_clustered`, `column_stacked`, `column_stacked_100` (vertical bars), `line` (without markers), `line_markers`, `pie`, `doughnut`, `area` (these take category data), `scatter` (markers only; XY data), `bubble` (bubble data); exact and lower case.
+    - `x_emu`, `y_emu` (EMU, 0 to 27273042316900): the chart's top-left corner, in the target group's child coordinates; 914400 EMU = 1 inch.
+    - `cx_emu`, `cy_emu` (EMU, 0 to 27273042316900): the chart's width and height, in the target group's child coordinates.
+    - `data` (object): the categories and series to show, as described below.
+
+    JSON `data`
+    -----------
+    The categories and series to show, exactly as for `add_slide_chart`: `categories` (optional), `series` (each with `name`, `values`, and `x_values` for XY data, `x_values` and `sizes` for bubble data) and `number_format` (optional).
+
+        {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}]}
+
+    Result
+    ------
+    - `path` (string): the output path, as passed.
+    - `slide_index` (integer): the slide index, as passed.
+    - `slide_part` (string): the slide's part name, e.g. `ppt/slides/slide1.xml`.
+    - `relationship_id` (string): the id of the slide's new relationship to the chart part, e.g. `rId4`.
+    - `chart_part` (string): the new chart part, e.g. `ppt/charts/chart1.xml`.
+    - `workbook_part` (string): the new workbook behind the chart, e.g. `ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx`.
+    - `shape_id` (integer): the id of the new chart's graphic frame.
+    - `part_count` (integer): the number of entries in the output package, folder entries included.
+    - `has_vba` (boolean): whether the output holds a VBA project (an entry named `vbaProject.bin`).
+
+    Errors
+    ------
+    - `InvalidInput`: `slide_index` is not below the number of slides ("slide index 3 was not found").
+    - `InvalidInput`: `group_index` is not below the number of top-level groups ("group shape index 1 was not found").
+    - `InvalidInput`: `chart_type` is not one of the list ("chart_type pies is not one of bar_clustered, bar_stacked, ...") or `data` is of another shape than the type takes ("XY data does not fit a bar_clustered chart, which takes category data"); checked before the deck is opened.
+    - `InvalidInput`: `data` is not JSON of the form above, in the reader's words with the line and column ("unknown field `colour`, expected one of `categories`, `series`, `number_format` at line 1 column 41"), or its parts disagree: no series ("chart data has no series"), a series with more or fewer values than categories ("series 0 has 2 values for 1 categories"), series that differ in having `x_values` or `sizes` ("series 1 has no sizes where the first series has them"), categories of different depths ("category 1 has 2 levels where the first has 1"), a number that is not finite ("number out of range at line 1 column 29").
+    - `InvalidInput`: a position or size above 27273042316900 EMU ("x_emu 27273042316901 is out of range (0 to 27273042316900)"). A negative integer raises `OverflowError` before the call.
+    - `IoError`: the deck cannot be read or the output cannot be written (`FileNotFoundError` when the deck does not exist, `IsADirectoryError` when a path is a folder).
+    - `ZipError`: the deck is not a ZIP archive.
+    - `XmlError`: the slide's XML is malformed.
+
+    Example
+    -------
+        import velbrix
+
+        data = {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}]}
+        result = velbrix.add_slide_group_chart("deck.pptx", "chart_in_group.pptx", 0, 0, "pie", 0, 1828800, 1828800, 1828800, data)
+        print(result["shape_id"])
+    """
+def add_slide_nested_group_chart_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    chart_type: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    data_json: str,
+) -> str:
+    """
+    The native form takes JSON text for `data_json` and returns the pretty JSON text of the result; velbrix.add_slide_nested_group_chart is the Python form.
+
+    Adds a chart with its data in an embedded workbook as the last child of a group nested in a top-level group (level 2).
+
+    The chart is a graphic frame named `Chart N` (N = its id minus 1) with the next free shape id of the slide. Its chart part (`ppt/charts/chartN.xml`, the first free number) has a legend on the right, axes where the type has them, and series in the order given, each tied to the cells of the workbook that hold its data. The workbook is a new .xlsx of its own (`ppt/embeddings/Microsoft_Excel_WorksheetN.xlsx`) with one sheet, `Sheet1`, holding the data: for category charts the categories in column A (one column per level for multi-level categories) and one column per series with its name in row 1; for XY charts two columns per series (x, y; bubble charts x, y, size) side by side, the name above the y column. So PowerPoint's "Edit Data" opens the data the chart shows.
+
+    Coordinates inside a group are the group's child coordinates: the space its children are positioned in, mapped onto the group's frame on the slide (in the group of `deck.pptx`, two child EMU make one slide EMU). The target group, and each group around it, grows to bound the new chart, keeping its scale so that the existing children stay where they are drawn; a group whose child extents are zero (an empty group just added) takes the chart's frame as its own.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `output` (path): where the new deck is written, atomically (a temporary file beside it, renamed into place); missing parent folders are created. It may be the same path as `input`.
+    - `slide_index` (integer, 0-based, below the number of slides): the slide to change.
+    - `group_index` (integer, 0-based): the group on the top level of the slide's shape tree. It counts only groups that are direct children of the shape tree, in document order; other shapes and everything inside a group are not counted (on each slide of `deck.pptx` the one group is 0).
+    - `nested_group_child_index` (integer, 0-based): a direct child of group `group_index`. It counts every direct child of that group, of any kind (shapes, pictures, tables, connectors, groups), in document order; the child it selects must be a group.
+    - `chart_type` (string): one of `bar_clustered`, `bar_stacked`, `bar_stacked_100` (horizontal bars), `column_clustered`, `column_stacked`, `column_stacked_100` (vertical bars), `line` (without markers), `line_markers`, `pie`, `doughnut`, `area` (these take category data), `scatter` (markers only; XY data), `bubble` (bubble data); exact and lower case.
+    - `x_emu`, `y_emu` (EMU, 0 to 27273042316900): the chart's top-left corner, in the target group's child coordinates; 914400 EMU = 1 inch.
+    - `cx_emu`, `cy_emu` (EMU, 0 to 27273042316900): the chart's width and height, in the target group's child coordinates.
+    - `data` (object): the categories and series to show, as described below.
+
+    JSON `data`
+    -----------
+    The categories and series to show, exactly as for `add_slide_chart`: `categories` (optional), `series` (each with `name`, `values`, and `x_values` for XY data, `x_values` and `sizes` for bubble data) and `number_format` (optional).
+
+        {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}]}
+
+    Result
+    ------
+    - `path` (string): the output path, as passed.
+    - `slide_index` (integer): the slide index, as passed.
+    - `slide_part` (string): the slide's part name, e.g. `ppt/slides/slide1.xml`.
+    - `relationship_id` (string): the id of the slide's new relationship to the chart part, e.g. `rId4`.
+    - `chart_part` (string): the new chart part, e.g. `ppt/charts/chart1.xml`.
+    - `workbook_part` (string): the new workbook behind the chart, e.g. `ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx`.
+    - `shape_id` (integer): the id of the new chart's graphic frame.
+    - `part_count` (integer): the number of entries in the output package, folder entries included.
+    - `has_vba` (boolean): whether the output holds a VBA project (an entry named `vbaProject.bin`).
+
+    Errors
+    ------
+    - `InvalidInput`: `slide_index` is not below the number of slides ("slide index 3 was not found").
+    - `InvalidInput`: `group_index` is not below the number of top-level groups ("group shape index 1 was not found").
+    - `InvalidInput`: group `group_index` has no child at `nested_group_child_index` ("nested group child index 5 was not found") or that child is not a group ("nested group child index 0 is not a group shape").
+    - `InvalidInput`: `chart_type` is not one of the list ("chart_type pies is not one of bar_clustered, bar_stacked, ...") or `data` is of another shape than the type takes ("XY data does not fit a bar_clustered chart, which takes category data"); checked before the deck is opened.
+    - `InvalidInput`: `data` is not JSON of the form above, in the reader's words with the line and column ("unknown field `colour`, expected one of `categories`, `series`, `number_format` at line 1 column 41"), or its parts disagree: no series ("chart data has no series"), a series with more or fewer values than categories ("series 0 has 2 values for 1 categories"), series that differ in having `x_values` or `sizes` ("series 1 has no sizes where the first series has them"), categories of different depths ("category 1 has 2 levels where the first has 1"), a number that is not finite ("number out of range at line 1 column 29").
+    - `InvalidInput`: a position or size above 27273042316900 EMU ("x_emu 27273042316901 is out of range (0 to 27273042316900)"). A negative integer raises `OverflowError` before the call.
+    - `IoError`: the deck cannot be read or the output cannot be written (`FileNotFoundError` when the deck does not exist, `IsADirectoryError` when a path is a folder).
+    - `ZipError`: the deck is not a ZIP archive.
+    - `XmlError`: the slide's XML is malformed.
+
+    Example
+    -------
+        import velbrix
+
+        # Group 0 of slide 0 holds two text boxes; add a group as its child 2, then a chart into that.
+        velbrix.add_slide_nested_group_shape("deck.pptx", "nested.pptx", 0, 0)
+        data = {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}]}
+        result = velbrix.add_slide_nested_group_chart("nested.pptx", "chart_nested.pptx", 0, 0, 2, "line", 0, 0, 1828800, 1828800, data)
+        print(result["shape_id"])
+    """
+def add_slide_deeper_nested_group_chart_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    nested_group_child_index: int,
+    deeper_group_child_index: int,
+    chart_type: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    data_json: str,
+) -> str:
+    """
+    The native form takes JSON text for `data_json` and returns the pretty JSON text of the result; velbrix.add_slide_deeper_nested_group_chart is the Python form.
+
+    Adds a chart with its data in an embedded workbook as the last child of a group two levels below a top-level group (level 3).
+
+    The chart is a graphic frame named `Chart N` (N = its id minus 1) with the next free shape id of the slide. Its chart part (`ppt/charts/chartN.xml`, the first free number) has a legend on the right, axes where the type has them, and series in the order given, each tied to the cells of the workbook that hold its data. The workbook is a new .xlsx of its own (`ppt/embeddings/Microsoft_Excel_WorksheetN.xlsx`) with one sheet, `Sheet1`, holding the data: for category charts the categories in column A (one column per level for multi-level categories) and one column per series with its name in row 1; for XY charts two columns per series (x, y; bubble charts x, y, size) side by side, the name above the y column. So PowerPoint's "Edit Data" opens the data the chart shows.
+
+    Coordinates inside a group are the group's child coordinates: the space its children are positioned in, mapped onto the group's frame on the slide (in the group of `deck.pptx`, two child EMU make one slide EMU). The target group, and each group around it, grows to bound the new chart, keeping its scale so that the existing children stay where they are drawn; a group whose child extents are zero (an empty group just added) takes the chart's frame as its own.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `output` (path): where the new deck is written, atomically (a temporary file beside it, renamed into place); missing parent folders are created. It may be the same path as `input`.
+    - `slide_index` (integer, 0-based, below the number of slides): the slide to change.
+    - `group_index` (integer, 0-based): the group on the top level of the slide's shape tree. It counts only groups that are direct children of the shape tree, in document order; other shapes and everything inside a group are not counted (on each slide of `deck.pptx` the one group is 0).
+    - `nested_group_child_index` (integer, 0-based): a direct child of group `group_index`. It counts every direct child of that group, of any kind (shapes, pictures, tables, connectors, groups), in document order; the child it selects must be a group.
+    - `deeper_group_child_index` (integer, 0-based): a direct child of the nested group. It counts every direct child of the nested group, of any kind, in document order; the child it selects must be a group.
+    - `chart_type` (string): one of `bar_clustered`, `bar_stacked`, `bar_stacked_100` (horizontal bars), `column_clustered`, `column_stacked`, `column_stacked_100` (vertical bars), `line` (without markers), `line_markers`, `pie`, `doughnut`, `area` (these take category data), `scatter` (markers only; XY data), `bubble` (bubble data); exact and lower case.
+    - `x_emu`, `y_emu` (EMU, 0 to 27273042316900): the chart's top-left corner, in the target group's child coordinates; 914400 EMU = 1 inch.
+    - `cx_emu`, `cy_emu` (EMU, 0 to 27273042316900): the chart's width and height, in the target group's child coordinates.
+    - `data` (object): the categories and series to show, as described below.
+
+    JSON `data`
+    -----------
+    The categories and series to show, exactly as for `add_slide_chart`: `categories` (optional), `series` (each with `name`, `values`, and `x_values` for XY data, `x_values` and `sizes` for bubble data) and `number_format` (optional).
+
+        {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}]}
+
+    Result
+    ------
+    - `path` (string): the output path, as passed.
+    - `slide_index` (integer): the slide index, as passed.
+    - `slide_part` (string): the slide's part name, e.g. `ppt/slides/slide1.xml`.
+    - `relationship_id` (string): the id of the slide's new relationship to the chart part, e.g. `rId4`.
+    - `chart_part` (string): the new chart part, e.g. `ppt/charts/chart1.xml`.
+    - `workbook_part` (string): the new workbook behind the chart, e.g. `ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx`.
+    - `shape_id` (integer): the id of the new chart's graphic frame.
+    - `part_count` (integer): the number of entries in the output package, folder entries included.
+    - `has_vba` (boolean): whether the output holds a VBA project (an entry named `vbaProject.bin`).
+
+    Errors
+    ------
+    - `InvalidInput`: `slide_index` is not below the number of slides ("slide index 3 was not found").
+    - `InvalidInput`: `group_index` is not below the number of top-level groups ("group shape index 1 was not found").
+    - `InvalidInput`: group `group_index` has no child at `nested_group_child_index` ("nested group child index 5 was not found") or that child is not a group ("nested group child index 0 is not a group shape").
+    - `InvalidInput`: the nested group has no child at `deeper_group_child_index` ("deeper nested group child index 3 was not found") or that child is not a group ("deeper nested group child index 0 is not a group shape").
+    - `InvalidInput`: `chart_type` is not one of the list ("chart_type pies is not one of bar_clustered, bar_stacked, ...") or `data` is of another shape than the type takes ("XY data does not fit a bar_clustered chart, which takes category data"); checked before the deck is opened.
+    - `InvalidInput`: `data` is not JSON of the form above, in the reader's words with the line and column ("unknown field `colour`, expected one of `categories`, `series`, `number_format` at line 1 column 41"), or its parts disagree: no series ("chart data has no series"), a series with more or fewer values than categories ("series 0 has 2 values for 1 categories"), series that differ in having `x_values` or `sizes` ("series 1 has no sizes where the first series has them"), categories of different depths ("category 1 has 2 levels where the first has 1"), a number that is not finite ("number out of range at line 1 column 29").
+    - `InvalidInput`: a position or size above 27273042316900 EMU ("x_emu 27273042316901 is out of range (0 to 27273042316900)"). A negative integer raises `OverflowError` before the call.
+    - `IoError`: the deck cannot be read or the output cannot be written (`FileNotFoundError` when the deck does not exist, `IsADirectoryError` when a path is a folder).
+    - `ZipError`: the deck is not a ZIP archive.
+    - `XmlError`: the slide's XML is malformed.
+
+    Example
+    -------
+        import velbrix
+
+        # Build group 0 > child 2 (a group) > child 0 (a group), then add the chart there.
+        velbrix.add_slide_nested_group_shape("deck.pptx", "nested.pptx", 0, 0)
+        velbrix.add_slide_group_shape_to_nested_group("nested.pptx", "deeper.pptx", 0, 0, 2)
+        data = {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}]}
+        result = velbrix.add_slide_deeper_nested_group_chart("deeper.pptx", "chart_deeper.pptx", 0, 0, 2, 0, "bar_stacked", 0, 0, 1828800, 1828800, data)
+        print(result["shape_id"])
+    """
+def add_slide_nested_group_chart_in_new_group_json(
+    input: str,
+    output: str,
+    slide_index: int,
+    group_index: int,
+    chart_type: str,
+    x_emu: int,
+    y_emu: int,
+    cx_emu: int,
+    cy_emu: int,
+    data_json: str,
+) -> str:
+    """
+    The native form takes JSON text for `data_json` and returns the pretty JSON text of the result; velbrix.add_slide_nested_group_chart_in_new_group is the Python form.
+
+    Adds a chart with its data in an embedded workbook inside a new group that becomes the last child of a top-level group.
+
+    The chart is a graphic frame named `Chart N` (N = its id minus 1) with the next free shape id of the slide. Its chart part (`ppt/charts/chartN.xml`, the first free number) has a legend on the right, axes where the type has them, and series in the order given, each tied to the cells of the workbook that hold its data. The workbook is a new .xlsx of its own (`ppt/embeddings/Microsoft_Excel_WorksheetN.xlsx`) with one sheet, `Sheet1`, holding the data: for category charts the categories in column A (one column per level for multi-level categories) and one column per series with its name in row 1; for XY charts two columns per series (x, y; bubble charts x, y, size) side by side, the name above the y column. So PowerPoint's "Edit Data" opens the data the chart shows.
+
+    The new group becomes the last child of group `group_index` and holds only the chart; its frame and its child coordinates equal the chart's frame, so `x_emu` to `cy_emu` are in the child coordinates of group `group_index`, which grows to bound the new group, keeping its scale (on `deck.pptx`, two child EMU make one slide EMU). The new group, named `Group N` (N = its id minus 1), takes the next free shape id and the chart the one after it.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `output` (path): where the new deck is written, atomically (a temporary file beside it, renamed into place); missing parent folders are created. It may be the same path as `input`.
+    - `slide_index` (integer, 0-based, below the number of slides): the slide to change.
+    - `group_index` (integer, 0-based): the group on the top level of the slide's shape tree. It counts only groups that are direct children of the shape tree, in document order; other shapes and everything inside a group are not counted (on each slide of `deck.pptx` the one group is 0).
+    - `chart_type` (string): one of `bar_clustered`, `bar_stacked`, `bar_stacked_100` (horizontal bars), `column_clustered`, `column_stacked`, `column_stacked_100` (vertical bars), `line` (without markers), `line_markers`, `pie`, `doughnut`, `area` (these take category data), `scatter` (markers only; XY data), `bubble` (bubble data); exact and lower case.
+    - `x_emu`, `y_emu` (EMU, 0 to 27273042316900): the chart's top-left corner, in the target group's child coordinates; 914400 EMU = 1 inch.
+    - `cx_emu`, `cy_emu` (EMU, 0 to 27273042316900): the chart's width and height, in the target group's child coordinates.
+    - `data` (object): the categories and series to show, as described below.
+
+    JSON `data`
+    -----------
+    The categories and series to show, exactly as for `add_slide_chart`: `categories` (optional), `series` (each with `name`, `values`, and `x_values` for XY data, `x_values` and `sizes` for bubble data) and `number_format` (optional).
+
+        {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}]}
+
+    Result
+    ------
+    - `path` (string): the output path, as passed.
+    - `slide_index` (integer): the slide index, as passed.
+    - `slide_part` (string): the slide's part name, e.g. `ppt/slides/slide1.xml`.
+    - `relationship_id` (string): the id of the slide's new relationship to the chart part, e.g. `rId4`.
+    - `chart_part` (string): the new chart part, e.g. `ppt/charts/chart1.xml`.
+    - `workbook_part` (string): the new workbook behind the chart, e.g. `ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx`.
+    - `shape_id` (integer): the id of the new chart's graphic frame (the new group's id is one less).
+    - `part_count` (integer): the number of entries in the output package, folder entries included.
+    - `has_vba` (boolean): whether the output holds a VBA project (an entry named `vbaProject.bin`).
+
+    Errors
+    ------
+    - `InvalidInput`: `slide_index` is not below the number of slides ("slide index 3 was not found").
+    - `InvalidInput`: `group_index` is not below the number of top-level groups ("group shape index 1 was not found").
+    - `InvalidInput`: `chart_type` is not one of the list ("chart_type pies is not one of bar_clustered, bar_stacked, ...") or `data` is of another shape than the type takes ("XY data does not fit a bar_clustered chart, which takes category data"); checked before the deck is opened.
+    - `InvalidInput`: `data` is not JSON of the form above, in the reader's words with the line and column ("unknown field `colour`, expected one of `categories`, `series`, `number_format` at line 1 column 41"), or its parts disagree: no series ("chart data has no series"), a series with more or fewer values than categories ("series 0 has 2 values for 1 categories"), series that differ in having `x_values` or `sizes` ("series 1 has no sizes where the first series has them"), categories of different depths ("category 1 has 2 levels where the first has 1"), a number that is not finite ("number out of range at line 1 column 29").
+    - `InvalidInput`: a position or size above 27273042316900 EMU ("x_emu 27273042316901 is out of range (0 to 27273042316900)"). A negative integer raises `OverflowError` before the call.
+    - `IoError`: the deck cannot be read or the output cannot be written (`FileNotFoundError` when the deck does not exist, `IsADirectoryError` when a path is a folder).
+    - `ZipError`: the deck is not a ZIP archive.
+    - `XmlError`: the slide's XML is malformed.
+
+    Example
+    -------
+        import velbrix
+
+        data = {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}]}
+        result = velbrix.add_slide_nested_group_chart_in_new_group("deck.pptx", "chart_new_group.pptx", 0, 0, "doughnut", 0, 1828800, 1828800, 1828800, data)
+        print(result["shape_id"])
+    """

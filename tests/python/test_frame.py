@@ -22,10 +22,10 @@ KIND_BY_NAME = {
         ["input", "output", "path", "search", "replacement", "text", "preset_geometry", "begin_preset_geometry",
          "end_preset_geometry", "connector_preset_geometry", "image_path", "movie_path", "poster_frame_path",
          "mime_type", "object_path", "prog_id", "relationship_id", "source_slide_part", "target_slide_part",
-         "placeholder_type", "placeholder_orient", "sheet_name"], TEXT),
+         "placeholder_type", "placeholder_orient", "sheet_name", "chart_type"], TEXT),
     **dict.fromkeys(
         ["edits_json", "operations_json", "placeholders_json", "cell_texts_json", "adjustment_guides_json",
-         "cells_json"], JSON_TEXT),
+         "cells_json", "data_json"], JSON_TEXT),
     **dict.fromkeys(["icon_path", "placeholder_size", "placeholder_idx"], OPTIONAL_TEXT),
     **dict.fromkeys(
         ["slide_index", "layout_index", "group_index", "nested_group_child_index", "deeper_group_child_index",

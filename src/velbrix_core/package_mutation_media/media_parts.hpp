@@ -17,6 +17,9 @@ namespace velbrix {
 // The relationship type of pictures.
 inline constexpr std::string_view image_relationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+// The relationship type of embedded packages (an Office document inside the deck or a chart).
+inline constexpr std::string_view package_relationship =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package";
 
 // Whether `text` starts with `prefix`, ASCII letters compared without case.
 [[nodiscard]] bool starts_with_nocase(std::string_view text, std::string_view prefix);

@@ -21,8 +21,6 @@ namespace {
 
 constexpr std::string_view ole_relationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/oleObject";
-constexpr std::string_view package_relationship =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/package";
 constexpr std::string_view ole_content_type = "application/vnd.openxmlformats-officedocument.oleObject";
 
 // Office documents embedded as packages: the extension of the object file, the part's
