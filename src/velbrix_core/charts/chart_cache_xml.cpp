@@ -9,14 +9,16 @@ namespace velbrix {
 
 namespace {
 
+void append_tag(std::string& out, std::string_view open, std::string_view name) {
+    out += open;
+    out += name;
+    out += '>';
+}
+
 void append_element_text(std::string& out, std::string_view name, std::string_view text) {
-    out += '<';
-    out += name;
-    out += '>';
+    append_tag(out, "<", name);
     append_escaped(out, encode_spreadsheet_text(text, TextPlace::Element), EscapeContext::Text);
-    out += "</";
-    out += name;
-    out += '>';
+    append_tag(out, "</", name);
 }
 
 void append_formula(std::string& out, const std::optional<std::string>& formula) {
@@ -27,11 +29,15 @@ void append_formula(std::string& out, const std::optional<std::string>& formula)
 }
 
 void append_point_count(std::string& out, std::size_t count) {
-    out += "<c:ptCount val=\"" + std::to_string(count) + "\"/>";
+    out += "<c:ptCount val=\"";
+    out += std::to_string(count);
+    out += "\"/>";
 }
 
 void append_point(std::string& out, std::size_t idx, std::string_view text) {
-    out += "<c:pt idx=\"" + std::to_string(idx) + "\">";
+    out += "<c:pt idx=\"";
+    out += std::to_string(idx);
+    out += "\">";
     append_element_text(out, "c:v", text);
     out += "</c:pt>";
 }
@@ -46,19 +52,21 @@ constexpr SourceNames number_source{"c:numRef", "c:numCache", "c:numLit"};
 // Opens the reference (with its formula) and its cache, or the literal.
 void open_source(std::string& out, const SourceNames& names, const std::optional<std::string>& formula) {
     if (formula) {
-        out += "<" + std::string(names.ref) + ">";
+        append_tag(out, "<", names.ref);
         append_formula(out, formula);
-        out += "<" + std::string(names.cache) + ">";
+        append_tag(out, "<", names.cache);
     } else {
-        out += "<" + std::string(names.literal) + ">";
+        append_tag(out, "<", names.literal);
     }
 }
 
 void close_source(std::string& out, const SourceNames& names, const std::optional<std::string>& formula) {
-    if (formula)
-        out += "</" + std::string(names.cache) + "></" + std::string(names.ref) + ">";
-    else
-        out += "</" + std::string(names.literal) + ">";
+    if (formula) {
+        append_tag(out, "</", names.cache);
+        append_tag(out, "</", names.ref);
+    } else {
+        append_tag(out, "</", names.literal);
+    }
 }
 
 bool all_numbers(const std::vector<ChartCategory>& categories) {
@@ -98,13 +106,15 @@ std::string series_name_xml(const std::optional<std::string>& formula, const std
     std::string out = "<c:tx>";
     if (!formula) {
         append_element_text(out, "c:v", *name);
-        return out + "</c:tx>";
+        out += "</c:tx>";
+        return out;
     }
     open_source(out, string_source, formula);
     append_point_count(out, name ? 1 : 0);
     if (name) append_point(out, 0, *name);
     close_source(out, string_source, formula);
-    return out + "</c:tx>";
+    out += "</c:tx>";
+    return out;
 }
 
 std::string category_reference_xml(const std::optional<std::string>& formula,

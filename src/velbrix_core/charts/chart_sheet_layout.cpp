@@ -120,11 +120,15 @@ std::string quoted_sheet(std::string_view sheet) {
         if (c == '\'') out += '\'';
         out += c;
     }
-    return out + "'";
+    out += '\'';
+    return out;
 }
 
-std::string absolute_reference(CellPosition at) {
-    return "$" + column_letters(at.column) + "$" + std::to_string(at.row);
+void append_absolute_reference(std::string& out, CellPosition at) {
+    out += '$';
+    out += column_letters(at.column);
+    out += '$';
+    out += std::to_string(at.row);
 }
 
 // The sheet part of a formula and where its cells start: 'It''s'! or Sheet1!.
@@ -165,8 +169,12 @@ SheetLayout standard_layout(const ChartData& data, std::string_view sheet, CellP
 }
 
 std::string range_formula(std::string_view sheet, CellPosition first, CellPosition last) {
-    std::string out = quoted_sheet(sheet) + "!" + absolute_reference(first);
-    if (last != first) out += ":" + absolute_reference(last);
+    std::string out = quoted_sheet(sheet);
+    out += '!';
+    append_absolute_reference(out, first);
+    if (last == first) return out;
+    out += ':';
+    append_absolute_reference(out, last);
     return out;
 }
 
