@@ -159,6 +159,11 @@ enum class Message : std::uint8_t {
     TableHeaderNotText,
     TableHeaderRepeated,
     // charts: reading
+    ChartIndexNotFound,
+    ChartRelationshipNotFound,
+    ChartPartFailed,
+    ChartSpaceMissing,
+    ChartElementUnclosed,
     // charts: data replacement
     // charts: workbooks
     // charts: new charts
@@ -360,6 +365,11 @@ inline constexpr MessageRow message_table[] = {
     {Message::TableHeaderRepeated, ErrorKind::InvalidInput,
      "cell {} would give table {} two columns named {}", echo(2)},
     // charts: reading
+    {Message::ChartIndexNotFound, ErrorKind::InvalidInput, "chart index {} was not found"},
+    {Message::ChartRelationshipNotFound, ErrorKind::InvalidInput, "chart relationship {} of {} was not found"},
+    {Message::ChartPartFailed, ErrorKind::InvalidInput, "chart part {}: {}"},
+    {Message::ChartSpaceMissing, ErrorKind::InvalidInput, "no c:chartSpace root element"},
+    {Message::ChartElementUnclosed, ErrorKind::Xml, "unexpected end of input inside <{}>"},
     // charts: data replacement
     // charts: workbooks
     // charts: new charts
