@@ -223,7 +223,8 @@ TEST(ChartPart, HostilePartsCostTheirSizeAndFailCleanly) {
     };
     const Refusal refusals[] = {
         {"mismatched end tag", bar_series("<c:tx></c:val>"), ErrorKind::Xml, "mismatched end tag"},
-        {"cut short", bar_series("").substr(0, 400), ErrorKind::Xml, "unexpected end of input inside <"},
+        {"cut short", bar_series("").substr(0, bar_series("").find("<c:idx")), ErrorKind::Xml,
+         "unexpected end of input inside <c:ser>"},
         {"another root", "<p:sld><c:chart/></p:sld>", ErrorKind::InvalidInput, "no c:chartSpace root element"},
         {"no element", "\xEF\xBB\xBF  ", ErrorKind::InvalidInput, "no c:chartSpace root element"},
         {"not XML", std::string("PK\x03\x04\x00\x01<\x02", 8), ErrorKind::Xml, ""},
