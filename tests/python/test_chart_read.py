@@ -17,6 +17,7 @@ from velbrix import _examples
 try:
     import pptx
     from pptx.chart.data import BubbleChartData, CategoryChartData, XyChartData
+    from pptx.chart.series import BarSeries, XySeries
     from pptx.enum.chart import XL_CHART_TYPE
     from pptx.shapes.group import GroupShape
     from pptx.util import Inches
@@ -63,8 +64,17 @@ def x_values_of(series):
     return [number_or_none(x.pt_v(i)) for i in range(x.ptCount_val)]
 
 
+def series_of(plot):
+    """python-pptx's series of a plot; for plot types it has no series class for (the 3-D ones), its
+    category or XY series read over the same elements."""
+    try:
+        return list(plot.series)
+    except NotImplementedError:
+        return [XySeries(ser) if ser.xVal is not None else BarSeries(ser) for ser in plot._element.sers]
+
+
 def assert_plot_matches(ours, plot, where):
-    theirs = list(plot.series)
+    theirs = series_of(plot)
     assert len(ours["series"]) == len(theirs), where
     for s, (mine, series) in enumerate(zip(ours["series"], theirs)):
         here = f"{where} series {s}"
@@ -343,7 +353,7 @@ def test_hostile_chart_parts_read_in_their_size(tmp_path, chart_deck):
     variant = tmp_path / "hostile.pptx"
     rewrite_zip(chart_deck, variant, replace={CHART: huge})
     values = read(variant)["charts"][0]["plots"][0]["series"][0]["values"]
-    assert len(values) == 100003 and values[99999] == 99999
+    assert len(values) == 100001 and values[99999] == 99999 and values[100000] == 12
 
 
 def test_package_function_and_cli(chart_deck):
