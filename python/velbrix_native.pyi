@@ -5506,6 +5506,109 @@ def apply_edit_batch_json(input: str, output: str, edits_json: str) -> str:
         ])
         print(result["edit_replacements"])
     """
+def read_chart_data_json(input: str, slide_index: int) -> str:
+    """
+    The native form returns the pretty JSON text of the result; velbrix.read_chart_data is the Python form.
+
+    Reads the data of every chart on one slide: plots, series names, categories and values.
+
+    A chart is a graphic frame whose graphic data is a chart; charts inside groups count, at any
+    depth, and inside alternate content only the first branch holding one counts. The data comes from
+    the chart part's caches; the workbook behind the chart is not opened. The deck is only read.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `slide_index` (integer, 0-based, below the number of slides): the slide whose charts are read.
+
+    Result
+    ------
+    - `path` (string): `input` as the caller gave it.
+    - `slide_index` (integer): the slide read.
+    - `charts` (list of objects): one per chart of the slide, in document order:
+      - `chart_index` (integer): the chart's position in this list, from 0; the other chart functions
+        take it.
+      - `shape_id` (integer) and `name` (string): the graphic frame's id and name.
+      - `chart_part` (string): the chart's part name, such as `"ppt/charts/chart1.xml"`.
+      - `workbook_part` (string or null): the embedded workbook behind the chart, such as
+        `"ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx"`; for data linked to an external file, the
+        link's target as stored; null when the chart names none.
+      - `workbook_external` (boolean): the data is linked to an external file.
+      - `title` (string or null): the chart title's text, paragraphs joined by line feeds; null when
+        the chart has no title text of its own.
+      - `plots` (list of objects): the plots of the chart's plot area in document order (a combined
+        chart has several), each with:
+        - `type` (string): the plot's kind as the chart part names it, without "Chart": `"bar"`
+          (bars and columns), `"bar3D"`, `"line"`, `"line3D"`, `"pie"`, `"pie3D"`, `"ofPie"`,
+          `"doughnut"`, `"area"`, `"area3D"`, `"scatter"`, `"bubble"`, `"radar"`, `"stock"`,
+          `"surface"` or `"surface3D"`.
+        - `bar_direction` (string or null): `"col"` (columns) or `"bar"` (horizontal bars); null for
+          other types.
+        - `grouping` (string or null): `"clustered"`, `"stacked"`, `"percentStacked"` or
+          `"standard"`; null for types without one.
+        - `series` (list of objects): in the chart's series order, each with:
+          - `name` (string or null): the series name; null when the series has none.
+          - `categories` (list or null): one item per category: a string, a number (numeric or date
+            categories, as the number Excel stores), for multi-level categories a list of labels from
+            the outermost level to the leaf, or null for a category without a label. Null for XY
+            (scatter and bubble) series and for series without categories.
+          - `values` (list): the values (y values for XY series), a number or null for a blank point.
+          - `x_values` (list or null): the x values of XY series (numbers, or strings where the x
+            values are text); null for other series.
+          - `sizes` (list or null): the bubble sizes of bubble series; null for other series.
+          - `number_format` (string or null): the format code of the values, such as `"General"` or
+            `"0.0%"`.
+          - `references` (object): the worksheet ranges behind the series, as formulas such as
+            `"Sheet1!$B$2:$B$5"`, each null where the data is not linked: `name`, `categories`,
+            `values`, `x_values`, `sizes`.
+
+    Numbers are JSON numbers, written in the shortest form that reads back as the same value; cached
+    values that are not finite numbers (a cache can hold `NaN`) read as null.
+
+        {
+          "path": "chart.pptx",
+          "slide_index": 0,
+          "charts": [
+            {
+              "chart_index": 0, "shape_id": 3, "name": "Chart 2", "chart_part": "ppt/charts/chart1.xml",
+              "workbook_part": "ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx", "workbook_external": false,
+              "title": "Sales by region",
+              "plots": [
+                {
+                  "type": "bar", "bar_direction": "col", "grouping": "clustered",
+                  "series": [
+                    {
+                      "name": "Sales", "categories": ["North", "South", "East"], "values": [12, 9, 15],
+                      "x_values": null, "sizes": null, "number_format": "General",
+                      "references": {"name": "Sheet1!$B$1", "categories": "Sheet1!$A$2:$A$4",
+                                     "values": "Sheet1!$B$2:$B$4", "x_values": null, "sizes": null}
+                    }
+                  ]
+                }
+              ]
+            }
+          ]
+        }
+
+    Errors
+    ------
+    - `InvalidInput`: `slide_index` is past the last slide ("slide index 3 was not found"); a chart's
+      relationship is missing ("chart relationship rId2 of ppt/slides/slide1.xml was not found"); a
+      chart part is missing ("chart part ppt/charts/chart1.xml was not found") or is not a chart
+      ("chart part ppt/charts/chart1.xml: no c:chartSpace root element").
+    - `XmlError`: the slide or a chart part holds malformed XML; the message names the chart part.
+    - `IoError`, `ZipError`: the deck cannot be read.
+
+    Example
+    -------
+        import velbrix
+
+        reading = velbrix.read_chart_data("chart.pptx", 0)
+        for chart in reading["charts"]:
+            for plot in chart["plots"]:
+                for series in plot["series"]:
+                    print(chart["chart_index"], series["name"], list(zip(series["categories"], series["values"])))
+    """
 def add_slide_chart_json(
     input: str,
     output: str,
