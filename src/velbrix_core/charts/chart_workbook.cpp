@@ -194,6 +194,10 @@ WorkbookCellValue label_cell(const ChartLabel& label) {
     return {label.is_number ? WorkbookCellKind::Number : WorkbookCellKind::String, label.text};
 }
 
+bool same_range(const std::optional<SheetRange>& a, const SheetRange& b) {
+    return a && a->sheet == b.sheet && a->first == b.first && a->last == b.last;
+}
+
 bool same_value(const WorkbookCellValue& a, const WorkbookCellValue& b) { return a.kind == b.kind && a.text == b.text; }
 
 // The cells to write, by sheet; `clash` when two ranges would put different values in a cell.
@@ -219,7 +223,9 @@ CellWrites cells_of(const std::vector<SeriesPlaces>& planned, const ChartData& d
         const SeriesPlaces& places = planned[s];
         const ChartSeriesData& series = data.series[s];
         if (places[Name]) writes.put(places[Name]->sheet, places[Name]->first, {WorkbookCellKind::String, *series.name});
-        if (const auto& categories = places[Categories]) {
+        // Series that share their categories write them once.
+        const auto& categories = places[Categories];
+        if (categories && (s == 0 || !same_range(planned[s - 1][Categories], *categories))) {
             for (std::size_t i = 0; i < data.categories.size(); ++i)
                 for (std::size_t level = 0; level < data.categories[i].levels.size(); ++level)
                     writes.put(categories->sheet, *step(categories->first, direction, i, level),

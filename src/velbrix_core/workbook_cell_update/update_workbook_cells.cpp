@@ -71,9 +71,8 @@ Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_n
     if (!reader) return pass(reader);
     auto parts = locate_workbook_parts(*reader, sheet_name);
     if (!parts) return pass(parts);
-    auto worksheet_xml = read_archive_bytes(*reader, parts->worksheet);
+    auto worksheet_xml = read_worksheet_part(*reader, *parts);
     if (!worksheet_xml) return pass(worksheet_xml);
-    if (!*worksheet_xml) return failure(Message::SheetPartMissing, {parts->worksheet});
 
     WriteRequest request{*reader, {}, {}, {}, {}, CopyPolicy::InMemoryCopy};
     auto tables = sync_table_headers(*reader, parts->worksheet, *updates);
@@ -86,9 +85,9 @@ Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_n
     if (updates->has_strings()) {
         if (auto loaded = strings.load(*reader, wanted_strings(*updates)); !loaded) return std::unexpected(loaded.error());
     }
-    auto sheet = WorksheetCellRewriter(**worksheet_xml, *updates, strings.table_or_null()).rewrite();
+    auto sheet = WorksheetCellRewriter(*worksheet_xml, *updates, strings.table_or_null()).rewrite();
     if (!sheet) return pass(sheet);
-    worksheet_xml->reset();  // the largest part: not held while the new one is deflated
+    std::string().swap(*worksheet_xml);  // the largest part: not held while the new one is deflated
     auto strings_part = strings.rewrite(*reader, *sheet);
     if (!strings_part) return pass(strings_part);
     if (*strings_part) request.replaced.emplace(*parts->shared_strings, std::move(**strings_part));

@@ -81,6 +81,13 @@ Result<WorkbookParts> locate_workbook_parts(const PackageReader& reader, std::st
     return parts;
 }
 
+Result<std::string> read_worksheet_part(const PackageReader& reader, const WorkbookParts& parts) {
+    auto worksheet_xml = read_archive_bytes(reader, parts.worksheet);
+    if (!worksheet_xml) return pass(worksheet_xml);
+    if (!*worksheet_xml) return failure(Message::SheetPartMissing, {parts.worksheet});
+    return std::move(**worksheet_xml);
+}
+
 Result<std::optional<std::string>> request_full_calculation(std::string_view workbook_xml) {
     xml::Tokenizer reader(workbook_xml);
     xml::EventWriter writer(workbook_xml.size() + 64);

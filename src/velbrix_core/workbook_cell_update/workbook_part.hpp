@@ -31,6 +31,9 @@ struct WorkbookParts {
 // relationship is missing", or the sheet's external target refused.
 [[nodiscard]] Result<WorkbookParts> locate_workbook_parts(const PackageReader& reader, std::string_view sheet_name);
 
+// The text of the sheet's worksheet part: "sheet part {} is missing" when the package lacks it.
+[[nodiscard]] Result<std::string> read_worksheet_part(const PackageReader& reader, const WorkbookParts& parts);
+
 // The workbook with fullCalcOnLoad="1" on its calcPr (a new calcPr in its place among the
 // workbook's children when there is none); nothing when it is already set.
 [[nodiscard]] Result<std::optional<std::string>> request_full_calculation(std::string_view workbook_xml);

@@ -135,10 +135,9 @@ Result<std::vector<WorksheetCell>> read_worksheet_cells(ByteView xlsx, std::stri
     if (!reader) return pass(reader);
     auto parts = locate_workbook_parts(*reader, sheet_name);
     if (!parts) return pass(parts);
-    auto worksheet_xml = read_archive_bytes(*reader, parts->worksheet);
+    auto worksheet_xml = read_worksheet_part(*reader, *parts);
     if (!worksheet_xml) return pass(worksheet_xml);
-    if (!*worksheet_xml) return failure(Message::SheetPartMissing, {parts->worksheet});
-    auto cells = scan_worksheet_cells(**worksheet_xml);
+    auto cells = scan_worksheet_cells(*worksheet_xml);
     if (!cells) return pass(cells);
     if (auto resolved = resolve_shared_strings(*reader, parts->shared_strings, *cells); !resolved) return pass(resolved);
     return cells;
