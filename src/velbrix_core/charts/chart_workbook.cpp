@@ -249,10 +249,13 @@ std::uint64_t area(const SheetRange& range) {
     return static_cast<std::uint64_t>(range.last.row - range.first.row + 1) * (range.last.column - range.first.column + 1);
 }
 
-// A sheet's cells that hold something, and those of them inside the chart's old ranges.
+// A sheet's cells that hold something, those of them inside the chart's old ranges, and the
+// headers of its number ranges (python-pptx writes "Size" above a bubble series' sizes): the
+// data may be written over a header, but a header left over is kept.
 struct SheetCells {
     std::unordered_map<std::uint64_t, WorksheetCell> held;
     std::set<CellPosition> chart;
+    std::set<CellPosition> headers;
 
     static std::uint64_t key(CellPosition p) { return (static_cast<std::uint64_t>(p.row) << 32) | p.column; }
     [[nodiscard]] const WorksheetCell* find(CellPosition p) const {
@@ -260,7 +263,17 @@ struct SheetCells {
         return found == held.end() ? nullptr : &found->second;
     }
     // A cell that holds something other than the chart's data.
-    [[nodiscard]] bool foreign(CellPosition p) const { return find(p) != nullptr && !chart.contains(p); }
+    [[nodiscard]] bool foreign(CellPosition p) const {
+        return find(p) != nullptr && !chart.contains(p) && !headers.contains(p);
+    }
+
+    // The cell before the range's first one, when it holds something.
+    void mark_header(const SheetRange& range, Direction d) {
+        if (along_of(range.first, d) == 1) return;
+        const CellPosition before = d == Direction::Down ? CellPosition{range.first.row - 1, range.first.column}
+                                                         : CellPosition{range.first.row, range.first.column - 1};
+        if (find(before)) headers.insert(before);
+    }
 
     // Each range walked cell by cell, or the held cells tested against it, whichever is fewer.
     void mark_chart_cells(const SheetRange& range) {
@@ -286,9 +299,13 @@ struct SheetCells {
         for (WorksheetCell& cell : *read)
             if (cell.has_value || cell.has_formula) cells.held[SheetCells::key(cell.position)] = std::move(cell);
     }
-    for (const SeriesPlaces& places : old)
+    const Direction direction = data_direction(old);
+    for (const SeriesPlaces& places : old) {
         for (const auto& range : places)
             if (range) sheets[range->sheet].mark_chart_cells(*range);
+        for (Role role : {Values, XValues, Sizes})
+            if (places[role]) sheets[places[role]->sheet].mark_header(*places[role], direction);
+    }
     return sheets;
 }
 
