@@ -67,38 +67,37 @@ Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_n
                                          const JsonArg<WorkbookCellUpdates>& cells) {
     auto updates = collect_cell_updates(cells.value);
     if (!updates) return pass(updates);
-    auto reader = PackageReader::open_buffer(std::string(xlsx.bytes));
-    if (!reader) return pass(reader);
-    auto parts = locate_workbook_parts(*reader, sheet_name);
-    if (!parts) return pass(parts);
-    auto worksheet_xml = read_worksheet_part(*reader, *parts);
-    if (!worksheet_xml) return pass(worksheet_xml);
+    auto sheet_opened = open_sheet(xlsx, sheet_name);
+    if (!sheet_opened) return pass(sheet_opened);
+    const PackageReader& reader = sheet_opened->reader;
+    const WorkbookParts& parts = sheet_opened->parts;
+    std::string& worksheet_xml = sheet_opened->worksheet_xml;
 
-    WriteRequest request{*reader, {}, {}, {}, {}, CopyPolicy::InMemoryCopy};
-    auto tables = sync_table_headers(*reader, parts->worksheet, *updates);
+    WriteRequest request{reader, {}, {}, {}, {}, CopyPolicy::InMemoryCopy};
+    auto tables = sync_table_headers(reader, parts.worksheet, *updates);
     if (!tables) return pass(tables);
     for (NamedPart& table : *tables) request.replaced.emplace(std::move(table.name), std::move(table.bytes));
 
     // The shared strings are read before the rewrite only when strings are to be stored;
     // otherwise only when replaced string cells change the part's count.
-    SharedStrings strings{parts->shared_strings, {}, {}, false};
+    SharedStrings strings{parts.shared_strings, {}, {}, false};
     if (updates->has_strings()) {
-        if (auto loaded = strings.load(*reader, wanted_strings(*updates)); !loaded) return std::unexpected(loaded.error());
+        if (auto loaded = strings.load(reader, wanted_strings(*updates)); !loaded) return std::unexpected(loaded.error());
     }
-    auto sheet = WorksheetCellRewriter(*worksheet_xml, *updates, strings.table_or_null()).rewrite();
+    auto sheet = WorksheetCellRewriter(worksheet_xml, *updates, strings.table_or_null()).rewrite();
     if (!sheet) return pass(sheet);
-    std::string().swap(*worksheet_xml);  // the largest part: not held while the new one is deflated
-    auto strings_part = strings.rewrite(*reader, *sheet);
+    std::string().swap(worksheet_xml);  // the largest part: not held while the new one is deflated
+    auto strings_part = strings.rewrite(reader, *sheet);
     if (!strings_part) return pass(strings_part);
-    if (*strings_part) request.replaced.emplace(*parts->shared_strings, std::move(**strings_part));
+    if (*strings_part) request.replaced.emplace(*parts.shared_strings, std::move(**strings_part));
     // Formulas that depend on the changed cells still hold their old results.
     const bool changes = !updates->values.empty() || !updates->emptied.empty();
-    if (changes && (sheet->has_formula || parts->has_calc_chain)) {
-        auto workbook = request_full_calculation(parts->workbook_xml);
+    if (changes && (sheet->has_formula || parts.has_calc_chain)) {
+        auto workbook = request_full_calculation(parts.workbook_xml);
         if (!workbook) return pass(workbook);
-        if (*workbook) request.replaced.emplace(parts->workbook, std::move(**workbook));
+        if (*workbook) request.replaced.emplace(parts.workbook, std::move(**workbook));
     }
-    request.replaced.emplace(parts->worksheet, std::move(sheet->xml));
+    request.replaced.emplace(parts.worksheet, std::move(sheet->xml));
 
     auto written = write_package_to_memory(request);
     if (!written) return pass(written);

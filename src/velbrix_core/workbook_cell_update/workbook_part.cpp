@@ -81,11 +81,15 @@ Result<WorkbookParts> locate_workbook_parts(const PackageReader& reader, std::st
     return parts;
 }
 
-Result<std::string> read_worksheet_part(const PackageReader& reader, const WorkbookParts& parts) {
-    auto worksheet_xml = read_archive_bytes(reader, parts.worksheet);
+Result<OpenSheet> open_sheet(ByteView xlsx, std::string_view sheet_name) {
+    auto reader = PackageReader::open_buffer(std::string(xlsx.bytes));
+    if (!reader) return pass(reader);
+    auto parts = locate_workbook_parts(*reader, sheet_name);
+    if (!parts) return pass(parts);
+    auto worksheet_xml = read_archive_bytes(*reader, parts->worksheet);
     if (!worksheet_xml) return pass(worksheet_xml);
-    if (!*worksheet_xml) return failure(Message::SheetPartMissing, {parts.worksheet});
-    return std::move(**worksheet_xml);
+    if (!*worksheet_xml) return failure(Message::SheetPartMissing, {parts->worksheet});
+    return OpenSheet{std::move(*reader), std::move(*parts), std::move(**worksheet_xml)};
 }
 
 Result<std::optional<std::string>> request_full_calculation(std::string_view workbook_xml) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "velbrix_core/base/byte_buffer.hpp"
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/models/package_records.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
@@ -31,8 +32,14 @@ struct WorkbookParts {
 // relationship is missing", or the sheet's external target refused.
 [[nodiscard]] Result<WorkbookParts> locate_workbook_parts(const PackageReader& reader, std::string_view sheet_name);
 
-// The text of the sheet's worksheet part: "sheet part {} is missing" when the package lacks it.
-[[nodiscard]] Result<std::string> read_worksheet_part(const PackageReader& reader, const WorkbookParts& parts);
+// A workbook package given as bytes, opened at one sheet: its reader, the sheet's parts and
+// the worksheet's text ("sheet part {} is missing" when the package lacks it).
+struct OpenSheet {
+    PackageReader reader;
+    WorkbookParts parts;
+    std::string worksheet_xml;
+};
+[[nodiscard]] Result<OpenSheet> open_sheet(ByteView xlsx, std::string_view sheet_name);
 
 // The workbook with fullCalcOnLoad="1" on its calcPr (a new calcPr in its place among the
 // workbook's children when there is none); nothing when it is already set.

@@ -131,15 +131,12 @@ Result<std::vector<WorksheetCell>> scan_worksheet_cells(std::string_view workshe
 }
 
 Result<std::vector<WorksheetCell>> read_worksheet_cells(ByteView xlsx, std::string_view sheet_name) {
-    auto reader = PackageReader::open_buffer(std::string(xlsx.bytes));
-    if (!reader) return pass(reader);
-    auto parts = locate_workbook_parts(*reader, sheet_name);
-    if (!parts) return pass(parts);
-    auto worksheet_xml = read_worksheet_part(*reader, *parts);
-    if (!worksheet_xml) return pass(worksheet_xml);
-    auto cells = scan_worksheet_cells(*worksheet_xml);
+    auto sheet = open_sheet(xlsx, sheet_name);
+    if (!sheet) return pass(sheet);
+    auto cells = scan_worksheet_cells(sheet->worksheet_xml);
     if (!cells) return pass(cells);
-    if (auto resolved = resolve_shared_strings(*reader, parts->shared_strings, *cells); !resolved) return pass(resolved);
+    if (auto resolved = resolve_shared_strings(sheet->reader, sheet->parts.shared_strings, *cells); !resolved)
+        return pass(resolved);
     return cells;
 }
 
