@@ -9,7 +9,6 @@
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 #include "velbrix_core/workbook_cell_update/table_header_sync.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
-#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_rewriter.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
@@ -17,51 +16,6 @@
 namespace velbrix {
 
 namespace {
-
-// The parts of the workbook that an update reads.
-struct WorkbookParts {
-    std::string workbook;
-    std::string workbook_xml;
-    std::string worksheet;
-    std::optional<std::string> shared_strings;  // present in the package
-    bool has_calc_chain = false;                // Excel's list of formula cells
-};
-
-std::optional<std::string> part_of_type(const PackageReader& reader, std::string_view source,
-                                        const std::vector<RelationshipSummary>& rels, std::string_view type) {
-    const auto typed = relationships_by_type(rels, {type});
-    if (typed.empty()) return std::nullopt;
-    std::string part = resolve_target(source, typed.front().target);
-    if (!reader.find_entry(part)) return std::nullopt;
-    return part;
-}
-
-[[nodiscard]] Result<WorkbookParts> locate_parts(const PackageReader& reader, std::string_view sheet_name) {
-    WorkbookParts parts;
-    auto package_rels = read_relationships(reader, "");
-    if (!package_rels) return pass(package_rels);
-    const auto office = relationships_by_type(*package_rels, {"/officeDocument"});
-    if (office.empty()) return failure(Message::WorkbookPartMissing);
-    parts.workbook = resolve_target("", office.front().target);
-    auto workbook_xml = read_archive_bytes(reader, parts.workbook);
-    if (!workbook_xml) return pass(workbook_xml);
-    if (!*workbook_xml) return failure(Message::WorkbookPartMissing);
-    parts.workbook_xml = std::move(**workbook_xml);
-
-    auto sheet_id = find_sheet_relationship_id(parts.workbook_xml, sheet_name);
-    if (!sheet_id) return pass(sheet_id);
-    if (!*sheet_id) return failure(Message::SheetNotFound, {sheet_name});
-    auto rels = read_relationships(reader, parts.workbook);
-    if (!rels) return pass(rels);
-    const auto sheet_rel = std::find_if(rels->begin(), rels->end(),
-                                        [&](const RelationshipSummary& r) { return r.id == **sheet_id; });
-    if (sheet_rel == rels->end()) return failure(Message::SheetRelationshipMissing, {sheet_name});
-    if (is_external_relationship(*sheet_rel)) return failure(Message::WorkbookSheetExternal, {sheet_name, sheet_rel->target});
-    parts.worksheet = resolve_target(parts.workbook, sheet_rel->target);
-    parts.shared_strings = part_of_type(reader, parts.workbook, *rels, "/sharedStrings");
-    parts.has_calc_chain = part_of_type(reader, parts.workbook, *rels, "/calcChain").has_value();
-    return parts;
-}
 
 // The stored texts of the string values: the only shared strings worth indexing.
 std::unordered_set<std::string> wanted_strings(const CellUpdateSet& updates) {
@@ -113,39 +67,37 @@ Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_n
                                          const JsonArg<WorkbookCellUpdates>& cells) {
     auto updates = collect_cell_updates(cells.value);
     if (!updates) return pass(updates);
-    auto reader = PackageReader::open_buffer(std::string(xlsx.bytes));
-    if (!reader) return pass(reader);
-    auto parts = locate_parts(*reader, sheet_name);
-    if (!parts) return pass(parts);
-    auto worksheet_xml = read_archive_bytes(*reader, parts->worksheet);
-    if (!worksheet_xml) return pass(worksheet_xml);
-    if (!*worksheet_xml) return failure(Message::SheetPartMissing, {parts->worksheet});
+    auto sheet_opened = open_sheet(xlsx, sheet_name);
+    if (!sheet_opened) return pass(sheet_opened);
+    const PackageReader& reader = sheet_opened->reader;
+    const WorkbookParts& parts = sheet_opened->parts;
+    std::string& worksheet_xml = sheet_opened->worksheet_xml;
 
-    WriteRequest request{*reader, {}, {}, {}, {}, CopyPolicy::InMemoryCopy};
-    auto tables = sync_table_headers(*reader, parts->worksheet, *updates);
+    WriteRequest request{reader, {}, {}, {}, {}, CopyPolicy::InMemoryCopy};
+    auto tables = sync_table_headers(reader, parts.worksheet, *updates);
     if (!tables) return pass(tables);
     for (NamedPart& table : *tables) request.replaced.emplace(std::move(table.name), std::move(table.bytes));
 
     // The shared strings are read before the rewrite only when strings are to be stored;
     // otherwise only when replaced string cells change the part's count.
-    SharedStrings strings{parts->shared_strings, {}, {}, false};
+    SharedStrings strings{parts.shared_strings, {}, {}, false};
     if (updates->has_strings()) {
-        if (auto loaded = strings.load(*reader, wanted_strings(*updates)); !loaded) return std::unexpected(loaded.error());
+        if (auto loaded = strings.load(reader, wanted_strings(*updates)); !loaded) return std::unexpected(loaded.error());
     }
-    auto sheet = WorksheetCellRewriter(**worksheet_xml, *updates, strings.table_or_null()).rewrite();
+    auto sheet = WorksheetCellRewriter(worksheet_xml, *updates, strings.table_or_null()).rewrite();
     if (!sheet) return pass(sheet);
-    worksheet_xml->reset();  // the largest part: not held while the new one is deflated
-    auto strings_part = strings.rewrite(*reader, *sheet);
+    std::string().swap(worksheet_xml);  // the largest part: not held while the new one is deflated
+    auto strings_part = strings.rewrite(reader, *sheet);
     if (!strings_part) return pass(strings_part);
-    if (*strings_part) request.replaced.emplace(*parts->shared_strings, std::move(**strings_part));
+    if (*strings_part) request.replaced.emplace(*parts.shared_strings, std::move(**strings_part));
     // Formulas that depend on the changed cells still hold their old results.
     const bool changes = !updates->values.empty() || !updates->emptied.empty();
-    if (changes && (sheet->has_formula || parts->has_calc_chain)) {
-        auto workbook = request_full_calculation(parts->workbook_xml);
+    if (changes && (sheet->has_formula || parts.has_calc_chain)) {
+        auto workbook = request_full_calculation(parts.workbook_xml);
         if (!workbook) return pass(workbook);
-        if (*workbook) request.replaced.emplace(parts->workbook, std::move(**workbook));
+        if (*workbook) request.replaced.emplace(parts.workbook, std::move(**workbook));
     }
-    request.replaced.emplace(parts->worksheet, std::move(sheet->xml));
+    request.replaced.emplace(parts.worksheet, std::move(sheet->xml));
 
     auto written = write_package_to_memory(request);
     if (!written) return pass(written);
