@@ -163,6 +163,9 @@ enum class Message : std::uint8_t {
     // charts: workbooks
     // charts: new charts
     // text fields and picture fit
+    TextFieldKeyEmpty,
+    TextFieldsTooMany,
+    TextFieldKeyTooLong,
     // Not a message: how many there are.
     Count,
 };
@@ -364,6 +367,10 @@ inline constexpr MessageRow message_table[] = {
     // charts: workbooks
     // charts: new charts
     // text fields and picture fit
+    {Message::TextFieldKeyEmpty, ErrorKind::InvalidInput, "text field key is empty"},
+    {Message::TextFieldsTooMany, ErrorKind::InvalidInput, "{} text fields are more than the limit of {} fields"},
+    {Message::TextFieldKeyTooLong, ErrorKind::InvalidInput,
+     "text field key {} is longer than the limit of {} bytes", echo(0)},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {
