@@ -1,6 +1,7 @@
 #include "velbrix_core/text_rewrite/text_fields.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -49,6 +50,16 @@ std::size_t offset_of(const xml::Tokenizer& reader, const xml::Event& e) {
     return static_cast<std::size_t>(e.raw.data() - reader.source().data());
 }
 
+// The next event inside the element being read, children passed over by the caller; nothing
+// at the element's end tag; an error where the part ends inside it.
+Result<std::optional<xml::Event>> next_inside(xml::Tokenizer& reader) {
+    auto event = reader.next();
+    if (!event) return pass(event);
+    if (event->kind == EventKind::Eof) return failure(Message::TextBodyEndMissing);
+    if (event->kind == EventKind::End) return std::optional<xml::Event>();
+    return std::optional<xml::Event>(*event);
+}
+
 // Reads the content of a text element whose start tag was just read, through its end tag.
 Result<void> read_run_text(xml::Tokenizer& reader, ParagraphChild& run) {
     run.text_begin = reader.offset();
@@ -73,14 +84,13 @@ Result<void> read_run(xml::Tokenizer& reader, ParagraphChild& run) {
     bool has_text = false;
     run.readable = true;
     while (true) {
-        auto event = reader.next();
+        auto event = next_inside(reader);
         if (!event) return pass(event);
-        const xml::Event& e = *event;
-        if (e.kind == EventKind::Eof) return failure(Message::TextBodyEndMissing);
-        if (e.kind == EventKind::End) {
+        if (!*event) {
             run.end = reader.offset();
             return {};
         }
+        const xml::Event& e = **event;
         if (!e.is_tag_open()) continue;
         const bool text_element = xml::local_name(e.name) == "t";
         if (text_element) {
@@ -99,14 +109,13 @@ Result<void> read_run(xml::Tokenizer& reader, ParagraphChild& run) {
 Result<Paragraph> read_paragraph(xml::Tokenizer& reader, const xml::Event& start) {
     Paragraph paragraph{offset_of(reader, start), 0, {}};
     while (true) {
-        auto event = reader.next();
+        auto event = next_inside(reader);
         if (!event) return pass(event);
-        const xml::Event& e = *event;
-        if (e.kind == EventKind::Eof) return failure(Message::TextBodyEndMissing);
-        if (e.kind == EventKind::End) {
+        if (!*event) {
             paragraph.end = reader.offset();
             return paragraph;
         }
+        const xml::Event& e = **event;
         if (!e.is_tag_open()) continue;
         ParagraphChild& child = paragraph.children.emplace_back();
         child.begin = offset_of(reader, e);
