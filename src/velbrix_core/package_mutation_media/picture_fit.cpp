@@ -183,36 +183,51 @@ Result<void> check_image(const PictureImage& image, PictureFit mode, std::uint64
 
 // ---- writing ------------------------------------------------------------------------------
 
-std::string prefixed(std::string_view qualified_like, std::string_view local) {
+// Appends `local` under the prefix of `qualified_like` ("a:blip" -> "a:srcRect").
+void append_prefixed(std::string& out, std::string_view qualified_like, std::string_view local) {
     const std::string_view prefix = xml::element_prefix(qualified_like);
-    return prefix.empty() ? std::string(local) : std::string(prefix) + ":" + std::string(local);
+    if (!prefix.empty()) {
+        out += prefix;
+        out += ':';
+    }
+    out += local;
 }
 
-void write_coordinates(std::string& out, std::string_view first, std::int64_t a, std::string_view second,
-                       std::int64_t b) {
+// Appends ` name="value"`.
+void append_number_attribute(std::string& out, std::string_view name, std::int64_t value) {
     out += ' ';
-    out += first;
-    out += "=\"" + std::to_string(a) + "\" ";
-    out += second;
-    out += "=\"" + std::to_string(b) + '"';
+    out += name;
+    out += "=\"";
+    out += std::to_string(value);
+    out += '"';
+}
+
+// Appends an empty element of two number attributes: `<a:off x="1" y="2"/>`.
+void append_pair(std::string& out, std::string_view name_like, std::string_view local, std::string_view first,
+                 std::int64_t a, std::string_view second, std::int64_t b) {
+    out += '<';
+    append_prefixed(out, name_like, local);
+    append_number_attribute(out, first, a);
+    append_number_attribute(out, second, b);
+    out += "/>";
 }
 
 // The transform with the fitted frame: the picture's own start tag kept, else a plain a:xfrm.
 std::string transform_xml(std::string_view transform_tag, const ShapeGeometry& frame) {
-    std::string name = "a:xfrm";
-    std::string start = "<a:xfrm>";
+    std::string_view name = "a:xfrm";
+    std::string out = "<a:xfrm>";
     if (!transform_tag.empty()) {
         xml::Tokenizer reader(transform_tag);
         if (auto tag = reader.next(); tag && tag->kind == EventKind::Start) {
-            name = std::string(tag->name);
-            start = std::string(tag->raw);
+            name = tag->name;
+            out = tag->raw;
         }
     }
-    std::string out = start + "<" + prefixed(name, "off");
-    write_coordinates(out, "x", frame.x, "y", frame.y);
-    out += "/><" + prefixed(name, "ext");
-    write_coordinates(out, "cx", frame.cx, "cy", frame.cy);
-    out += "/></" + name + ">";
+    append_pair(out, name, "off", "x", frame.x, "y", frame.y);
+    append_pair(out, name, "ext", "cx", frame.cx, "cy", frame.cy);
+    out += "</";
+    out += name;
+    out += '>';
     return out;
 }
 
@@ -220,11 +235,13 @@ std::string transform_xml(std::string_view transform_tag, const ShapeGeometry& f
 std::string crop_xml(std::string_view blip_name, const PictureCrop& crop) {
     const std::pair<std::string_view, std::int64_t> edges[] = {
         {"l", crop.left}, {"t", crop.top}, {"r", crop.right}, {"b", crop.bottom}};
-    std::string attributes;
+    if (crop.left == 0 && crop.top == 0 && crop.right == 0 && crop.bottom == 0) return {};
+    std::string out = "<";
+    append_prefixed(out, blip_name, "srcRect");
     for (const auto& [name, value] : edges)
-        if (value != 0) attributes += " " + std::string(name) + "=\"" + std::to_string(value) + '"';
-    if (attributes.empty()) return {};
-    return "<" + prefixed(blip_name, "srcRect") + attributes + "/>";
+        if (value != 0) append_number_attribute(out, name, value);
+    out += "/>";
+    return out;
 }
 
 // The end offset of the element whose open tag was just read (the tag itself when empty).

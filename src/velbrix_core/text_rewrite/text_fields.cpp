@@ -207,7 +207,9 @@ void write_changed_run(xml::EventWriter& writer, std::string_view source, const 
     const std::string_view head = source.substr(run.begin, run.text_begin - run.begin);
     const std::string_view tail = source.substr(run.text_end, run.end - run.text_end);
     const std::string_view prefix = xml::element_prefix(run.name);
-    const std::string line_break = prefix.empty() ? std::string("<br/>") : "<" + std::string(prefix) + ":br/>";
+    std::string line_break = "<";
+    if (!prefix.empty()) line_break.append(prefix).append(":");
+    line_break += "br/>";
     bool open = false;
     auto write_text = [&](std::string_view text, auto write) {
         if (text.empty()) return;
