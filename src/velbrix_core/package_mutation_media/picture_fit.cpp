@@ -127,25 +127,20 @@ Result<std::optional<ShapeGeometry>> placeholder_frame(const SlideEditor& parts,
 Result<ShapeGeometry> picture_frame(const SlideEditor& parts, const std::string& slide_part, const ShapeFacts& picture,
                                     std::uint64_t shape_id) {
     if (picture.frame) return *picture.frame;
-    const auto missing = [&] { return failure(Message::PictureFrameMissing, {std::to_string(shape_id)}); };
-    if (!picture.placeholder) return missing();
-    auto layout = related_part(parts, slide_part, "/slideLayout");
-    if (!layout) return pass(layout);
-    if (!*layout) return missing();
-    auto from_layout = placeholder_frame(parts, **layout, [&](const ShapeFacts& s) {
-        return s.placeholder_idx == picture.placeholder_idx;
-    });
-    if (!from_layout) return pass(from_layout);
-    if (*from_layout) return **from_layout;
-    auto master = related_part(parts, **layout, "/slideMaster");
-    if (!master) return pass(master);
-    if (!*master) return missing();
-    auto from_master = placeholder_frame(parts, **master, [&](const ShapeFacts& s) {
-        return s.placeholder_type == picture.placeholder_type;
-    });
-    if (!from_master) return pass(from_master);
-    if (*from_master) return **from_master;
-    return missing();
+    std::string part = slide_part;
+    for (const bool layout : {true, false}) {
+        if (!picture.placeholder) break;
+        auto next = related_part(parts, part, layout ? "/slideLayout" : "/slideMaster");
+        if (!next) return pass(next);
+        if (!*next) break;
+        part = std::move(**next);
+        auto frame = placeholder_frame(parts, part, [&](const ShapeFacts& s) {
+            return layout ? s.placeholder_idx == picture.placeholder_idx : s.placeholder_type == picture.placeholder_type;
+        });
+        if (!frame) return pass(frame);
+        if (*frame) return **frame;
+    }
+    return failure(Message::PictureFrameMissing, {std::to_string(shape_id)});
 }
 
 // ---- the image ----------------------------------------------------------------------------
