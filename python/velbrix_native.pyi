@@ -4979,7 +4979,7 @@ def apply_edit_batch_json(input: str, output: str, edits_json: str) -> str:
     ------------
     A list of edit objects. Each object has these common fields:
 
-    - `type` (string, required): the kind of edit, one of the 30 names below (case-sensitive).
+    - `type` (string, required): the kind of edit, one of the 31 names below (case-sensitive).
     - `slide_index` (integer, 0-based, below the number of slides, required for every type except
       `reorder_slides`): the slide to edit, in the slide order of the input.
 
@@ -5440,6 +5440,17 @@ def apply_edit_batch_json(input: str, output: str, edits_json: str) -> str:
 
         {"type": "delete_table_column", "slide_index": 0, "table_index": 0, "col_index": 2}
 
+    fill_text_fields:
+
+    Replaces every occurrence of each key of `fields` on the slide, as `fill_text_fields` does (keys
+    over several runs of a paragraph, the longest key first, values not searched again, line feeds as
+    line breaks), but on the slide only, not its notes. Count: the number of replacements.
+
+    - `fields` (object of strings, required): the keys and their values, as `fields` of
+      `fill_text_fields` gives them (no empty key, none longer than 65536 bytes, at most 100000 keys).
+
+        {"type": "fill_text_fields", "slide_index": 0, "fields": {"Slide": "Page", "{{client}}": "Northwind"}}
+
     Result
     ------
     - `path` (string): `output` as the caller gave it.
@@ -5471,8 +5482,8 @@ def apply_edit_batch_json(input: str, output: str, edits_json: str) -> str:
       wrong type (a string for an index, a fraction for an integer, `null` for a required field) or a
       negative index.
     - `InvalidInput`: a value is out of its range or not accepted (font size, colour, empty font name
-      or language, alignment, level, spacing, margin, coordinate, fill type), or a value is given while
-      its `set_` flag is false. The message names the edit by its 0-based position and its type:
+      or language, alignment, level, spacing, margin, coordinate, fill type, an empty or too long key of
+      `fill_text_fields`, too many keys), or a value is given while its `set_` flag is false. The message names the edit by its 0-based position and its type:
       "invalid input: edit 1 (set_text_run_font_size): invalid font size 5 (expected 12700 to 50800126
       EMU, 1 to 4000 points)".
     - `InvalidInput`: an edit cannot be applied; the message names the edit the same way, then the
@@ -5991,4 +6002,121 @@ def add_slide_nested_group_chart_in_new_group_json(
         data = {"categories": ["North", "South"], "series": [{"name": "Sales", "values": [12.5, 9]}]}
         result = velbrix.add_slide_nested_group_chart_in_new_group("deck.pptx", "chart_new_group.pptx", 0, 0, "doughnut", 0, 1828800, 1828800, 1828800, data)
         print(result["shape_id"])
+    """
+def fill_text_fields_json(input: str, output: str, fields_json: str, slide_indices: list[int] | None = None) -> str:
+    """
+    The native form takes JSON text for `fields_json` and returns the pretty JSON text of the result; velbrix.fill_text_fields is the Python form.
+
+    Replaces every occurrence of each key of `fields` by its value, on the listed slides (all by default) and their notes, in one package rewrite.
+
+    Text is searched paragraph by paragraph in text shapes, placeholders, groups at any depth and table cells. A
+    key may run over several runs of one paragraph (as PowerPoint splits text that was edited or spell-checked):
+    the value takes the formatting of the run where the key starts, the other runs the key covered lose the
+    covered text, and a run left empty is removed. A line break or a field (slide number, date) between runs ends
+    the text searched together, so a key across one is not replaced, and a field's own text is never changed.
+    Everything else in a paragraph stays byte for byte. Where keys overlap at one position the longest wins;
+    values are never searched again. A line feed in a value (also a carriage return or a vertical tab) becomes
+    a line break in the run's paragraph, not a new paragraph; characters XML cannot hold are written in the
+    `_xHHHH_` form python-pptx writes. Slides and notes without any key are copied as stored.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `output` (path): where the new deck is written, atomically (a temporary file beside it, renamed into place); missing parent folders are created. It may be the same path as `input`.
+    - `fields` (dict): the keys and their values, both strings; see the JSON section below.
+    - `slide_indices` (list of integers or None, default None): the slides to fill, 0-based in slide order (each with its notes slide); None fills every slide. An index given twice counts once.
+
+    JSON `fields`
+    -------------
+    An object whose member names are the keys and whose members are the values, both strings: `{"{{client}}":
+    "Northwind", "{{date}}": "13 December 2026"}`. Keys are literal texts with any delimiters (matched exactly,
+    letter case included); a key may not be empty nor longer than 65536 bytes (UTF-8), and one call takes at most
+    100000 keys. A key given twice is refused. The result lists the keys in the order given here.
+
+    Result
+    ------
+    - `path` (string): the output path, as passed.
+    - `replacements` (integer): the number of replacements, all keys together.
+    - `part_count` (integer): the number of entries in the output package, folder entries included.
+    - `has_vba` (boolean): whether the output holds a VBA project (an entry named `vbaProject.bin`).
+    - `fields` (list of dicts): one per key, in the order of `fields`: `key` (string), `replacements` (integer) and `slide_indices` (list of integers: the slides where it was replaced, notes counting as their slide, in slide order).
+    - `keys_not_found` (list of strings): the keys replaced nowhere, in the order of `fields`: a misspelt field shows here.
+
+        {"path": "filled.pptx", "replacements": 3, "part_count": 26, "has_vba": false,
+         "fields": [{"key": "Slide", "replacements": 3, "slide_indices": [0, 1, 2]},
+                    {"key": "{{missing}}", "replacements": 0, "slide_indices": []}],
+         "keys_not_found": ["{{missing}}"]}
+
+    Errors
+    ------
+    - `InvalidInput`: `fields` is not an object of strings ("argument 'fields_json': invalid type: integer `5`, expected a string at line 1 column 14"), or gives a key twice ("duplicate field `{{a}}`").
+    - `InvalidInput`: a key is empty ("text field key is empty"), a key is longer than the limit ("text field key ... is longer than the limit of 65536 bytes"), or there are more keys than the limit ("100001 text fields are more than the limit of 100000 fields").
+    - `InvalidInput`: a slide index is past the last slide ("slide index 7 was not found").
+    - `IoError`: the deck cannot be read, or the output cannot be written (`FileNotFoundError` when the deck does not exist).
+    - `ZipError`: the deck is not a ZIP archive.
+    - `XmlError`: a slide or notes slide holds malformed XML.
+    - `XmlTextDecodeError`: a paragraph is cut off at the end of its part, or a text node is not UTF-8.
+
+    Example
+    -------
+        import velbrix
+
+        result = velbrix.fill_text_fields("deck.pptx", "filled.pptx", {"Slide": "Page", "{{client}}": "Northwind"})
+        print(result["fields"][0]["slide_indices"], result["keys_not_found"])
+    """
+def fit_picture_json(input: str, output: str, slide_index: int, shape_id: int, mode: str) -> str:
+    """
+    The native form returns the pretty JSON text of the result; velbrix.fit_picture is the Python form.
+
+    Fits the picture with shape id `shape_id` on one slide to its frame: stretched over it, contained in it, or covering it.
+
+    `contain` keeps the image's proportions inside the frame, centred: the picture becomes as wide or as high as
+    the frame. `cover` keeps the frame and fills it, the image cropped (`a:srcRect`) equally on two opposite
+    sides. `stretch` keeps the frame and shows the whole image over it (a crop is removed). The image's
+    proportions come from its file header (PNG, JPEG, GIF, BMP, TIFF; EMF and placeable WMF by their bounds),
+    whatever the part is named. A picture in a picture placeholder that has no position and size of its own
+    takes those of the layout's placeholder with the same `idx` (else the master's of the same type) and
+    gets them written on the slide. Nothing else on the slide changes.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `output` (path): where the new deck is written, atomically (a temporary file beside it, renamed into place); missing parent folders are created. It may be the same path as `input`.
+    - `slide_index` (integer): the slide, 0-based in slide order.
+    - `shape_id` (integer): the picture's shape id (the `id` a slide summary lists, or `shape_id` of `add_slide_image`). A shape id names one picture even where several show the same image relationship.
+    - `mode` (string): `stretch`, `contain` or `cover`.
+
+    Result
+    ------
+    - `path` (string): the output path, as passed.
+    - `slide_index` (integer): the slide, as passed.
+    - `shape_id` (integer): the picture, as passed.
+    - `mode` (string): the mode, as passed.
+    - `image_part` (string): the part the picture shows ("" for a linked picture).
+    - `image_width`, `image_height` (integer or None): the image's size from its header, in pixels (EMF and WMF: the units of their bounds); None when it cannot be read (only with `stretch`).
+    - `x_emu`, `y_emu`, `cx_emu`, `cy_emu` (integer): the picture's position and size after fitting, in EMU.
+    - `crop_left`, `crop_top`, `crop_right`, `crop_bottom` (integer): the crop of each edge in 1/1000 of a percent of the image (100000 is the whole image); 0 where nothing is cut.
+    - `part_count` (integer): the number of entries in the output package, folder entries included.
+    - `has_vba` (boolean): whether the output holds a VBA project (an entry named `vbaProject.bin`).
+
+        {"path": "fitted.pptx", "slide_index": 0, "shape_id": 4, "mode": "cover", "image_part": "ppt/media/image1.png",
+         "image_width": 4, "image_height": 3, "x_emu": 457200, "y_emu": 2286000, "cx_emu": 1828800, "cy_emu": 914400,
+         "crop_left": 0, "crop_top": 16667, "crop_right": 0, "crop_bottom": 16667, "part_count": 26, "has_vba": false}
+
+    Errors
+    ------
+    - `InvalidInput`: `mode` is not one of the three ("mode fill is not one of stretch, contain, cover").
+    - `InvalidInput`: the slide index is past the last slide ("slide index 7 was not found"), no shape of the slide has the id ("shape id 9 was not found"), or the shape is not a picture ("shape id 2 is not a picture").
+    - `InvalidInput`: with `contain` or `cover`, the picture shows no image the package holds ("picture shape id 4 shows no image that the package holds"), or the image's header is of no known format ("the size of picture ppt/media/image1.png cannot be read from its header (PNG, JPEG, GIF, BMP, TIFF, EMF or WMF)").
+    - `InvalidInput`: the picture has no position and size, and its layout and master give none for its placeholder.
+    - `IoError`: the deck cannot be read, or the output cannot be written (`FileNotFoundError` when the deck does not exist).
+    - `ZipError`: the deck is not a ZIP archive.
+    - `XmlError`: the slide holds malformed XML.
+
+    Example
+    -------
+        import velbrix
+
+        result = velbrix.fit_picture("deck.pptx", "fitted.pptx", 0, 4, "cover")
+        print(result["crop_top"], result["crop_left"])
     """

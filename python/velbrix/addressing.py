@@ -718,6 +718,7 @@ EDIT_CHECKS: Dict[str, Callable[[Address], None]] = {
     "delete_table_row": check_row_delete,
     "insert_table_column": check_column_insert,
     "delete_table_column": check_column_delete,
+    "fill_text_fields": check_nothing,
 }
 
 
@@ -765,6 +766,7 @@ EDIT_FIELD_ORDER: Dict[str, Tuple[str, ...]] = {
     "delete_table_row": ("slide_index", "table_index", "row_index"),
     "insert_table_column": ("slide_index", "table_index", "col_index"),
     "delete_table_column": ("slide_index", "table_index", "col_index"),
+    "fill_text_fields": ("slide_index", "fields"),
 }
 
 # Edits that take a slide-wide run index, and whether it counts self-closing runs too.

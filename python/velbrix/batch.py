@@ -56,6 +56,9 @@ KINDS = {
               "a list of strings"),
     "indices": (lambda value: isinstance(value, (list, tuple)) and all(KINDS["index"][0](item) for item in value),
                 "a list of non-negative integers"),
+    "fields": (lambda value: isinstance(value, dict) and all(isinstance(key, str) and isinstance(text, str)
+                                                              for key, text in value.items()),
+               "a dict of strings to strings"),
     "spacing": (lambda value: value is None or isinstance(value, (dict, float)) or KINDS["length"][0](value),
                 "a length in EMU, a float multiple of the line, a {'kind': ...} object or None"),
 }
@@ -171,7 +174,7 @@ class Batch:
         return self._add(edit_type, {**located, **fields}, address)
 
     def edit(self, edit_type: str, **fields: Any) -> "Batch":
-        """Add an edit object as the native batch takes it (any of the 30 types, with its JSON
+        """Add an edit object as the native batch takes it (any of the 31 types, with its JSON
         field names), for fields the methods do not cover. Checked by the native reader."""
         if edit_type not in addressing.EDIT_FIELD_ORDER:
             raise InvalidInput(f"edit {len(self._edits)}: unknown edit type {edit_type!r}", "Batch")
@@ -400,6 +403,12 @@ class Batch:
         return self._add("replace_table_cell_text", {"slide_index": ("index", slide), "table_index": ("index", table),
                                                      "row_index": ("index", row), "col_index": ("index", column),
                                                      "replacement": ("text", text)})
+
+    def fill_fields(self, *, slide: int, fields: Dict[str, str]) -> "Batch":
+        """[fill_text_fields] Replace every occurrence of each key of `fields` on the slide
+        (not its notes) by its value, also where a key runs over several runs of a paragraph;
+        the value takes the formatting of the run where the key starts."""
+        return self._add("fill_text_fields", {"slide_index": ("index", slide), "fields": ("fields", dict(fields))})
 
     def merge_cells(self, *, slide: int, table: int, first_row: int, last_row: int, first_column: int,
                     last_column: int, paragraphs: Sequence[str] = ()) -> "Batch":

@@ -89,7 +89,7 @@ TEST(BatchRecords, Messages) {
         "`append_text_run`, `insert_paragraph_line_break`, `set_paragraph_properties`, "
         "`set_paragraph_font_properties`, `set_shape_geometry`, `set_group_shape_child_geometry`, "
         "`set_text_frame_properties`, `replace_table_cell_text`, `set_table_cell_merge`, `set_table_style_flags`, "
-        "`insert_table_row`, `delete_table_row`, `insert_table_column`, `delete_table_column`";
+        "`insert_table_row`, `delete_table_row`, `insert_table_column`, `delete_table_column`, `fill_text_fields`";
     const std::vector<Case> cases = {
         {R"([{"slide_index":0}])", "missing field `type` at line 1 column 18"},
         {R"([{"type":"Delete_shape"}])",

@@ -22,10 +22,10 @@ KIND_BY_NAME = {
         ["input", "output", "path", "search", "replacement", "text", "preset_geometry", "begin_preset_geometry",
          "end_preset_geometry", "connector_preset_geometry", "image_path", "movie_path", "poster_frame_path",
          "mime_type", "object_path", "prog_id", "relationship_id", "source_slide_part", "target_slide_part",
-         "placeholder_type", "placeholder_orient", "sheet_name", "chart_type"], TEXT),
+         "placeholder_type", "placeholder_orient", "sheet_name", "chart_type", "mode"], TEXT),
     **dict.fromkeys(
         ["edits_json", "operations_json", "placeholders_json", "cell_texts_json", "adjustment_guides_json",
-         "cells_json", "data_json"], JSON_TEXT),
+         "cells_json", "data_json", "fields_json"], JSON_TEXT),
     **dict.fromkeys(["icon_path", "placeholder_size", "placeholder_idx"], OPTIONAL_TEXT),
     **dict.fromkeys(
         ["slide_index", "layout_index", "group_index", "nested_group_child_index", "deeper_group_child_index",
@@ -33,10 +33,10 @@ KIND_BY_NAME = {
          "x_emu", "y_emu", "cx_emu", "cy_emu", "begin_x_emu", "begin_y_emu", "end_x_emu", "end_y_emu",
          "begin_cx_emu", "begin_cy_emu", "end_cx_emu", "end_cy_emu", "connector_begin_x_emu",
          "connector_begin_y_emu", "connector_end_x_emu", "connector_end_y_emu", "icon_cx_emu", "icon_cy_emu",
-         "begin_cxn_pt_idx", "end_cxn_pt_idx"], INDEX),
+         "begin_cxn_pt_idx", "end_cxn_pt_idx", "shape_id"], INDEX),
     **dict.fromkeys(["begin_shape_id", "end_shape_id"], OPTIONAL_INDEX),
     **dict.fromkeys(["target_slide_parts", "ordered_survivor_parts"], TEXT_LIST),
-    "child_indices": INDEX_LIST,
+    **dict.fromkeys(["child_indices", "slide_indices"], INDEX_LIST),
     "xlsx": BYTES,
 }
 FREEFORM = ["add_slide_freeform_shape_json", "add_slide_freeform_shape_with_text_json",

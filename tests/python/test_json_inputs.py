@@ -11,7 +11,7 @@ from support import stub_functions, stub_parameters
 # A well-typed value for every other parameter (a path under /dev/null names nothing that
 # exists, so a text that were read would fail on the input instead).
 VALID = {"str": "/dev/null/missing/x.pptx", "str | None": None, "int": 0, "int | None": None, "bytes": b"",
-         "list[int]": [], "list[str]": [], "list[str] | None": None}
+         "list[int]": [], "list[str]": [], "list[str] | None": None, "list[int] | None": None}
 
 JSON_PARAMETERS = [(function, p.name) for function, node in stub_functions().items()
                    for p in stub_parameters(node) if p.name.endswith("_json")]
@@ -54,11 +54,17 @@ MALFORMED = {
 }
 
 
+# Parameters that take an object of strings, which an empty object is: there, an object whose
+# member is not a string stands for it.
+OBJECT_PARAMETERS = {"fields_json"}
+OBJECT_INSTEAD = {MALFORMED["object, not a list"]: '{"k": []}'}
+
+
 @pytest.mark.parametrize("text", list(MALFORMED.values()), ids=list(MALFORMED))
 @pytest.mark.parametrize("function, param", JSON_PARAMETERS, ids=[f"{f}-{p}" for f, p in JSON_PARAMETERS])
 def test_malformed_json_is_refused_in_the_readers_words(function, param, text):
     args = {p.name: VALID[p.annotation] for p in stub_parameters(stub_functions()[function])}
-    args[param] = text
+    args[param] = OBJECT_INSTEAD.get(text, text) if param in OBJECT_PARAMETERS else text
     with pytest.raises(RuntimeError) as caught:
         getattr(velbrix_native, function)(**args)
     message = str(caught.value)

@@ -31,6 +31,7 @@ SAMPLES = {
     # (or null), so another kind there would still be read
     "data_json": {"series": [{"name": "s", "values": [1, 2], "x_values": [3, 4], "sizes": [5, 6]}],
                   "number_format": "0"},
+    "fields_json": {"{{client}}": "Northwind", "{{date}}": "13 December\n2026"},
 }
 
 # Objects that take members of any name: maps, and patches that pass over members they do

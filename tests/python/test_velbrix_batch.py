@@ -29,7 +29,7 @@ def summary(path, slide):
     return json.loads(velbrix_native.summarize_slide_at_index_json(str(path), slide))
 
 
-# One call per method; together they reach all 30 edit types and apply cleanly to the deck.
+# One call per method; together they reach all 31 edit types and apply cleanly to the deck.
 CALLS = [
     ("reorder_slides", dict(order=[2, 0, 1]), "reorder_slides"),
     ("delete_shape", dict(slide=2, shape=2), "delete_shape"),
@@ -70,6 +70,7 @@ CALLS = [
     ("delete_row", dict(slide=1, table=0, row=0), "delete_table_row"),
     ("insert_column", dict(slide=1, table=0, column=0), "insert_table_column"),
     ("delete_column", dict(slide=1, table=0, column=3), "delete_table_column"),
+    ("fill_fields", dict(slide=2, fields={"Slide": "Page"}), "fill_text_fields"),
 ]
 
 

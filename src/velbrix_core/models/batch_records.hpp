@@ -15,6 +15,7 @@
 #include "velbrix_core/models/fields.hpp"
 #include "velbrix_core/models/package_records.hpp"
 #include "velbrix_core/models/shape_index.hpp"
+#include "velbrix_core/models/text_field_records.hpp"
 
 namespace velbrix {
 
@@ -527,6 +528,18 @@ inline constexpr auto record_fields<DeleteTableColumnEdit> = fields(
     field("table_index", &DeleteTableColumnEdit::table_index),
     field("col_index", &DeleteTableColumnEdit::col_index));
 
+// Every key of `fields` replaced on the slide, also where a key runs over several runs
+// (text_fields.hpp).
+struct FillTextFieldsEdit {
+    static constexpr std::string_view tag = "fill_text_fields";
+    std::uint64_t slide_index = 0;
+    TextFields fields;
+};
+template <>
+inline constexpr auto record_fields<FillTextFieldsEdit> = fields(
+    field("slide_index", &FillTextFieldsEdit::slide_index),
+    field("fields", &FillTextFieldsEdit::fields));
+
 using EditOperation = std::variant<ReorderSlidesEdit,
                                    DeleteShapeEdit,
                                    DeleteGroupShapeChildEdit,
@@ -556,8 +569,9 @@ using EditOperation = std::variant<ReorderSlidesEdit,
                                    InsertTableRowEdit,
                                    DeleteTableRowEdit,
                                    InsertTableColumnEdit,
-                                   DeleteTableColumnEdit>;
-static_assert(std::variant_size_v<EditOperation> == 30);
+                                   DeleteTableColumnEdit,
+                                   FillTextFieldsEdit>;
+static_assert(std::variant_size_v<EditOperation> == 31);
 
 // ---- the result ----------------------------------------------------------------------------
 

@@ -174,6 +174,14 @@ enum class Message : std::uint8_t {
     ChartDataBeyondSheet,
     // charts: new charts
     // text fields and picture fit
+    TextFieldKeyEmpty,
+    TextFieldsTooMany,
+    TextFieldKeyTooLong,
+    ShapeIdNotFound,
+    ShapeNotPicture,
+    PictureImageMissing,
+    PictureSizeUnreadable,
+    PictureFrameMissing,
     // Not a message: how many there are.
     Count,
 };
@@ -389,6 +397,18 @@ inline constexpr MessageRow message_table[] = {
      echo(0)},
     // charts: new charts
     // text fields and picture fit
+    {Message::TextFieldKeyEmpty, ErrorKind::InvalidInput, "text field key is empty"},
+    {Message::TextFieldsTooMany, ErrorKind::InvalidInput, "{} text fields are more than the limit of {} fields"},
+    {Message::TextFieldKeyTooLong, ErrorKind::InvalidInput,
+     "text field key {} is longer than the limit of {} bytes", echo(0)},
+    {Message::ShapeIdNotFound, ErrorKind::InvalidInput, "shape id {} was not found"},
+    {Message::ShapeNotPicture, ErrorKind::InvalidInput, "shape id {} is not a picture"},
+    {Message::PictureImageMissing, ErrorKind::InvalidInput,
+     "picture shape id {} shows no image that the package holds"},
+    {Message::PictureSizeUnreadable, ErrorKind::InvalidInput,
+     "the size of picture {} cannot be read from its header (PNG, JPEG, GIF, BMP, TIFF, EMF or WMF)"},
+    {Message::PictureFrameMissing, ErrorKind::InvalidInput,
+     "picture shape id {} has no position and size on the slide, its layout or its master"},
 };
 
 [[nodiscard]] consteval bool message_table_in_order() {

@@ -11,6 +11,7 @@
 #include "velbrix_core/base/utf8_text.hpp"
 #include "velbrix_core/base/drawing_geometry.hpp"
 #include "velbrix_core/models/messages.hpp"
+#include "velbrix_core/text_rewrite/text_fields.hpp"
 #include "velbrix_core/text_rewrite/text_formatting.hpp"
 
 namespace velbrix {
@@ -78,6 +79,7 @@ struct EditCheck {
                               flag(p.set_auto_size, p.auto_size.has_value(), "auto_size", "set_auto_size")});
     }
 
+    Result<void> operator()(const FillTextFieldsEdit& e) const { return check_text_fields(e.fields); }
     Result<void> operator()(const auto&) const { return {}; }
 
     // ---- the values ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "velbrix_core/tables/table_rows_columns.hpp"
 #include "velbrix_core/text_rewrite/shape_geometry.hpp"
 #include "velbrix_core/text_rewrite/text_content.hpp"
+#include "velbrix_core/text_rewrite/text_fields.hpp"
 #include "velbrix_core/text_rewrite/text_formatting.hpp"
 
 namespace velbrix {
@@ -107,6 +108,7 @@ Result<SlideEdit> apply_edit(const EditOperation& edit, std::string_view xml) {
             [&](const DeleteTableRowEdit& e) { return delete_table_row_in_slide(xml, e.table_index, e.row_index); },
             [&](const InsertTableColumnEdit& e) { return insert_table_column_in_slide(xml, e.table_index, e.col_index); },
             [&](const DeleteTableColumnEdit& e) { return delete_table_column_in_slide(xml, e.table_index, e.col_index); },
+            [&](const FillTextFieldsEdit& e) { return fill_text_fields_in_slide(xml, e.fields); },
             [&](const ReorderSlidesEdit&) -> Result<SlideEdit> { return SlideEdit{std::string(xml), 0}; },
             [&](const DeleteShapeEdit&) -> Result<SlideEdit> { return SlideEdit{std::string(xml), 0}; },
             [&](const DeleteGroupShapeChildEdit&) -> Result<SlideEdit> { return SlideEdit{std::string(xml), 0}; },

@@ -43,35 +43,6 @@ std::string replace_occurrences(std::string_view text, std::string_view search, 
     return out;
 }
 
-// The text of a text element as a reader sees it: its character data with references
-// resolved and CDATA sections taken as they stand. Anything else inside (a comment, a child
-// element) or a reference that cannot be resolved makes it unreadable as plain text.
-struct ElementText {
-    std::string text;
-    bool readable = true;
-    std::size_t depth = 0;  // of child elements
-
-    // Takes one event inside the element (not its end tag).
-    Result<void> add(const xml::Event& e) {
-        switch (e.kind) {
-            case EventKind::Text:
-            case EventKind::CData:
-                if (!is_valid_utf8(e.body)) return failure(Message::TextNodeNotUtf8);
-                text.append(e.body);
-                return {};
-            case EventKind::Reference:
-                if (auto decoded = xml::decode_references(e.raw)) text.append(*decoded);
-                else readable = false;
-                return {};
-            case EventKind::Start: ++depth; break;
-            case EventKind::End: --depth; break;
-            default: break;
-        }
-        readable = false;
-        return {};
-    }
-};
-
 // Every occurrence of the search in the text of each text element (ElementText). An element
 // with a match gets its new text written anew (escaped, the replacement under the text
 // rule); every other element passes through byte for byte.

@@ -96,6 +96,25 @@ void write_decoded_text(xml::EventWriter& writer, std::string_view text) {
     writer.write_text(text.substr(run));
 }
 
+Result<void> ElementText::add(const xml::Event& e) {
+    switch (e.kind) {
+        case EventKind::Text:
+        case EventKind::CData:
+            if (!is_valid_utf8(e.body)) return failure(Message::TextNodeNotUtf8);
+            text.append(e.body);
+            return {};
+        case EventKind::Reference:
+            if (auto decoded = xml::decode_references(e.raw)) text.append(*decoded);
+            else readable = false;
+            return {};
+        case EventKind::Start: ++depth; break;
+        case EventKind::End: --depth; break;
+        default: break;
+    }
+    readable = false;
+    return {};
+}
+
 void RunTags::follow(const xml::Event& e) {
     const std::string_view local = xml::local_name(e.name);
     if (e.kind == EventKind::Start && local == "r") {

@@ -30,6 +30,19 @@ void write_plain_text(xml::EventWriter& writer, std::string_view text);
 // character references, so that it reads back exactly as it was decoded.
 void write_decoded_text(xml::EventWriter& writer, std::string_view text);
 
+// The text of a text element as a reader sees it: its character data with references
+// resolved and CDATA sections taken as they stand. Anything else inside (a comment, a child
+// element) or a reference that cannot be resolved makes it unreadable as plain text.
+struct ElementText {
+    std::string text;
+    bool readable = true;
+    std::size_t depth = 0;  // of child elements
+
+    // Takes one event inside the element (not its end tag); TextNodeNotUtf8 for character
+    // data that is not UTF-8.
+    [[nodiscard]] Result<void> add(const xml::Event& e);
+};
+
 // The tags of a run as read, up to the start of its text element: what a line break in the
 // run's text needs to close the run and open an equal one after the break.
 struct RunTags {
