@@ -20,7 +20,13 @@ namespace {
 
 // ---- where the data goes ------------------------------------------------------------------
 
-[[nodiscard]] bool is_xy_plot(const ChartPlotModel& plot) { return plot.type == "scatter" || plot.type == "bubble"; }
+// The shape of data a plot takes.
+[[nodiscard]] ChartDataShape shape_of(const ChartPlotModel& plot) {
+    if (plot.type == "bubble") return ChartDataShape::Bubble;
+    return plot.type == "scatter" ? ChartDataShape::Xy : ChartDataShape::Categories;
+}
+
+[[nodiscard]] bool is_xy_plot(const ChartPlotModel& plot) { return shape_of(plot) != ChartDataShape::Categories; }
 
 // The plot each data series goes to: that of the chart's series at its place, or for series
 // beyond them, the last plot that has series (nothing when no plot has any).
@@ -34,23 +40,6 @@ namespace {
     if (last) plots.resize(count, last);
     return plots;
 }
-
-// A way data can miss its plot, and how the refusal says so (with the plot's type).
-struct FitRule {
-    bool (*misses)(const ChartPlotModel& plot, const ChartData& data);
-    Message message;
-};
-
-constexpr FitRule fit_rules[] = {
-    {[](const ChartPlotModel& plot, const ChartData& data) { return !is_xy_plot(plot) && data.is_xy(); },
-     Message::ChartXyDataForCategories},
-    {[](const ChartPlotModel& plot, const ChartData& data) { return is_xy_plot(plot) && !data.is_xy(); },
-     Message::ChartCategoryDataForXy},
-    {[](const ChartPlotModel& plot, const ChartData& data) { return plot.type != "bubble" && data.has_sizes(); },
-     Message::ChartSizesOutsideBubble},
-    {[](const ChartPlotModel& plot, const ChartData& data) { return plot.type == "bubble" && !data.has_sizes(); },
-     Message::ChartBubbleSizesMissing},
-};
 
 // ---- the elements of one series -----------------------------------------------------------
 
@@ -76,7 +65,7 @@ struct SeriesInput {
 
 [[nodiscard]] std::optional<std::string> name_xml(const SeriesInput& in) {
     if (!in.series.name) return std::nullopt;
-    return series_name_xml(in.ranges.name, *in.series.name);
+    return series_name_xml(in.ranges.name, in.series.name);
 }
 
 [[nodiscard]] std::optional<std::string> categories_xml(const SeriesInput& in) {
@@ -335,8 +324,7 @@ Result<void> check_chart_data_fits(const ChartModel& model, const ChartData& dat
     const auto plots = plots_of_data_series(model, data.series.size());
     if (plots.empty() && !data.series.empty()) return failure(Message::ChartWithoutSeries);
     for (const ChartPlotModel* plot : plots)
-        for (const FitRule& rule : fit_rules)
-            if (rule.misses(*plot, data)) return failure(rule.message, {plot->type});
+        if (auto fits = check_data_fits(data, shape_of(*plot), plot->type); !fits) return pass(fits);
     return {};
 }
 

@@ -20,8 +20,8 @@ namespace velbrix {
 // The chart's series in data order: plots in document order, the series of each by c:order.
 [[nodiscard]] std::vector<const ChartSeriesModel*> series_in_data_order(const ChartModel& model);
 
-// Whether the data suits the plots its series go to: XY data for scatter and bubble plots
-// only, sizes for bubble plots only and there always. A chart without series takes no data.
+// Whether the data has the shape each plot its series go to takes: XY data for scatter plots,
+// bubble data for bubble plots, categories for the others. A chart without series takes none.
 [[nodiscard]] Result<void> check_chart_data_fits(const ChartModel& model, const ChartData& data);
 
 // The chart part `chart_xml` (read into `model`) with `data` in it. Data series i takes

@@ -162,10 +162,6 @@ enum class Message : std::uint8_t {
     ChartDataMismatch,
     // charts: reading
     // charts: data replacement
-    ChartXyDataForCategories,
-    ChartCategoryDataForXy,
-    ChartSizesOutsideBubble,
-    ChartBubbleSizesMissing,
     ChartWithoutSeries,
     ChartPrefixUnsupported,
     // charts: workbooks
@@ -371,12 +367,6 @@ inline constexpr MessageRow message_table[] = {
     {Message::ChartDataMismatch, ErrorKind::InvalidInput, "{} data does not fit a {} chart, which takes {} data"},
     // charts: reading
     // charts: data replacement
-    {Message::ChartXyDataForCategories, ErrorKind::InvalidInput,
-     "XY data (x_values) cannot go into a {} chart, which takes categories"},
-    {Message::ChartCategoryDataForXy, ErrorKind::InvalidInput, "a {} chart takes XY data: x_values for every series"},
-    {Message::ChartSizesOutsideBubble, ErrorKind::InvalidInput,
-     "sizes cannot go into a {} chart; only bubble charts take them"},
-    {Message::ChartBubbleSizesMissing, ErrorKind::InvalidInput, "a {} chart takes sizes for every series"},
     {Message::ChartWithoutSeries, ErrorKind::InvalidInput, "the chart has no series for new data to follow"},
     {Message::ChartPrefixUnsupported, ErrorKind::InvalidInput,
      "chart elements written with the prefix '{}' instead of 'c' cannot be rewritten"},
