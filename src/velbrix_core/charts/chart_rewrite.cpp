@@ -190,17 +190,17 @@ Result<SeriesNumbers> scan_series_numbers(std::string_view chart_xml) {
     SeriesNumbers numbers;
     xml::Tokenizer tokenizer(chart_xml);
     std::size_t depth = 0;
-    std::optional<std::size_t> series_depth;  // depth of the children of the open series
+    std::size_t series_depth = 0;  // depth of the children of the open series; 0 outside one
     while (true) {
         auto event = tokenizer.next();
         if (!event) return pass(event);
         const xml::Event& e = *event;
         if (e.kind == xml::EventKind::Eof) return numbers;
-        if (e.is_tag_open() && series_depth == depth) count_series_number(e, numbers);
+        if (e.is_tag_open() && series_depth == depth && depth > 0) count_series_number(e, numbers);
         if (e.is_tag_open() && xml::local_name(e.name) == "uniqueId")
             numbers.unique_ids.insert(xml::decoded_value(xml::attribute(e, "val")));
         if (e.kind == xml::EventKind::Start && xml::local_name(e.name) == "ser") series_depth = depth + 1;
-        if (e.kind == xml::EventKind::End && xml::local_name(e.name) == "ser") series_depth.reset();
+        if (e.kind == xml::EventKind::End && xml::local_name(e.name) == "ser") series_depth = 0;
         if (e.kind == xml::EventKind::Start) ++depth;
         if (e.kind == xml::EventKind::End && depth > 0) --depth;
     }
@@ -220,8 +220,9 @@ std::string fresh_unique_id(std::string_view model, std::uint64_t n, SeriesNumbe
     const bool office_form = model.size() > 10 && model.front() == '{' && model[9] == '-';
     const std::string tail = office_form ? std::string(model.substr(9)) : "-0000-4000-8000-000000000000}";
     std::string id;
-    do id = "{" + hex8(n++) + tail;
-    while (numbers.unique_ids.contains(id));
+    do {
+        id.assign(1, '{').append(hex8(n++)).append(tail);
+    } while (numbers.unique_ids.contains(id));
     numbers.unique_ids.insert(id);
     return id;
 }
