@@ -12,6 +12,7 @@ import zipfile
 
 import openpyxl
 import pytest
+from lxml import etree
 from openpyxl.utils.cell import column_index_from_string, get_column_letter
 from pptx import Presentation
 from pptx.chart.data import BubbleChartData, CategoryChartData, XyChartData
@@ -304,10 +305,10 @@ def test_added_series_copy_the_last_one_with_fresh_numbers(tmp_path):
     series = [s._element for s in all_series(chart_at(tmp_path / "out.pptx", 0, 0))]
     assert [(s.xpath("./c:idx/@val"), s.xpath("./c:order/@val")) for s in series] == [
         (["0"], ["0"]), (["1"], ["1"]), (["2"], ["2"])]
-    strip = lambda s: [child.tag for child in s]
-    assert strip(series[2]) == strip(series[1])
-    assert series[2].xpath("./c:marker") and len(series[2].xpath("./c:marker")[0]) == \
-        len(series[1].xpath("./c:marker")[0])
+    data_elements = {f"{{{C}}}{name}" for name in ("idx", "order", "tx", "cat", "val")}
+    formatting = lambda s: [etree.tostring(child) for child in s if child.tag not in data_elements]
+    assert [child.tag for child in series[2]] == [child.tag for child in series[1]]
+    assert formatting(series[2]) == formatting(series[1])
 
 
 # ---- charts without a workbook of their own ---------------------------------------------------
@@ -388,7 +389,7 @@ def test_requests_that_do_not_fit_are_refused(tmp_path, kind, data, slide_index,
 def test_malformed_data_is_refused(tmp_path, text):
     source = made_deck(tmp_path / "in.pptx", "bar")
     output = tmp_path / "out.pptx"
-    with pytest.raises(RuntimeError, match="^invalid input: "):
+    with pytest.raises(RuntimeError, match="^argument 'data_json': "):
         velbrix_native.replace_chart_data_json(str(source), str(output), 0, 0, text)
     assert not output.exists()
 
