@@ -149,8 +149,26 @@ def cache_points(ser, element):
     return points
 
 
+class CachedSeries:
+    """A series of a plot python-pptx does not read (3-D area charts), read from its caches."""
+
+    def __init__(self, ser):
+        self._element = ser
+        names = ser.xpath("./c:tx//c:v/text()")
+        self.name = names[0] if names else ""
+        self.values = cache_points(ser, "val")
+
+
+def plot_series(plot):
+    try:
+        return list(plot.series)
+    except NotImplementedError:
+        sers = plot._element.xpath("./c:ser")
+        return [CachedSeries(ser) for ser in sorted(sers, key=lambda ser: int(ser.xpath("./c:order/@val")[0]))]
+
+
 def all_series(chart):
-    return [series for plot in chart.plots for series in plot.series]
+    return [series for plot in chart.plots for series in plot_series(plot)]
 
 
 def is_xy(chart):
@@ -431,12 +449,30 @@ def corpus_request(chart, more):
                             [(f"n{i}", [i * 10 + p for p in range(points)]) for i in range(len(series))])
 
 
+# Charts whose workbook cannot take the data: their series name cells are named through an Excel
+# table's structured references, which the workbook update does not follow.
+CORPUS_REFUSALS = {
+    "cht-replace-data.pptx:6:0":
+        "invalid input: chart formula Table13[[#Headers],[Series 2]] is not a range of one sheet",
+}
+
+
 @pytest.mark.parametrize("deck,slide_index,chart_index", corpus_charts())
 @pytest.mark.parametrize("more", [True, False], ids=["more", "fewer"])
 def test_corpus_charts_read_back_the_new_data(tmp_path, deck, slide_index, chart_index, more):
     before = chart_at(deck, slide_index, chart_index)
-    request = corpus_request(before, more)
     output = tmp_path / "out.pptx"
+    if not all_series(before):
+        with pytest.raises(RuntimeError, match="^invalid input: the chart has no series for new data to follow$"):
+            replace(deck, output, category_request(["a"], [("n", [1])]), slide_index, chart_index)
+        return
+    request = corpus_request(before, more)
+    refusal = CORPUS_REFUSALS.get(f"{deck.name}:{slide_index}:{chart_index}")
+    if refusal:
+        with pytest.raises(RuntimeError, match=f"^{re.escape(refusal)}$"):
+            replace(deck, output, request, slide_index, chart_index)
+        assert not output.exists()
+        return
     result = replace(deck, output, request, slide_index, chart_index)
     after = chart_at(output, slide_index, chart_index)
     assert result["chart_part"] == after.part.partname.lstrip("/")
