@@ -5506,3 +5506,198 @@ def apply_edit_batch_json(input: str, output: str, edits_json: str) -> str:
         ])
         print(result["edit_replacements"])
     """
+def read_chart_data_json(input: str, slide_index: int) -> str:
+    """
+    The native form returns the pretty JSON text of the result; velbrix.read_chart_data is the Python form.
+
+    Reads the data of every chart on one slide: plots, series names, categories and values.
+
+    A chart is a graphic frame whose graphic data is a chart; charts inside groups count, at any
+    depth, and inside alternate content only the first branch holding one counts. The data comes from
+    the chart part's caches; the workbook behind the chart is not opened. The deck is only read.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `slide_index` (integer, 0-based, below the number of slides): the slide whose charts are read.
+
+    Result
+    ------
+    - `path` (string): `input` as the caller gave it.
+    - `slide_index` (integer): the slide read.
+    - `charts` (list of objects): one per chart of the slide, in document order:
+      - `chart_index` (integer): the chart's position in this list, from 0; the other chart functions
+        take it.
+      - `shape_id` (integer) and `name` (string): the graphic frame's id and name.
+      - `chart_part` (string): the chart's part name, such as `"ppt/charts/chart1.xml"`.
+      - `workbook_part` (string or null): the embedded workbook behind the chart, such as
+        `"ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx"`; for data linked to an external file, the
+        link's target as stored; null when the chart names none.
+      - `workbook_external` (boolean): the data is linked to an external file.
+      - `title` (string or null): the chart title's text, paragraphs joined by line feeds; null when
+        the chart has no title text of its own.
+      - `plots` (list of objects): the plots of the chart's plot area in document order (a combined
+        chart has several), each with:
+        - `type` (string): the plot's kind as the chart part names it, without "Chart": `"bar"`
+          (bars and columns), `"bar3D"`, `"line"`, `"line3D"`, `"pie"`, `"pie3D"`, `"ofPie"`,
+          `"doughnut"`, `"area"`, `"area3D"`, `"scatter"`, `"bubble"`, `"radar"`, `"stock"`,
+          `"surface"` or `"surface3D"`.
+        - `bar_direction` (string or null): `"col"` (columns) or `"bar"` (horizontal bars); null for
+          other types.
+        - `grouping` (string or null): `"clustered"`, `"stacked"`, `"percentStacked"` or
+          `"standard"`; null for types without one.
+        - `series` (list of objects): in the chart's series order, each with:
+          - `name` (string or null): the series name; null when the series has none.
+          - `categories` (list or null): one item per category: a string, a number (numeric or date
+            categories, as the number Excel stores), for multi-level categories a list of labels from
+            the outermost level to the leaf, or null for a category without a label. Null for XY
+            (scatter and bubble) series and for series without categories.
+          - `values` (list): the values (y values for XY series), a number or null for a blank point.
+          - `x_values` (list or null): the x values of XY series (numbers, or strings where the x
+            values are text); null for other series.
+          - `sizes` (list or null): the bubble sizes of bubble series; null for other series.
+          - `number_format` (string or null): the format code of the values, such as `"General"` or
+            `"0.0%"`.
+          - `references` (object): the worksheet ranges behind the series, as formulas such as
+            `"Sheet1!$B$2:$B$5"`, each null where the data is not linked: `name`, `categories`,
+            `values`, `x_values`, `sizes`.
+
+    Numbers are JSON numbers, written in the shortest form that reads back as the same value; cached
+    values that are not finite numbers (a cache can hold `NaN`) read as null.
+
+        {
+          "path": "chart.pptx",
+          "slide_index": 0,
+          "charts": [
+            {
+              "chart_index": 0, "shape_id": 3, "name": "Chart 2", "chart_part": "ppt/charts/chart1.xml",
+              "workbook_part": "ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx", "workbook_external": false,
+              "title": "Sales by region",
+              "plots": [
+                {
+                  "type": "bar", "bar_direction": "col", "grouping": "clustered",
+                  "series": [
+                    {
+                      "name": "Sales", "categories": ["North", "South", "East"], "values": [12, 9, 15],
+                      "x_values": null, "sizes": null, "number_format": "General",
+                      "references": {"name": "Sheet1!$B$1", "categories": "Sheet1!$A$2:$A$4",
+                                     "values": "Sheet1!$B$2:$B$4", "x_values": null, "sizes": null}
+                    }
+                  ]
+                }
+              ]
+            }
+          ]
+        }
+
+    Errors
+    ------
+    - `InvalidInput`: `slide_index` is past the last slide ("slide index 3 was not found"); a chart's
+      relationship is missing ("chart relationship rId2 of ppt/slides/slide1.xml was not found"); a
+      chart part is missing ("chart part ppt/charts/chart1.xml was not found") or is not a chart
+      ("chart part ppt/charts/chart1.xml: no c:chartSpace root element").
+    - `XmlError`: the slide or a chart part holds malformed XML; the message names the chart part.
+    - `IoError`, `ZipError`: the deck cannot be read.
+
+    Example
+    -------
+        import velbrix
+
+        reading = velbrix.read_chart_data("chart.pptx", 0)
+        for chart in reading["charts"]:
+            for plot in chart["plots"]:
+                for series in plot["series"]:
+                    print(chart["chart_index"], series["name"], list(zip(series["categories"], series["values"])))
+    """
+def replace_chart_data_json(input: str, output: str, slide_index: int, chart_index: int, data_json: str) -> str:
+    """
+    The native form takes JSON text for `data_json` and returns the pretty JSON text of the result; velbrix.replace_chart_data is the Python form.
+
+    Replaces the data of one chart on a slide: the values the chart shows, and the cells behind them in its embedded workbook.
+
+    Charts are counted per slide from 0, graphic frames holding a chart in document order, those inside groups
+    included. The data's series map onto the chart's in order: plots in document order, the series of each
+    by their order in the chart, as `read_chart_data` lists them. Each series keeps its formatting, data
+    labels, markers and extensions, and the chart keeps its styling; only each series' name, categories and
+    values (for XY charts x values, y values and bubble sizes) are written anew, as the copies of the data
+    that PowerPoint and LibreOffice draw (the caches) under worksheet references (`Sheet1!$B$2:$B$5`) that grow
+    or shrink with the data. Series beyond the chart's are copies of the last series of the last plot that has
+    series, placed after it with new numbers; series beyond the data are removed from the end.
+
+    The embedded workbook changes only where the chart's data is: ranges grow or shrink in place when the
+    cells they grow into are empty, cells left over by shorter data are emptied, and other sheets, cells,
+    styles, tables and formulas stay. Where a longer range would run into other cells, the chart's data is
+    written afresh from the top-left cell of its old block (categories in the first column, one column per
+    series; XY data as column pairs), when every cell that takes held only this chart's data or nothing. A
+    category or series name that heads a column of an Excel table renames that column. A chart whose workbook
+    is linked from outside the deck, or that has none, gets its caches and references only.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `output` (path): where the new deck is written, atomically (a temporary file beside it, renamed into place); missing parent folders are created.
+    - `slide_index` (integer, 0-based, below the number of slides): the slide that shows the chart.
+    - `chart_index` (integer, 0-based, below the number of charts of the slide): the chart.
+    - `data` (object): the new data (see below).
+
+    JSON `data`
+    -----------
+    An object with these members:
+
+    - `categories` (list): the category labels, strings or numbers; for categories of several levels, each a
+      list of labels from the outermost level to the innermost. Left out for XY (scatter and bubble) charts.
+    - `series` (list of objects, at least one): in the chart's series order, each with:
+      - `name` (string or null): the series name; null or left out for none.
+      - `values` (list of numbers or nulls): one per category (the y values of an XY series); null leaves a point blank.
+      - `x_values` (list of numbers or nulls): the x values of an XY series, as many as `values`; given for every series of an XY chart and for none of other charts.
+      - `sizes` (list of numbers or nulls): the bubble sizes of a bubble chart's series, as many as `values`.
+    - `number_format` (string, optional): the number format of the values, as Excel writes it (`"0.0%"`); by default each series keeps its own.
+
+    Numbers are written as given; `NaN`, `Infinity` and numbers too large for a double are refused.
+
+        {"categories": ["North", "South", "East"],
+         "series": [{"name": "2024", "values": [12.5, 9, null]}, {"name": "2025", "values": [14, 10.5, 7]}]}
+
+    Result
+    ------
+    - `path` (string): the output path, as passed.
+    - `slide_index` (integer): `slide_index` as given.
+    - `slide_part` (string): the slide's part name, e.g. `"ppt/slides/slide1.xml"`.
+    - `chart_index` (integer): `chart_index` as given.
+    - `chart_part` (string): the chart's part name, e.g. `"ppt/charts/chart1.xml"`.
+    - `workbook_part` (string or null): the chart's embedded workbook part, the target of its link for a workbook linked from outside, or null when the chart has none.
+    - `workbook_updated` (boolean): whether the embedded workbook was rewritten.
+    - `workbook_external` (boolean): whether the chart's workbook is linked from outside the deck (and so was not touched).
+    - `series_count` (integer): the number of series the chart has now.
+    - `category_count` (integer): the number of categories given (0 for XY data).
+    - `series_added` (integer): the series added to the chart.
+    - `series_removed` (integer): the series removed from the chart.
+    - `part_count` (integer): the number of entries in the output package, folder entries included.
+    - `has_vba` (boolean): whether the output holds a VBA project (an entry named `vbaProject.bin`).
+
+        {"path": "replaced.pptx", "slide_index": 0, "slide_part": "ppt/slides/slide1.xml", "chart_index": 0,
+         "chart_part": "ppt/charts/chart1.xml", "workbook_part": "ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx",
+         "workbook_updated": true, "workbook_external": false, "series_count": 2, "category_count": 3,
+         "series_added": 0, "series_removed": 0, "part_count": 14, "has_vba": false}
+
+    Errors
+    ------
+    - `InvalidInput`: `slide_index` or `chart_index` addresses nothing ("chart index 2 was not found"); the
+      data is malformed or of the wrong shape (series of another length than the categories, a non-finite
+      number, no series); the data does not fit the chart ("XY data does not fit a bar chart, which takes
+      category data"); the chart has no series ("the chart has no series for new data to follow"); the chart part is missing
+      ("chart part ppt/charts/chart1.xml was not found"); a cell the data must take holds a formula or
+      other data; the embedded workbook is not a workbook.
+    - `IoError`: the deck cannot be read or the output cannot be written.
+    - `ZipError`: the deck, or the embedded workbook, is not a ZIP archive.
+    - `XmlError`: the chart part or the workbook holds malformed XML.
+
+    Example
+    -------
+        import velbrix
+
+        data = {"categories": ["North", "South", "East"],
+                "series": [{"name": "2024", "values": [12.5, 9, None]}, {"name": "2025", "values": [14, 10.5, 7]}]}
+        result = velbrix.replace_chart_data("chart.pptx", "replaced.pptx", 0, 0, data)
+        print(result["series_added"], result["workbook_updated"])
+    """
