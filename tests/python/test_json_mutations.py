@@ -27,6 +27,7 @@ SAMPLES = {
     "cell_texts_json": [[0, 0, "a"], [1, 2, "b"]],
     "adjustment_guides_json": [["adj", 25000], {"name": "adj2", "value": -1}],
     "cells_json": [["A1", "n", "1.5"], ["B2", "s", "x"], ["C3", "e", ""]],
+    "data_json": {"series": [{"name": "s", "values": [1.5, 2], "x_values": [0, 1]}], "number_format": "0.0"},
 }
 
 # Objects that take members of any name: maps, and patches that pass over members they do
