@@ -5620,6 +5620,98 @@ def read_chart_data_json(input: str, slide_index: int) -> str:
                 for series in plot["series"]:
                     print(chart["chart_index"], series["name"], list(zip(series["categories"], series["values"])))
     """
+def replace_chart_data_json(input: str, output: str, slide_index: int, chart_index: int, data_json: str) -> str:
+    """
+    The native form takes JSON text for `data_json` and returns the pretty JSON text of the result; velbrix.replace_chart_data is the Python form.
+
+    Replaces the data of one chart on a slide: the values the chart shows, and the cells behind them in its embedded workbook.
+
+    Charts are counted per slide from 0, graphic frames holding a chart in document order, those inside groups
+    included. The data's series map onto the chart's in order: plots in document order, the series of each
+    by their order in the chart, as `read_chart_data` lists them. Each series keeps its formatting, data
+    labels, markers and extensions, and the chart keeps its styling; only each series' name, categories and
+    values (for XY charts x values, y values and bubble sizes) are written anew, as the copies of the data
+    that PowerPoint and LibreOffice draw (the caches) under worksheet references (`Sheet1!$B$2:$B$5`) that grow
+    or shrink with the data. Series beyond the chart's are copies of the last series of the last plot that has
+    series, placed after it with new numbers; series beyond the data are removed from the end.
+
+    The embedded workbook changes only where the chart's data is: ranges grow or shrink in place when the
+    cells they grow into are empty, cells left over by shorter data are emptied, and other sheets, cells,
+    styles, tables and formulas stay. Where a longer range would run into other cells, the chart's data is
+    written afresh from the top-left cell of its old block (categories in the first column, one column per
+    series; XY data as column pairs), when every cell that takes held only this chart's data or nothing. A
+    category or series name that heads a column of an Excel table renames that column. A chart whose workbook
+    is linked from outside the deck, or that has none, gets its caches and references only.
+
+    Parameters
+    ----------
+    - `input` (path): the deck to read; it is never changed.
+    - `output` (path): where the new deck is written, atomically (a temporary file beside it, renamed into place); missing parent folders are created.
+    - `slide_index` (integer, 0-based, below the number of slides): the slide that shows the chart.
+    - `chart_index` (integer, 0-based, below the number of charts of the slide): the chart.
+    - `data` (object): the new data (see below).
+
+    JSON `data`
+    -----------
+    An object with these members:
+
+    - `categories` (list): the category labels, strings or numbers; for categories of several levels, each a
+      list of labels from the outermost level to the innermost. Left out for XY (scatter and bubble) charts.
+    - `series` (list of objects, at least one): in the chart's series order, each with:
+      - `name` (string or null): the series name; null or left out for none.
+      - `values` (list of numbers or nulls): one per category (the y values of an XY series); null leaves a point blank.
+      - `x_values` (list of numbers or nulls): the x values of an XY series, as many as `values`; given for every series of an XY chart and for none of other charts.
+      - `sizes` (list of numbers or nulls): the bubble sizes of a bubble chart's series, as many as `values`.
+    - `number_format` (string, optional): the number format of the values, as Excel writes it (`"0.0%"`); by default each series keeps its own.
+
+    Numbers are written as given; `NaN`, `Infinity` and numbers too large for a double are refused.
+
+        {"categories": ["North", "South", "East"],
+         "series": [{"name": "2024", "values": [12.5, 9, null]}, {"name": "2025", "values": [14, 10.5, 7]}]}
+
+    Result
+    ------
+    - `path` (string): the output path, as passed.
+    - `slide_index` (integer): `slide_index` as given.
+    - `slide_part` (string): the slide's part name, e.g. `"ppt/slides/slide1.xml"`.
+    - `chart_index` (integer): `chart_index` as given.
+    - `chart_part` (string): the chart's part name, e.g. `"ppt/charts/chart1.xml"`.
+    - `workbook_part` (string or null): the chart's embedded workbook part, the target of its link for a workbook linked from outside, or null when the chart has none.
+    - `workbook_updated` (boolean): whether the embedded workbook was rewritten.
+    - `workbook_external` (boolean): whether the chart's workbook is linked from outside the deck (and so was not touched).
+    - `series_count` (integer): the number of series the chart has now.
+    - `category_count` (integer): the number of categories given (0 for XY data).
+    - `series_added` (integer): the series added to the chart.
+    - `series_removed` (integer): the series removed from the chart.
+    - `part_count` (integer): the number of entries in the output package, folder entries included.
+    - `has_vba` (boolean): whether the output holds a VBA project (an entry named `vbaProject.bin`).
+
+        {"path": "replaced.pptx", "slide_index": 0, "slide_part": "ppt/slides/slide1.xml", "chart_index": 0,
+         "chart_part": "ppt/charts/chart1.xml", "workbook_part": "ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx",
+         "workbook_updated": true, "workbook_external": false, "series_count": 2, "category_count": 3,
+         "series_added": 0, "series_removed": 0, "part_count": 14, "has_vba": false}
+
+    Errors
+    ------
+    - `InvalidInput`: `slide_index` or `chart_index` addresses nothing ("chart index 2 was not found"); the
+      data is malformed or of the wrong shape (series of another length than the categories, a non-finite
+      number, no series); the data does not fit the chart ("XY data does not fit a bar chart, which takes
+      category data"); the chart has no series ("the chart has no series for new data to follow"); the chart part is missing
+      ("chart part ppt/charts/chart1.xml was not found"); a cell the data must take holds a formula or
+      other data; the embedded workbook is not a workbook.
+    - `IoError`: the deck cannot be read or the output cannot be written.
+    - `ZipError`: the deck, or the embedded workbook, is not a ZIP archive.
+    - `XmlError`: the chart part or the workbook holds malformed XML.
+
+    Example
+    -------
+        import velbrix
+
+        data = {"categories": ["North", "South", "East"],
+                "series": [{"name": "2024", "values": [12.5, 9, None]}, {"name": "2025", "values": [14, 10.5, 7]}]}
+        result = velbrix.replace_chart_data("chart.pptx", "replaced.pptx", 0, 0, data)
+        print(result["series_added"], result["workbook_updated"])
+    """
 def add_slide_chart_json(
     input: str,
     output: str,

@@ -29,7 +29,7 @@ KIND_BY_NAME = {
     **dict.fromkeys(["icon_path", "placeholder_size", "placeholder_idx"], OPTIONAL_TEXT),
     **dict.fromkeys(
         ["slide_index", "layout_index", "group_index", "nested_group_child_index", "deeper_group_child_index",
-         "shape_index", "paragraph_index", "run_index", "table_index", "row_index", "col_index", "rows", "cols",
+         "shape_index", "paragraph_index", "run_index", "table_index", "row_index", "col_index", "rows", "cols", "chart_index",
          "x_emu", "y_emu", "cx_emu", "cy_emu", "begin_x_emu", "begin_y_emu", "end_x_emu", "end_y_emu",
          "begin_cx_emu", "begin_cy_emu", "end_cx_emu", "end_cy_emu", "connector_begin_x_emu",
          "connector_begin_y_emu", "connector_end_x_emu", "connector_end_y_emu", "icon_cx_emu", "icon_cy_emu",

@@ -167,6 +167,8 @@ enum class Message : std::uint8_t {
     ChartSpaceMissing,
     ChartElementUnclosed,
     // charts: data replacement
+    ChartWithoutSeries,
+    ChartPrefixUnsupported,
     // charts: workbooks
     ChartFormulaNotRange,
     ChartCellTaken,
@@ -387,6 +389,9 @@ inline constexpr MessageRow message_table[] = {
     {Message::ChartSpaceMissing, ErrorKind::InvalidInput, "no c:chartSpace root element"},
     {Message::ChartElementUnclosed, ErrorKind::Xml, "unexpected end of input inside <{}>"},
     // charts: data replacement
+    {Message::ChartWithoutSeries, ErrorKind::InvalidInput, "the chart has no series for new data to follow"},
+    {Message::ChartPrefixUnsupported, ErrorKind::InvalidInput,
+     "chart elements written with the prefix '{}' instead of 'c' cannot be rewritten"},
     // charts: workbooks
     {Message::ChartFormulaNotRange, ErrorKind::InvalidInput, "chart formula {} is not a range of one sheet", echo(0)},
     {Message::ChartCellTaken, ErrorKind::InvalidInput,
