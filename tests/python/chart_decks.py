@@ -199,12 +199,23 @@ def chart_frames_of(slide) -> list:
     return list(walk(slide.shapes))
 
 
+@functools.lru_cache(maxsize=8)
+def _presentation(path: str, mtime_ns: int):
+    return pptx.Presentation(path)
+
+
+def presentation(path):
+    """The deck opened by python-pptx, kept for the next questions about the same file (read
+    only: never edit what this returns)."""
+    return _presentation(str(path), Path(path).stat().st_mtime_ns)
+
+
 def chart_frames(path, slide_index: int) -> list:
-    return chart_frames_of(pptx.Presentation(str(path)).slides[slide_index])
+    return chart_frames_of(presentation(path).slides[slide_index])
 
 
 def slides_with_charts(path) -> List[int]:
-    return [i for i, slide in enumerate(pptx.Presentation(str(path)).slides) if chart_frames_of(slide)]
+    return [i for i, slide in enumerate(presentation(path).slides) if chart_frames_of(slide)]
 
 
 def point_texts(source) -> list:

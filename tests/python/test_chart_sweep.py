@@ -121,7 +121,7 @@ def read_differences(ours, theirs, where):
 @pytest.mark.parametrize("get_deck", DECKS)
 def test_read_agrees_with_python_pptx(get_deck):
     deck = get_deck()
-    slides = len(__import__("pptx").Presentation(str(deck)).slides)
+    slides = len(cd.presentation(deck).slides)
     with_charts = set(cd.slides_with_charts(deck))
     differences = []
     for slide in range(slides):
@@ -545,9 +545,11 @@ RENDERS = pytest.mark.skipif(platform.python_implementation() != "CPython" or no
 
 
 def label_texts(data, plot_type):
-    """The numbers the data labels of a chart show (bubble charts label the sizes)."""
+    """The numbers the data labels of a chart show: bubble charts label the sizes, a pie shows
+    its first series only."""
     key = "sizes" if plot_type == "bubble" else "values"
-    return {str(v) if float(v) != int(v) else str(int(v)) for s in data["series"] for v in s[key] if v is not None}
+    series = data["series"][:1] if plot_type == "pie" else data["series"]
+    return {str(v) if float(v) != int(v) else str(int(v)) for s in series for v in s[key] if v is not None}
 
 
 def legend_texts(data):
