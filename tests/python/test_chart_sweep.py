@@ -22,6 +22,7 @@ import subprocess
 import zipfile
 from copy import deepcopy
 from pathlib import Path
+from typing import NamedTuple, Optional
 
 import pytest
 
@@ -140,16 +141,23 @@ def test_read_agrees_with_python_pptx(get_deck):
 
 # ---- replacement data -----------------------------------------------------------------------------
 #
-# Each variant: (points added to each series, series added, number format). The new data is
-# made from what python-pptx reads of the chart: the same kind of categories (numbers stay
-# numbers, multi-level stays multi-level), and values no input holds.
+# The new data is made from what python-pptx reads of the chart: the same kind of categories
+# (numbers stay numbers, multi-level stays multi-level) and values no input holds.
+
+
+class Variant(NamedTuple):
+    points: int                   # points added to each series (negative: taken away)
+    series: int                   # series added (negative: removed from the end)
+    number_format: Optional[str]  # given with the data
+    blank: bool                   # the first series has a blank second point
+
 
 VARIANTS = {
-    "same-size": (0, 0, None),
-    "fewer-points": (-1, 0, None),
-    "more-points": (2, 0, "0.00"),
-    "series-added": (0, 1, None),
-    "series-removed": (0, -1, None),
+    "same-size": Variant(0, 0, None, False),
+    "fewer-points": Variant(-1, 0, None, False),
+    "more-points": Variant(2, 0, "0.00", True),
+    "series-added": Variant(0, 1, None, False),
+    "series-removed": Variant(0, -1, None, False),
 }
 
 
@@ -166,7 +174,7 @@ def new_categories(old, count, variant):
     try:
         start = int(float(first))
         return [start + 7 * i for i in range(count)]
-    except ValueError:
+    except (ValueError, OverflowError):
         return [f"{variant} <{i + 1}> & co" if i == 0 else f"{variant} {i + 1}" for i in range(count)]
 
 
@@ -174,9 +182,9 @@ def plan_replacement(facts, variant):
     """(data for replace_chart_data_json, the series python-pptx should then read per plot), or
     None where the variant does not apply (no series; one series to remove; one point fewer
     than one)."""
-    point_delta, series_delta, number_format = VARIANTS[variant]
+    shape = VARIANTS[variant]
     old = cd.flat_series(facts)
-    count = len(old) + series_delta
+    count = len(old) + shape.series
     if not old or count < 1:
         return None
     index = list(VARIANTS).index(variant)
@@ -185,7 +193,7 @@ def plan_replacement(facts, variant):
     series = []
     if xy:
         for s in range(count):
-            length = len(old[min(s, len(old) - 1)]["values"]) + point_delta
+            length = len(old[min(s, len(old) - 1)]["values"]) + shape.points
             if length < 1:
                 return None
             entry = {"name": f"{variant} {s + 1}", "x_values": [1.5 * i + s for i in range(length)],
@@ -195,18 +203,18 @@ def plan_replacement(facts, variant):
             series.append(entry)
         data = {"series": series}
     else:
-        length = len(old[0]["categories"]) + point_delta
+        length = len(old[0]["categories"]) + shape.points
         if length < 1:
             return None
         data = {"categories": new_categories(old[0]["categories"], length, variant)}
         for s in range(count):
             values = [new_value(index, s, i) for i in range(length)]
-            if number_format and s == 0 and length > 2:
-                values[1] = None  # a blank point
+            if shape.blank and s == 0 and length > 2:
+                values[1] = None
             series.append({"name": f"{variant} & {s + 1}", "values": values})
         data["series"] = series
-    if number_format:
-        data["number_format"] = number_format
+    if shape.number_format:
+        data["number_format"] = shape.number_format
     return data, expected_plots(facts, data)
 
 
