@@ -393,9 +393,10 @@ def replaced_chart_differences(deck, output, slide, index, before, data, plots, 
 
 
 def replace_every_chart(deck, folder, variant):
-    """Each chart of the deck replaced in turn, each step on the output of the one before.
-    Returns the last output, the charts replaced (slide, index, facts, data, plots) and the
-    refusals."""
+    """Each chart of the deck replaced in turn, each step on the output of the one before (so
+    the last output holds every replaced chart, and shows any step that disturbs another's
+    chart). Returns the last output, the charts replaced (slide, index, facts, data, plots,
+    summary) and the refusals."""
     current, replaced, refusals = Path(deck), [], []
     for slide, index, facts in deck_charts(deck):
         planned = plan_replacement(facts, variant)
@@ -408,7 +409,7 @@ def replace_every_chart(deck, folder, variant):
         except RuntimeError as error:
             refusals.append(f"slide {slide} chart {index} ({facts['chart_part']}): {error}")
             continue
-        replaced.append((slide, index, facts, data, plots, summary, current, output))
+        replaced.append((slide, index, facts, data, plots, summary))
         current = output
     return current, replaced, refusals
 
@@ -420,8 +421,8 @@ def test_replace_reads_back_as_the_new_data(tmp_path, get_deck, variant):
     deck = get_deck()
     final, replaced, refusals = replace_every_chart(deck, tmp_path, variant)
     differences = list(refusals)
-    for slide, index, facts, data, plots, summary, source, output in replaced:
-        differences += replaced_chart_differences(source, output, slide, index, facts, data, plots, summary)
+    for slide, index, facts, data, plots, summary in replaced:
+        differences += replaced_chart_differences(deck, final, slide, index, facts, data, plots, summary)
     if final != Path(deck):
         added = package_defects(final) - package_defects(deck)
         differences += [f"new package defect: {d}" for d in sorted(added)]
@@ -585,12 +586,12 @@ def rendered(tmp_path_factory):
             final, replaced, _ = replace_every_chart(deck, folder / variant, variant)
             shows[variant] = {slide: label_texts(data, facts["plots"][0]["type"])
                               for slide, _, facts, data, *_ in replaced}
-            outputs.append(final.rename(folder / f"{variant}.pptx"))
+            outputs.append(Path(shutil.copy(final, folder / f"{variant}.pptx")))
     if hasattr(vn, "add_slide_chart_json"):
         blank = write_blank_deck(folder / "blank.pptx")
         final, _ = add_every_chart(blank, folder)
         shows["added"] = {slide: legend_texts(data) for slide, (_, data) in enumerate(NEW_CHARTS.values())}
-        outputs.append(final.rename(folder / "added.pptx"))
+        outputs.append(Path(shutil.copy(final, folder / "added.pptx")))
     pdfs = convert_with_libreoffice(outputs, folder / "pdf", "pdf") if outputs else []
     return {out.stem: (pdf, shows[out.stem]) for out, pdf in zip(outputs, pdfs)}
 
