@@ -29,7 +29,7 @@ REFERENCE_DIR = Path(__file__).resolve().parent / "reference"
 
 # The reference files in the order the documentation presents them; others follow by name.
 FILE_ORDER = ("inspection", "slides", "text", "tables", "workbook", "batch", "placeholders", "media",
-              "auto_shapes", "connectors", "text_boxes", "groups", "freeforms")
+              "auto_shapes", "connectors", "text_boxes", "groups", "freeforms", "charts", "templates")
 
 FENCE = "```"
 NAME = re.compile(r"[a-z_][a-z0-9_]*\Z")

@@ -158,6 +158,8 @@ enum class Message : std::uint8_t {
     SharedStringItemUnterminated,
     TableHeaderNotText,
     TableHeaderRepeated,
+    // charts: data
+    ChartDataMismatch,
     // charts: reading
     // charts: data replacement
     // charts: workbooks
@@ -359,6 +361,8 @@ inline constexpr MessageRow message_table[] = {
     {Message::TableHeaderNotText, ErrorKind::InvalidInput, "cell {} is a header of table {} and must hold text"},
     {Message::TableHeaderRepeated, ErrorKind::InvalidInput,
      "cell {} would give table {} two columns named {}", echo(2)},
+    // charts: data
+    {Message::ChartDataMismatch, ErrorKind::InvalidInput, "{} data does not fit a {} chart, which takes {} data"},
     // charts: reading
     // charts: data replacement
     // charts: workbooks
