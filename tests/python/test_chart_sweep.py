@@ -543,6 +543,19 @@ def test_added_charts_read_back_as_asked(blank_deck, tmp_path):
     assert not differences, "\n".join(differences)
 
 
+@needs("add_slide_group_chart_json")
+def test_added_chart_in_a_group_reads_back(tmp_path):
+    deck = cd.pptx_chart_deck("pptx-chart-features")
+    slide = 2  # its first shape is a group holding a chart
+    output = tmp_path / "group.pptx"
+    summary = json.loads(vn.add_slide_group_chart_json(str(deck), str(output), slide, 0, "line_markers", *FRAME,
+                                                       json.dumps(NEW_CHARTS["line_markers"][1])))
+    group = cd.presentation(output).slides[slide].shapes[0]
+    assert summary["shape_id"] in [shape.shape_id for shape in group.shapes if shape.has_chart]
+    assert not new_chart_differences(output, slide, "line_markers", summary)
+    assert not package_defects(output) - package_defects(deck)
+
+
 # ---- rendering -------------------------------------------------------------------------------------
 #
 # The chart-types deck (one chart per slide, data labels showing the values) after every variant
