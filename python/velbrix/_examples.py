@@ -1,8 +1,10 @@
 """The example files of the documentation, and the deck generator they come from.
 
 `make_example_files(directory)` writes deck.pptx (3 slides, each with a title placeholder, a text
-box, a 3 x 3 table, a group of two text boxes and notes; two pictures), picture.png and poster.png
-(4 x 3 pixels), movie.mp4 (a few hundred bytes) and object.xlsx and book.xlsx (one sheet, Sheet1).
+box, a 3 x 3 table, a group of two text boxes and notes; two pictures), chart.pptx (one slide with a
+clustered column chart of two series over three regions, its data in an embedded workbook),
+picture.png and poster.png (4 x 3 pixels), movie.mp4 (a few hundred bytes) and object.xlsx and
+book.xlsx (one sheet, Sheet1).
 `python -m velbrix._examples` runs every example of the documentation entries, and every edit
 example of the batch entry, each in a new temporary folder holding those files; it prints one line
 per failure and exits with 1 on any.
@@ -405,15 +407,95 @@ WORKBOOK_PARTS: List[Part] = [
 ]
 
 
-def workbook_bytes() -> bytes:
-    """A minimal workbook: one sheet, Sheet1, with a header row and one row of values."""
+def workbook_bytes(parts: Sequence[Part] = WORKBOOK_PARTS) -> bytes:
+    """A minimal workbook (the parts given): one sheet, Sheet1, with a header row and one row of values."""
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w") as archive:
-        for name, data in WORKBOOK_PARTS:
+        for name, data in parts:
             info = zipfile.ZipInfo(name, ZIP_TIME)
             info.compress_type = zipfile.ZIP_DEFLATED
             archive.writestr(info, data)
     return buffer.getvalue()
+
+
+NS_C = "http://schemas.openxmlformats.org/drawingml/2006/chart"
+CHART_ROWS = (("North", 12, 7), ("South", 9, 11), ("East", 15, 4))  # a region, then its sales and costs
+CHART_SERIES = ("Sales", "Costs")
+
+
+def chart_sheet_xml() -> bytes:
+    """Sheet1 of the chart's workbook: the series names in row 1, the regions in column A."""
+    def cell(ref: str, value) -> str:
+        if isinstance(value, str):
+            return f'<c r="{ref}" t="inlineStr"><is><t>{escape(value)}</t></is></c>'
+        return f'<c r="{ref}"><v>{value}</v></c>'
+
+    rows = [[""] + list(CHART_SERIES)] + [list(row) for row in CHART_ROWS]
+    body = "".join(f'<row r="{r + 1}">' + "".join(cell(f"{'ABC'[c]}{r + 1}", v) for c, v in enumerate(row) if v != "")
+                   + "</row>" for r, row in enumerate(rows))
+    return (XML_DECL + f'<worksheet xmlns="{NS_SHEET}"><sheetData>{body}</sheetData></worksheet>').encode()
+
+
+def chart_xml() -> bytes:
+    """A clustered column chart of CHART_SERIES over the regions, its caches as the workbook holds them."""
+    last = len(CHART_ROWS) + 1
+
+    def reference(kind: str, values, formula: str) -> str:
+        points = "".join(f'<c:pt idx="{i}"><c:v>{escape(str(v))}</c:v></c:pt>' for i, v in enumerate(values))
+        cache = ("<c:formatCode>General</c:formatCode>" if kind == "num" else "") + f'<c:ptCount val="{len(values)}"/>'
+        return f"<c:{kind}Ref><c:f>{formula}</c:f><c:{kind}Cache>{cache}{points}</c:{kind}Cache></c:{kind}Ref>"
+
+    series = "".join(
+        f'<c:ser><c:idx val="{s}"/><c:order val="{s}"/><c:tx>{reference("str", [name], f"Sheet1!${col}$1")}</c:tx>'
+        f'<c:invertIfNegative val="0"/>'
+        f'<c:cat>{reference("str", [r[0] for r in CHART_ROWS], f"Sheet1!$A$2:$A${last}")}</c:cat>'
+        f'<c:val>{reference("num", [r[s + 1] for r in CHART_ROWS], f"Sheet1!${col}$2:${col}${last}")}</c:val></c:ser>'
+        for s, (name, col) in enumerate(zip(CHART_SERIES, "BC")))
+    axes = ('<c:catAx><c:axId val="1001"/><c:scaling><c:orientation val="minMax"/></c:scaling><c:delete val="0"/>'
+            '<c:axPos val="b"/><c:crossAx val="1002"/></c:catAx>'
+            '<c:valAx><c:axId val="1002"/><c:scaling><c:orientation val="minMax"/></c:scaling><c:delete val="0"/>'
+            '<c:axPos val="l"/><c:majorGridlines/><c:crossAx val="1001"/></c:valAx>')
+    return (
+        XML_DECL + f'<c:chartSpace xmlns:c="{NS_C}" xmlns:a="{NS_A}" xmlns:r="{NS_R}"><c:chart>'
+        '<c:title><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>Sales by region</a:t></a:r></a:p></c:rich></c:tx>'
+        '<c:overlay val="0"/></c:title><c:autoTitleDeleted val="0"/><c:plotArea><c:layout/>'
+        f'<c:barChart><c:barDir val="col"/><c:grouping val="clustered"/><c:varyColors val="0"/>{series}'
+        f'<c:gapWidth val="150"/><c:axId val="1001"/><c:axId val="1002"/></c:barChart>{axes}</c:plotArea>'
+        '<c:legend><c:legendPos val="r"/><c:overlay val="0"/></c:legend><c:plotVisOnly val="1"/></c:chart>'
+        '<c:externalData r:id="rId1"><c:autoUpdate val="0"/></c:externalData></c:chartSpace>'
+    ).encode()
+
+
+def chart_frame(shape_id: int, rid: str) -> str:
+    return (
+        f'<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="{shape_id}" name="Chart {shape_id - 1}"/>'
+        '<p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>'
+        '<p:xfrm><a:off x="914400" y="1828800"/><a:ext cx="7315200" cy="4114800"/></p:xfrm>'
+        f'<a:graphic><a:graphicData uri="{NS_C}"><c:chart xmlns:c="{NS_C}" r:id="{rid}"/></a:graphicData></a:graphic>'
+        "</p:graphicFrame>"
+    )
+
+
+def chart_deck_parts() -> List[Part]:
+    """A one-slide deck whose slide holds a title and the chart of chart_xml(), with its workbook."""
+    chart, book = "ppt/charts/chart1.xml", "ppt/embeddings/Microsoft_Excel_Worksheet1.xlsx"
+    slide = (XML_DECL + f"<p:sld {ROOT_NS}><p:cSld><p:spTree>{group_root()}{title_shape(2, 'Sales')}"
+             f"{chart_frame(3, 'rId2')}</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>")
+    replaced = {
+        "ppt/slides/slide1.xml": slide.encode(),
+        rels_name("ppt/slides/slide1.xml"): rels_xml([
+            ("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml"), ("rId2", "chart", "../charts/chart1.xml"),
+        ]),
+    }
+    parts = [(name, replaced.get(name, data)) for name, data in deck_parts(slides=1)]
+    sheet = [(name, chart_sheet_xml() if name.endswith("sheet1.xml") else data) for name, data in WORKBOOK_PARTS]
+    parts += [(chart, chart_xml()), (rels_name(chart), rels_xml([("rId1", "package", "../embeddings/" + book.split("/")[-1])])),
+              (book, workbook_bytes(sheet))]
+    types = parts[0][1].decode().replace("</Types>", (
+        '<Default Extension="xlsx" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"/>'
+        f'<Override PartName="/{chart}" ContentType="application/vnd.openxmlformats-officedocument.drawingml.chart+xml"/>'
+        "</Types>"))
+    return [(parts[0][0], types.encode())] + parts[1:]
 
 
 EXAMPLE_DECK = dict(slides=3, notes=True, tables=True, groups=True, picture_sizes=(2048, 4096))
@@ -424,6 +506,7 @@ def make_example_files(directory) -> Path:
     folder = Path(directory)
     folder.mkdir(parents=True, exist_ok=True)
     write_deck(folder / "deck.pptx", **EXAMPLE_DECK)
+    write_parts(folder / "chart.pptx", chart_deck_parts())
     (folder / "picture.png").write_bytes(png_bytes())
     (folder / "poster.png").write_bytes(png_bytes(rgb=(237, 125, 49)))
     (folder / "movie.mp4").write_bytes(mp4_bytes())

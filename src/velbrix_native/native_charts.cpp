@@ -1,6 +1,7 @@
 // Registration group native_charts: reading chart data, replacing it, and new charts.
 
 #include "velbrix_core/charts/chart_add.hpp"
+#include "velbrix_core/charts/chart_read.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/group_targets.hpp"
 #include "velbrix_native/groups.hpp"
@@ -11,6 +12,7 @@ int register_native_charts(PyObject* module) {
     using Chart = AtTarget<&add_slide_chart>;
     return add_functions(module, {
         // reading
+        &Frame<"read_chart_data_json", &read_chart_data, "input", "slide_index">::def,
         // data replacement
         // new charts
         &Frame<"add_slide_chart_json", &Chart::top_level, "input", "output", "slide_index", "chart_type", "x_emu",

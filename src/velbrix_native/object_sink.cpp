@@ -140,6 +140,10 @@ void PythonObjectSink::unsigned_integer(std::uint64_t number) {
     if (!failed_) add(PyLong_FromUnsignedLongLong(number));
 }
 
+void PythonObjectSink::real_number(double number) {
+    if (!failed_) add(PyFloat_FromDouble(number));
+}
+
 void PythonObjectSink::null() {
     if (!failed_) add(new_reference(Py_None));
 }

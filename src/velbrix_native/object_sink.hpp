@@ -35,6 +35,7 @@ public:
     void boolean(bool flag) override;
     void signed_integer(std::int64_t number) override;
     void unsigned_integer(std::uint64_t number) override;
+    void real_number(double number) override;
     void null() override;
     void replay(const JsonTape& tape) override;
     // Takes `value` (a new reference, built apart with this sink) where the next value goes.

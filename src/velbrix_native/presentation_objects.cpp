@@ -147,6 +147,7 @@ public:
     void boolean(bool flag) override { put(flag ? "true" : "false"); }
     void signed_integer(std::int64_t number) override { number_value(number); }
     void unsigned_integer(std::uint64_t number) override { number_value(number); }
+    void real_number(double number) override { number_value(number); }
     void null() override { put("null"); }
 
     [[nodiscard]] std::string take() { return std::move(text_); }
@@ -173,7 +174,7 @@ private:
     template <class Number>
     void number_value(Number number) {
         before_value();
-        char digits[24];
+        char digits[32];
         text_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
     }
 

@@ -34,6 +34,7 @@ public:
     void boolean(bool flag) override { text.value(flag); }
     void signed_integer(std::int64_t number) override { text.value(number); }
     void unsigned_integer(std::uint64_t number) override { text.value(number); }
+    void real_number(double number) override { text.value(number); }
     void null() override { text.null(); }
 };
 

@@ -28,6 +28,8 @@ public:
     virtual void boolean(bool flag) = 0;
     virtual void signed_integer(std::int64_t number) = 0;
     virtual void unsigned_integer(std::uint64_t number) = 0;
+    // A finite number (the writer hands non-finite ones on as null).
+    virtual void real_number(double number) = 0;
     virtual void null() = 0;
     // The calls recorded on `tape` (json_tape.hpp), one by one; a sink may replay them faster.
     virtual void replay(const JsonTape& tape);

@@ -19,6 +19,7 @@ struct TextOfTape {
     void boolean(bool flag) { w.value(flag); }
     void signed_integer(std::int64_t number) { w.value(number); }
     void unsigned_integer(std::uint64_t number) { w.value(number); }
+    void real_number(double number) { w.value(number); }
     void null() { w.null(); }
 };
 

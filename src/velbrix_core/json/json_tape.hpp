@@ -24,7 +24,7 @@ struct JsonTape {
 
 namespace json_tape {
 
-enum class Step : char { BeginObject, EndObject, BeginArray, EndArray, Key, Ascii, Utf8, True, False, Null, Signed, Unsigned };
+enum class Step : char { BeginObject, EndObject, BeginArray, EndArray, Key, Ascii, Utf8, True, False, Null, Signed, Unsigned, Real };
 
 template <class T>
 [[nodiscard]] inline T read_word(const char*& at) {
@@ -55,6 +55,7 @@ public:
     void boolean(bool flag) override { step(flag ? json_tape::Step::True : json_tape::Step::False); }
     void signed_integer(std::int64_t number) override { step(json_tape::Step::Signed), word(number); }
     void unsigned_integer(std::uint64_t number) override { step(json_tape::Step::Unsigned), word(number); }
+    void real_number(double number) override { step(json_tape::Step::Real), word(number); }
     void null() override { step(json_tape::Step::Null); }
 
     [[nodiscard]] JsonTape take() { return std::move(tape_); }
@@ -101,6 +102,7 @@ void replay_json_tape(const JsonTape& tape, Sink& sink) {
             case Step::Null: sink.null(); break;
             case Step::Signed: sink.signed_integer(read_word<std::int64_t>(at)); break;
             case Step::Unsigned: sink.unsigned_integer(read_word<std::uint64_t>(at)); break;
+            case Step::Real: sink.real_number(read_word<double>(at)); break;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -207,6 +208,16 @@ void JsonWriter::value(std::int64_t number) {
     before_value();
     char* at = room(24);
     used_ = static_cast<std::size_t>(std::to_chars(at, at + 24, number).ptr - out_.data());
+}
+
+void JsonWriter::value(double number) {
+    if (!std::isfinite(number)) return null();
+    if (sink_) [[unlikely]]
+        return sink_->real_number(number);
+    before_value();
+    constexpr std::size_t longest = 32;  // "-2.2250738585072014e-308" and the like
+    char* at = room(longest);
+    used_ = static_cast<std::size_t>(std::to_chars(at, at + longest, number).ptr - out_.data());
 }
 
 void JsonWriter::null() {

@@ -79,6 +79,9 @@ public:
     void value(std::int64_t number);
     void value(std::uint32_t number) { value(static_cast<std::uint64_t>(number)); }
     void value(std::int32_t number) { value(static_cast<std::int64_t>(number)); }
+    // The shortest text that reads back as the same number; null for NaN and the infinities,
+    // which JSON cannot hold.
+    void value(double number);
     void null();
     // Writes a value rendered by a writer nested at the current depth.
     void rendered(const RenderedJson& value);

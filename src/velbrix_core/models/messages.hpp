@@ -161,6 +161,11 @@ enum class Message : std::uint8_t {
     // charts: data
     ChartDataMismatch,
     // charts: reading
+    ChartIndexNotFound,
+    ChartRelationshipNotFound,
+    ChartPartFailed,
+    ChartSpaceMissing,
+    ChartElementUnclosed,
     // charts: data replacement
     // charts: workbooks
     // charts: new charts
@@ -364,6 +369,11 @@ inline constexpr MessageRow message_table[] = {
     // charts: data
     {Message::ChartDataMismatch, ErrorKind::InvalidInput, "{} data does not fit a {} chart, which takes {} data"},
     // charts: reading
+    {Message::ChartIndexNotFound, ErrorKind::InvalidInput, "chart index {} was not found"},
+    {Message::ChartRelationshipNotFound, ErrorKind::InvalidInput, "chart relationship {} of {} was not found"},
+    {Message::ChartPartFailed, ErrorKind::InvalidInput, "chart part {}: {}"},
+    {Message::ChartSpaceMissing, ErrorKind::InvalidInput, "no c:chartSpace root element"},
+    {Message::ChartElementUnclosed, ErrorKind::Xml, "unexpected end of input inside <{}>"},
     // charts: data replacement
     // charts: workbooks
     // charts: new charts
