@@ -2,6 +2,7 @@
 
 #include "velbrix_core/charts/chart_add.hpp"
 #include "velbrix_core/charts/chart_read.hpp"
+#include "velbrix_core/charts/chart_replace.hpp"
 #include "velbrix_native/frame.hpp"
 #include "velbrix_native/group_targets.hpp"
 #include "velbrix_native/groups.hpp"
@@ -14,6 +15,8 @@ int register_native_charts(PyObject* module) {
         // reading
         &Frame<"read_chart_data_json", &read_chart_data, "input", "slide_index">::def,
         // data replacement
+        &Frame<"replace_chart_data_json", &replace_chart_data, "input", "output", "slide_index", "chart_index",
+               "data_json">::def,
         // new charts
         &Frame<"add_slide_chart_json", &Chart::top_level, "input", "output", "slide_index", "chart_type", "x_emu",
                "y_emu", "cx_emu", "cy_emu", "data_json">::def,

@@ -167,7 +167,13 @@ enum class Message : std::uint8_t {
     ChartSpaceMissing,
     ChartElementUnclosed,
     // charts: data replacement
+    ChartWithoutSeries,
+    ChartPrefixUnsupported,
     // charts: workbooks
+    ChartFormulaNotRange,
+    ChartCellTaken,
+    ChartCellHoldsFormula,
+    ChartDataBeyondSheet,
     // charts: new charts
     // text fields and picture fit
     // Not a message: how many there are.
@@ -375,7 +381,17 @@ inline constexpr MessageRow message_table[] = {
     {Message::ChartSpaceMissing, ErrorKind::InvalidInput, "no c:chartSpace root element"},
     {Message::ChartElementUnclosed, ErrorKind::Xml, "unexpected end of input inside <{}>"},
     // charts: data replacement
+    {Message::ChartWithoutSeries, ErrorKind::InvalidInput, "the chart has no series for new data to follow"},
+    {Message::ChartPrefixUnsupported, ErrorKind::InvalidInput,
+     "chart elements written with the prefix '{}' instead of 'c' cannot be rewritten"},
     // charts: workbooks
+    {Message::ChartFormulaNotRange, ErrorKind::InvalidInput, "chart formula {} is not a range of one sheet", echo(0)},
+    {Message::ChartCellTaken, ErrorKind::InvalidInput,
+     "cell {} holds data that is not the chart's and would be overwritten by it", echo(0)},
+    {Message::ChartCellHoldsFormula, ErrorKind::InvalidInput,
+     "cell {} holds a formula that the chart's data would replace", echo(0)},
+    {Message::ChartDataBeyondSheet, ErrorKind::InvalidInput, "chart data from {} runs past the sheet's last row or column",
+     echo(0)},
     // charts: new charts
     // text fields and picture fit
 };

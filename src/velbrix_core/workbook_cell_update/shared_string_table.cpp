@@ -65,6 +65,46 @@ struct ItemReader {
     }
 };
 
+// Calls on_item(index, item) for every si of the part, in order. Xml error for malformed
+// XML. A part whose root is not sst, or whose root holds an element other than si and extLst
+// (the items of another format), is refused: its items could not be counted.
+template <class OnItem>
+[[nodiscard]] Result<void> for_each_item(std::string_view part_name, std::string_view part_xml, OnItem&& on_item) {
+    xml::Tokenizer reader(part_xml);
+    bool in_root = false;
+    std::uint64_t item = 0;
+    while (true) {
+        auto event = reader.next();
+        if (!event) return pass(event);
+        if (event->kind == EventKind::Eof) break;
+        if (!event->is_tag_open()) continue;
+        const std::string_view local = xml::local_name(event->name);
+        if (!in_root) {  // the root
+            if (local != "sst") return failure(Message::SharedStringsUnreadable, {part_name, event->name});
+            if (event->kind == EventKind::Empty) break;
+            in_root = true;
+            continue;
+        }
+        if (local == "extLst") {
+            if (event->kind == EventKind::Start)
+                if (auto skipped = skip_current_element(reader); !skipped) return std::unexpected(skipped.error());
+            continue;
+        }
+        if (local != "si") return failure(Message::SharedStringsUnreadable, {part_name, event->name});
+        ItemReader si;
+        if (event->kind == EventKind::Start) {
+            while (true) {
+                auto inner = reader.next();
+                if (!inner) return pass(inner);
+                if (inner->kind == EventKind::Eof) return failure(Message::SharedStringItemUnterminated);
+                if (!si.on(*inner)) break;
+            }
+        }
+        on_item(item++, si);
+    }
+    return {};
+}
+
 // The count, moved and floored at 0; nothing when the old value is not a signed number.
 std::optional<std::string> moved_count(std::string_view raw, std::int64_t change) {
     std::int64_t value = 0;
@@ -113,39 +153,22 @@ std::string prefix_of(std::string_view qualified) {
 Result<SharedStringTable> SharedStringTable::parse(std::string_view part_name, std::string_view part_xml,
                                                    const std::unordered_set<std::string>& wanted) {
     SharedStringTable table;
-    xml::Tokenizer reader(part_xml);
-    bool in_root = false;
-    while (true) {
-        auto event = reader.next();
-        if (!event) return pass(event);
-        if (event->kind == EventKind::Eof) break;
-        if (!event->is_tag_open()) continue;
-        const std::string_view local = xml::local_name(event->name);
-        if (!in_root) {  // the root
-            if (local != "sst") return failure(Message::SharedStringsUnreadable, {part_name, event->name});
-            if (event->kind == EventKind::Empty) break;
-            in_root = true;
-            continue;
-        }
-        if (local == "extLst") {
-            if (event->kind == EventKind::Start)
-                if (auto skipped = skip_current_element(reader); !skipped) return std::unexpected(skipped.error());
-            continue;
-        }
-        if (local != "si") return failure(Message::SharedStringsUnreadable, {part_name, event->name});
-        const std::uint64_t item = table.item_count++;
-        ItemReader si;
-        if (event->kind == EventKind::Start) {
-            while (true) {
-                auto inner = reader.next();
-                if (!inner) return pass(inner);
-                if (inner->kind == EventKind::Eof) return failure(Message::SharedStringItemUnterminated);
-                if (!si.on(*inner)) break;
-            }
-        }
+    auto walked = for_each_item(part_name, part_xml, [&](std::uint64_t item, ItemReader& si) {
+        table.item_count = item + 1;
         if (si.plain && si.children == 1 && wanted.contains(si.text)) table.index.emplace(std::move(si.text), item);
-    }
+    });
+    if (!walked) return pass(walked);
     return table;
+}
+
+Result<std::unordered_map<std::uint64_t, std::string>> read_shared_string_items(
+    std::string_view part_name, std::string_view part_xml, const std::unordered_set<std::uint64_t>& wanted) {
+    std::unordered_map<std::uint64_t, std::string> texts;
+    auto walked = for_each_item(part_name, part_xml, [&](std::uint64_t item, ItemReader& si) {
+        if (wanted.contains(item)) texts.emplace(item, si.plain ? std::move(si.text) : std::string());
+    });
+    if (!walked) return pass(walked);
+    return texts;
 }
 
 std::uint64_t SharedStringTable::index_of(std::string_view text) {

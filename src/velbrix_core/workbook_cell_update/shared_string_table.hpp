@@ -1,6 +1,6 @@
 #pragma once
 // The workbook's shared-string table: looking strings up among its plain items, appending
-// new ones, and rewriting the part with the new items and counts.
+// new ones, rewriting the part with the new items and counts, and reading items by index.
 
 #include <cstdint>
 #include <string>
@@ -37,5 +37,10 @@ struct SharedStringTable {
     [[nodiscard]] static Result<std::string> rewrite(const SharedStringTable& table, std::string_view part_xml,
                                                      std::int64_t count_change);
 };
+
+// The stored texts (escapes of spreadsheet_text.hpp kept, XML unescaped) of the items at the
+// `wanted` indexes that the part has; "" for an item of runs. Refused as parse refuses.
+[[nodiscard]] Result<std::unordered_map<std::uint64_t, std::string>> read_shared_string_items(
+    std::string_view part_name, std::string_view part_xml, const std::unordered_set<std::uint64_t>& wanted);
 
 }  // namespace velbrix

@@ -9,7 +9,6 @@
 #include "velbrix_core/workbook_cell_update/spreadsheet_text.hpp"
 #include "velbrix_core/workbook_cell_update/table_header_sync.hpp"
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
-#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_rewriter.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
@@ -17,51 +16,6 @@
 namespace velbrix {
 
 namespace {
-
-// The parts of the workbook that an update reads.
-struct WorkbookParts {
-    std::string workbook;
-    std::string workbook_xml;
-    std::string worksheet;
-    std::optional<std::string> shared_strings;  // present in the package
-    bool has_calc_chain = false;                // Excel's list of formula cells
-};
-
-std::optional<std::string> part_of_type(const PackageReader& reader, std::string_view source,
-                                        const std::vector<RelationshipSummary>& rels, std::string_view type) {
-    const auto typed = relationships_by_type(rels, {type});
-    if (typed.empty()) return std::nullopt;
-    std::string part = resolve_target(source, typed.front().target);
-    if (!reader.find_entry(part)) return std::nullopt;
-    return part;
-}
-
-[[nodiscard]] Result<WorkbookParts> locate_parts(const PackageReader& reader, std::string_view sheet_name) {
-    WorkbookParts parts;
-    auto package_rels = read_relationships(reader, "");
-    if (!package_rels) return pass(package_rels);
-    const auto office = relationships_by_type(*package_rels, {"/officeDocument"});
-    if (office.empty()) return failure(Message::WorkbookPartMissing);
-    parts.workbook = resolve_target("", office.front().target);
-    auto workbook_xml = read_archive_bytes(reader, parts.workbook);
-    if (!workbook_xml) return pass(workbook_xml);
-    if (!*workbook_xml) return failure(Message::WorkbookPartMissing);
-    parts.workbook_xml = std::move(**workbook_xml);
-
-    auto sheet_id = find_sheet_relationship_id(parts.workbook_xml, sheet_name);
-    if (!sheet_id) return pass(sheet_id);
-    if (!*sheet_id) return failure(Message::SheetNotFound, {sheet_name});
-    auto rels = read_relationships(reader, parts.workbook);
-    if (!rels) return pass(rels);
-    const auto sheet_rel = std::find_if(rels->begin(), rels->end(),
-                                        [&](const RelationshipSummary& r) { return r.id == **sheet_id; });
-    if (sheet_rel == rels->end()) return failure(Message::SheetRelationshipMissing, {sheet_name});
-    if (is_external_relationship(*sheet_rel)) return failure(Message::WorkbookSheetExternal, {sheet_name, sheet_rel->target});
-    parts.worksheet = resolve_target(parts.workbook, sheet_rel->target);
-    parts.shared_strings = part_of_type(reader, parts.workbook, *rels, "/sharedStrings");
-    parts.has_calc_chain = part_of_type(reader, parts.workbook, *rels, "/calcChain").has_value();
-    return parts;
-}
 
 // The stored texts of the string values: the only shared strings worth indexing.
 std::unordered_set<std::string> wanted_strings(const CellUpdateSet& updates) {
@@ -115,7 +69,7 @@ Result<ByteBuffer> update_workbook_cells(ByteView xlsx, std::string_view sheet_n
     if (!updates) return pass(updates);
     auto reader = PackageReader::open_buffer(std::string(xlsx.bytes));
     if (!reader) return pass(reader);
-    auto parts = locate_parts(*reader, sheet_name);
+    auto parts = locate_workbook_parts(*reader, sheet_name);
     if (!parts) return pass(parts);
     auto worksheet_xml = read_archive_bytes(*reader, parts->worksheet);
     if (!worksheet_xml) return pass(worksheet_xml);

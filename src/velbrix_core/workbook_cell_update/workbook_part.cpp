@@ -1,7 +1,11 @@
 #include "velbrix_core/workbook_cell_update/workbook_part.hpp"
 
+#include <algorithm>
+
 #include "velbrix_core/xml_package_helpers/slide/slide_edit.hpp"
 #include "velbrix_core/base/text_template.hpp"
+#include "velbrix_core/models/messages.hpp"
+#include "velbrix_core/xml_package_helpers/package/relationships.hpp"
 #include "velbrix_core/workbook_cell_update/span_copier.hpp"
 #include "velbrix_core/xml_package_helpers/xml/child_order.hpp"
 #include "velbrix_core/xml_package_helpers/xml/xml_scan.hpp"
@@ -18,6 +22,15 @@ bool is_true(std::string_view value) { return value == "1" || value == "true"; }
 
 std::string decoded(const xml::Attribute& a) {
     return xml::decode_references(a.raw_value).value_or(std::string(a.raw_value));
+}
+
+std::optional<std::string> part_of_type(const PackageReader& reader, std::string_view source,
+                                        const std::vector<RelationshipSummary>& rels, std::string_view type) {
+    const auto typed = relationships_by_type(rels, {type});
+    if (typed.empty()) return std::nullopt;
+    std::string part = resolve_target(source, typed.front().target);
+    if (!reader.find_entry(part)) return std::nullopt;
+    return part;
 }
 
 }  // namespace
@@ -39,6 +52,33 @@ Result<std::optional<std::string>> find_sheet_relationship_id(std::string_view w
         }
         if (name == sheet_name) return id;
     }
+}
+
+Result<WorkbookParts> locate_workbook_parts(const PackageReader& reader, std::string_view sheet_name) {
+    WorkbookParts parts;
+    auto package_rels = read_relationships(reader, "");
+    if (!package_rels) return pass(package_rels);
+    const auto office = relationships_by_type(*package_rels, {"/officeDocument"});
+    if (office.empty()) return failure(Message::WorkbookPartMissing);
+    parts.workbook = resolve_target("", office.front().target);
+    auto workbook_xml = read_archive_bytes(reader, parts.workbook);
+    if (!workbook_xml) return pass(workbook_xml);
+    if (!*workbook_xml) return failure(Message::WorkbookPartMissing);
+    parts.workbook_xml = std::move(**workbook_xml);
+
+    auto sheet_id = find_sheet_relationship_id(parts.workbook_xml, sheet_name);
+    if (!sheet_id) return pass(sheet_id);
+    if (!*sheet_id) return failure(Message::SheetNotFound, {sheet_name});
+    auto rels = read_relationships(reader, parts.workbook);
+    if (!rels) return pass(rels);
+    const auto sheet_rel = std::find_if(rels->begin(), rels->end(),
+                                        [&](const RelationshipSummary& r) { return r.id == **sheet_id; });
+    if (sheet_rel == rels->end()) return failure(Message::SheetRelationshipMissing, {sheet_name});
+    if (is_external_relationship(*sheet_rel)) return failure(Message::WorkbookSheetExternal, {sheet_name, sheet_rel->target});
+    parts.worksheet = resolve_target(parts.workbook, sheet_rel->target);
+    parts.shared_strings = part_of_type(reader, parts.workbook, *rels, "/sharedStrings");
+    parts.has_calc_chain = part_of_type(reader, parts.workbook, *rels, "/calcChain").has_value();
+    return parts;
 }
 
 Result<std::optional<std::string>> request_full_calculation(std::string_view workbook_xml) {
