@@ -336,6 +336,12 @@ def parse_range(formula: str) -> Optional[Tuple[str, List[List[str]]]]:
                    for r in range(first_row, last_row + 1)]
 
 
+def position(cell: str) -> Tuple[int, int]:
+    """(row, column) of a cell coordinate such as "C12"."""
+    column, row = re.match(r"([A-Z]+)(\d+)$", cell).groups()
+    return int(row), column_index_from_string(column)
+
+
 def range_cells(formula: str) -> List[Tuple[str, str]]:
     """(sheet, coordinate) of every cell of a one-area range formula."""
     parsed = parse_range(formula)

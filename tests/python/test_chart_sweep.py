@@ -392,6 +392,34 @@ def replaced_chart_differences(deck, output, slide, index, before, data, plots, 
     return found
 
 
+TAKEN = re.compile(r"cell '?(.+?)'?!\$?([A-Z]+)\$?(\d+) holds data that is not the chart's")
+
+
+def takes_other_data(error, deck, slide, index, facts) -> bool:
+    """Whether a refusal is the one the data calls for: the new data would overwrite a cell
+    outside the chart's old block (the rows and columns its ranges span) that holds something.
+    A cell inside the block (a label of the layout that made the chart) is no reason to refuse."""
+    match = TAKEN.search(str(error))
+    if not match:
+        return False
+    sheet, cell = match[1], f"{match[2]}{match[3]}"
+    row, column = cd.position(cell)
+    block = old_block(facts, sheet)
+    inside = block is not None and block[0] <= row <= block[2] and block[1] <= column <= block[3]
+    held = cd.workbook_cells(cd.chart_workbook_blob(deck, slide, index)).get((sheet, cell))
+    return not inside and held is not None
+
+
+def old_block(facts, sheet):
+    """(first row, first column, last row, last column) the chart's ranges span on the sheet."""
+    positions = [cd.position(cell) for series in cd.flat_series(facts) for ref in series["references"].values()
+                 for on, cell in cd.range_cells(ref) if on == sheet]
+    if not positions:
+        return None
+    rows, columns = zip(*positions)
+    return min(rows), min(columns), max(rows), max(columns)
+
+
 def replace_every_chart(deck, folder, variant):
     """Each chart of the deck replaced in turn, each step on the output of the one before (so
     the last output holds every replaced chart, and shows any step that disturbs another's
@@ -407,7 +435,8 @@ def replace_every_chart(deck, folder, variant):
         try:
             summary = json.loads(vn.replace_chart_data_json(str(current), str(output), slide, index, json.dumps(data)))
         except RuntimeError as error:
-            refusals.append(f"slide {slide} chart {index} ({facts['chart_part']}): {error}")
+            if not takes_other_data(error, deck, slide, index, facts):
+                refusals.append(f"slide {slide} chart {index} ({facts['chart_part']}): {error}")
             continue
         replaced.append((slide, index, facts, data, plots, summary))
         current = output
