@@ -169,6 +169,7 @@ bench: install-cpython $(VENV)/.tools
 	$(VENV)/bin/python bench/bench_placeholders.py
 	$(VENV)/bin/python bench/bench_json_memory.py
 	$(VENV)/bin/python bench/bench_media_memory.py
+	$(VENV)/bin/python bench/bench_charts.py
 
 # libFuzzer needs clang; clang 16 is the first Debian 12 clang whose C++23 library support
 # covers std::expected.
