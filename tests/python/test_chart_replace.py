@@ -10,9 +10,15 @@ import json
 import re
 import zipfile
 
-import openpyxl
 import pytest
-from lxml import etree
+
+# The oracles: python-pptx, openpyxl and lxml (CPython only).
+pytest.importorskip("pptx")
+pytest.importorskip("openpyxl")
+pytest.importorskip("lxml")
+
+import openpyxl  # noqa: E402
+from lxml import etree  # noqa: E402
 from openpyxl.utils.cell import column_index_from_string, get_column_letter
 from pptx import Presentation
 from pptx.chart.data import BubbleChartData, CategoryChartData, XyChartData
