@@ -118,14 +118,14 @@ std::string series_name_xml(const std::optional<std::string>& formula, const std
 }
 
 std::string category_reference_xml(const std::optional<std::string>& formula,
-                                   const std::vector<ChartCategory>& categories) {
+                                   const std::vector<ChartCategory>& categories, std::string_view format_code) {
     if (formula && !categories.empty() && categories.front().levels.size() > 1)
         return multi_level_xml(formula, categories);
     const bool numbers = all_numbers(categories);
     const SourceNames& names = numbers ? number_source : string_source;
     std::string out;
     open_source(out, names, formula);
-    if (numbers) out += "<c:formatCode>General</c:formatCode>";
+    if (numbers) append_element_text(out, "c:formatCode", format_code);
     append_point_count(out, categories.size());
     for (std::size_t i = 0; i < categories.size(); ++i) append_point(out, i, categories[i].levels.back().text);
     close_source(out, names, formula);

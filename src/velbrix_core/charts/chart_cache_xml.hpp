@@ -20,9 +20,10 @@ namespace velbrix {
 
 // The inside of c:cat: c:numRef when every label is a number, c:multiLvlStrRef for categories
 // of several levels (outer labels where they change), else c:strRef; c:numLit or c:strLit
-// without a formula.
+// without a formula. Number labels take `format_code` (a date axis keeps its date format).
 [[nodiscard]] std::string category_reference_xml(const std::optional<std::string>& formula,
-                                                 const std::vector<ChartCategory>& categories);
+                                                 const std::vector<ChartCategory>& categories,
+                                                 std::string_view format_code = "General");
 
 // The inside of c:val, c:yVal, c:xVal or c:bubbleSize: c:numRef with its c:numCache (format
 // code, point count, the points that are not blank), or c:numLit without a formula.

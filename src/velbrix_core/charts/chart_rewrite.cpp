@@ -68,9 +68,11 @@ struct SeriesInput {
     return series_name_xml(in.ranges.name, in.series.name);
 }
 
-[[nodiscard]] std::optional<std::string> categories_xml(const SeriesInput& in) {
+// Number categories keep the format the series had (dates stay dates).
+[[nodiscard]] std::optional<std::string> categories_xml(const ChartSeriesModel& model, const SeriesInput& in) {
     if (in.data.categories.empty()) return std::nullopt;
-    return wrapped_element("c", "cat", category_reference_xml(in.ranges.categories, in.data.categories));
+    return wrapped_element("c", "cat",
+                           category_reference_xml(in.ranges.categories, in.data.categories, format_of(model.categories)));
 }
 
 [[nodiscard]] std::optional<std::string> numbers_xml(std::string_view local, const std::optional<std::string>& formula,
@@ -89,7 +91,7 @@ struct SeriesInput {
 [[nodiscard]] std::vector<SeriesElement> series_elements(const ChartSeriesModel& model, bool xy, const SeriesInput& in) {
     if (!xy)
         return {{"tx", model.name.has_value(), name_xml(in)},
-                {"cat", model.categories.has_value(), categories_xml(in)},
+                {"cat", model.categories.has_value(), categories_xml(model, in)},
                 {"val", model.values.has_value(),
                  numbers_xml("val", in.ranges.values, values_format(model, in), in.series.values)}};
     return {{"tx", model.name.has_value(), name_xml(in)},
