@@ -62,8 +62,20 @@ std::string worksheet(const std::vector<std::string>& cells) {
 
 const std::string sheet_rel_type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 
-// Sheet1 with `cells`, and a sheet "Other" holding A1 "keep"; shared strings with one item.
-std::string workbook(const std::vector<std::string>& cells) {
+// A table part on `ref` with the named columns, as PowerPoint writes its chart data.
+std::string table_part(const std::string& name, const std::string& ref, const std::vector<std::string>& columns) {
+    std::string listed;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        listed += fill("<tableColumn id=\"{}\" name=\"{}\"/>", {dec(i + 1), columns[i]});
+    return fill("<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"{}\" "
+                "displayName=\"{}\" ref=\"{}\"><autoFilter ref=\"{}\"/><tableColumns count=\"{}\">{}</tableColumns>"
+                "</table>",
+                {name, name, ref, ref, dec(columns.size()), listed});
+}
+
+// Sheet1 with `cells` (and the table part `table`, when given), and a sheet "Other" holding
+// A1 "keep"; shared strings with one item.
+std::string workbook(const std::vector<std::string>& cells, const std::string& table = "") {
     const std::string rels_ns = "http://schemas.openxmlformats.org/package/2006/relationships";
     const std::string office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     return velbrix::testing::zip_bytes({
@@ -86,6 +98,12 @@ std::string workbook(const std::vector<std::string>& cells) {
         {"xl/worksheets/sheet2.xml", worksheet({"A1=s:keep"})},
         {"xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"1\" "
                                  "uniqueCount=\"1\"><si><t>old &amp; shared</t></si></sst>"},
+        {"xl/worksheets/_rels/sheet1.xml.rels",
+         table.empty() ? fill("<Relationships xmlns=\"{}\"/>", {rels_ns})
+                       : fill("<Relationships xmlns=\"{}\"><Relationship Id=\"rId1\" Type=\"{}/table\" "
+                              "Target=\"../tables/table1.xml\"/></Relationships>",
+                              {rels_ns, office})},
+        {"xl/tables/table1.xml", table},
     });
 }
 
@@ -316,6 +334,39 @@ TEST(ChartWorkbook, WritesTheDataInPlaceOrAfresh) {
         EXPECT_EQ(held_cells(update->workbook.bytes, "Other"), (std::vector<std::string>{"A1=keep"})) << c.what;
         EXPECT_EQ(shown(update->ranges), c.expected_ranges) << c.what;
         EXPECT_EQ(update->moved, c.moved) << c.what;
+    }
+}
+
+// PowerPoint keeps a chart's data in a table: its header cells name the series.
+TEST(ChartWorkbook, WritesTheDataOfATable) {
+    struct Case {
+        std::string what;
+        std::string table;
+        std::vector<SeriesRanges> old;
+        std::string data;
+        std::vector<std::string> expected_cells;
+        std::vector<std::string> expected_ranges;
+    };
+    const std::string two_points = R"({"categories": ["a", "b"], "series": [)";
+    const std::vector<Case> cases = {
+        {"a series less: its header kept, its data emptied, the other header renamed",
+         table_part("Table1", "A1:C3", {"Cat", "S1", "S2"}),
+         two_series_ranges,
+         two_points + R"({"name": "x", "values": [5, 6]}]})",
+         {"B1=x", "C1=S2", "A2=a", "B2=5", "A3=b", "B3=6"},
+         {"Sheet1!$B$1 Sheet1!$A$2:$A$3 Sheet1!$B$2:$B$3 - -"}},
+        {"a series without a name: its header kept",
+         table_part("Table1", "A1:C3", {"Cat", "S1", "S2"}),
+         two_series_ranges,
+         two_points + R"({"values": [5, 6]}, {"name": "y", "values": [7, 8]}]})",
+         {"B1=S1", "C1=y", "A2=a", "B2=5", "C2=7", "A3=b", "B3=6", "C3=8"},
+         {"- Sheet1!$A$2:$A$3 Sheet1!$B$2:$B$3 - -", "Sheet1!$C$1 Sheet1!$A$2:$A$3 Sheet1!$C$2:$C$3 - -"}},
+    };
+    for (const Case& c : cases) {
+        auto update = update_chart_workbook(ByteView{workbook(two_series, c.table)}, c.old, chart_data(c.data));
+        ASSERT_TRUE(update.has_value()) << c.what << ": " << update.error().display();
+        EXPECT_EQ(held_cells(update->workbook.bytes, "Sheet1"), c.expected_cells) << c.what;
+        EXPECT_EQ(shown(update->ranges), c.expected_ranges) << c.what;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -365,6 +366,23 @@ void empty_leftovers(CellWrites& writes, const std::map<std::string, SheetCells>
     }
 }
 
+// The header cells of the sheets' tables among the cells to empty, kept: a table's header
+// must hold its column's name.
+void keep_table_headers(CellWrites& writes, const std::vector<SheetTable>& tables) {
+    for (const SheetTable& sheet_table : tables) {
+        const TableLayout& table = sheet_table.table;
+        const auto found = writes.sheets.find(sheet_table.sheet);
+        if (table.header_rows == 0 || !table.first || !table.last || found == writes.sheets.end()) continue;
+        auto& cells = found->second;
+        auto cell = cells.lower_bound(*table.first);
+        while (cell != cells.end() && cell->first <= CellPosition{table.first->row, table.last->column}) {
+            cell = cell->second.kind == WorkbookCellKind::Empty && cell->first.column >= table.first->column
+                       ? cells.erase(cell)
+                       : std::next(cell);
+        }
+    }
+}
+
 // A cell to be written or emptied that holds a formula: its value would be lost.
 [[nodiscard]] Result<void> refuse_formulas(const CellWrites& writes, const std::map<std::string, SheetCells>& sheets) {
     for (const auto& [sheet, cells] : writes.sheets) {
@@ -394,6 +412,8 @@ void empty_leftovers(CellWrites& writes, const std::map<std::string, SheetCells>
 
 Result<ChartWorkbookUpdate> update_chart_workbook(ByteView xlsx, const std::vector<SeriesRanges>& old_ranges,
                                                   const ChartData& data) {
+    auto tables = read_workbook_tables(xlsx);
+    if (!tables) return pass(tables);
     ParsedRanges parsed = parse_ranges(old_ranges);
     if (parsed.unparsed) return failure(Message::ChartFormulaNotRange, {*parsed.unparsed});
     auto sheets = read_sheets(xlsx, parsed.series);
@@ -415,6 +435,7 @@ Result<ChartWorkbookUpdate> update_chart_workbook(ByteView xlsx, const std::vect
         update.moved = true;
     }
     empty_leftovers(writes, *sheets);
+    keep_table_headers(writes, *tables);
     if (auto checked = refuse_formulas(writes, *sheets); !checked) return pass(checked);
     auto workbook = write_cells(xlsx, writes);
     if (!workbook) return pass(workbook);
