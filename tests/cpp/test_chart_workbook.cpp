@@ -10,6 +10,7 @@
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/charts/chart_workbook.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_cells.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "zip_fixture.hpp"
 
 using namespace velbrix;
@@ -117,6 +118,12 @@ std::vector<std::string> held_cells(const std::string& xlsx, const std::string& 
         shown.push_back(cell_reference(cell.position) + "=" + (cell.has_formula ? "f:" : "") + cell.value);
     }
     return shown;
+}
+
+std::string table_xml(const std::string& xlsx) {
+    auto reader = PackageReader::open_buffer(xlsx);
+    if (!reader) return "";
+    return read_required_archive_bytes(*reader, "xl/tables/table1.xml").value_or("");
 }
 
 ChartData chart_data(const std::string& json) {
@@ -346,6 +353,7 @@ TEST(ChartWorkbook, WritesTheDataOfATable) {
         std::string data;
         std::vector<std::string> expected_cells;
         std::vector<std::string> expected_ranges;
+        std::string table_ref;
     };
     const std::string two_points = R"({"categories": ["a", "b"], "series": [)";
     const std::vector<Case> cases = {
@@ -354,19 +362,34 @@ TEST(ChartWorkbook, WritesTheDataOfATable) {
          two_series_ranges,
          two_points + R"({"name": "x", "values": [5, 6]}]})",
          {"B1=x", "C1=S2", "A2=a", "B2=5", "A3=b", "B3=6"},
-         {"Sheet1!$B$1 Sheet1!$A$2:$A$3 Sheet1!$B$2:$B$3 - -"}},
+         {"Sheet1!$B$1 Sheet1!$A$2:$A$3 Sheet1!$B$2:$B$3 - -"},
+         "A1:C3"},
         {"a series without a name: its header kept",
          table_part("Table1", "A1:C3", {"Cat", "S1", "S2"}),
          two_series_ranges,
          two_points + R"({"values": [5, 6]}, {"name": "y", "values": [7, 8]}]})",
          {"B1=S1", "C1=y", "A2=a", "B2=5", "C2=7", "A3=b", "B3=6", "C3=8"},
-         {"- Sheet1!$A$2:$A$3 Sheet1!$B$2:$B$3 - -", "Sheet1!$C$1 Sheet1!$A$2:$A$3 Sheet1!$C$2:$C$3 - -"}},
+         {"- Sheet1!$A$2:$A$3 Sheet1!$B$2:$B$3 - -", "Sheet1!$C$1 Sheet1!$A$2:$A$3 Sheet1!$C$2:$C$3 - -"},
+         "A1:C3"},
+        {"columns named by structured references, escapes undone, the table grown by a row",
+         table_part("Table13", "A1:C3", {"Cat", "S[1]", "S#2's"}),
+         {{std::string("Table13[[#Headers],[S'[1']]]"), std::string("table13[Cat]"),
+           std::string("Table13[[#Data], [S'[1']]]"), std::nullopt, std::nullopt},
+          {std::string("Table13[[#Headers],[S'#2''s]]"), std::string("Table13[[Cat]]"), std::string("Table13[S'#2''s]"),
+           std::nullopt, std::nullopt}},
+         R"({"categories": ["a", "b", "c"], "series": [{"name": "x", "values": [1, 2, 3]}, {"name": "y", "values": [4, 5, 6]}]})",
+         {"B1=x", "C1=y", "A2=a", "B2=1", "C2=4", "A3=b", "B3=2", "C3=5", "A4=c", "B4=3", "C4=6"},
+         {"Sheet1!$B$1 Sheet1!$A$2:$A$4 Sheet1!$B$2:$B$4 - -", "Sheet1!$C$1 Sheet1!$A$2:$A$4 Sheet1!$C$2:$C$4 - -"},
+         "A1:C4"},
     };
     for (const Case& c : cases) {
         auto update = update_chart_workbook(ByteView{workbook(two_series, c.table)}, c.old, chart_data(c.data));
         ASSERT_TRUE(update.has_value()) << c.what << ": " << update.error().display();
         EXPECT_EQ(held_cells(update->workbook.bytes, "Sheet1"), c.expected_cells) << c.what;
         EXPECT_EQ(shown(update->ranges), c.expected_ranges) << c.what;
+        const std::string table = table_xml(update->workbook.bytes);
+        EXPECT_NE(table.find(fill("ref=\"{}\"><autoFilter ref=\"{}\"/>", {c.table_ref, c.table_ref})), std::string::npos)
+            << c.what << ": " << table;
     }
 }
 
@@ -410,6 +433,16 @@ TEST(ChartWorkbook, RefusesWhatWouldLoseData) {
          {{std::string("SeriesName"), std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
          one_series,
          "invalid input: chart formula SeriesName is not a range of one sheet"},
+        {"a column of a table it does not have",
+         workbook(two_series, table_part("Table1", "A1:C3", {"Cat", "S1", "S2"})),
+         {{std::nullopt, std::nullopt, std::string("Table1[S3]"), std::nullopt, std::nullopt}},
+         one_series,
+         "invalid input: chart formula Table1[S3] is not a range of one sheet"},
+        {"series in rows grown past the side of their table",
+         workbook({"B1=s:a", "C1=s:b", "A2=s:S", "B2=n:1", "C2=n:2"}, table_part("Table1", "A1:C2", {"x", "a", "b"})),
+         {on_sheet("$A$2", "$B$1:$C$1", "$B$2:$C$2")},
+         one_series,
+         "invalid input: chart range Sheet1!$B$1:$D$1 runs out of table Table1 past its last column or into its totals row"},
         {"a sheet the workbook does not have",
          workbook(two_series),
          {{std::string("'No Sheet'!$B$1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt}},

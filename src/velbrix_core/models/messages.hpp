@@ -167,6 +167,7 @@ enum class Message : std::uint8_t {
     ChartCellTaken,
     ChartCellHoldsFormula,
     ChartDataBeyondSheet,
+    ChartRangeLeavesTable,
     // charts: new charts
     // text fields and picture fit
     // Not a message: how many there are.
@@ -377,6 +378,8 @@ inline constexpr MessageRow message_table[] = {
      "cell {} holds a formula that the chart's data would replace", echo(0)},
     {Message::ChartDataBeyondSheet, ErrorKind::InvalidInput, "chart data from {} runs past the sheet's last row or column",
      echo(0)},
+    {Message::ChartRangeLeavesTable, ErrorKind::InvalidInput,
+     "chart range {} runs out of table {} past its last column or into its totals row", echo(0)},
     // charts: new charts
     // text fields and picture fit
 };

@@ -114,6 +114,25 @@ Result<TableLayout> read_table_layout(std::string_view table_xml) {
     return layout;
 }
 
+std::string set_table_ref(std::string_view table_xml, std::string_view ref) {
+    xml::Tokenizer reader(table_xml);
+    xml::EventWriter writer(table_xml.size() + 64);
+    SpanCopier copy(table_xml, writer);
+    bool root_seen = false;
+    while (true) {
+        auto event = reader.next();
+        if (!event || event->kind == EventKind::Eof) break;  // read once already: well-formed
+        if (!event->is_tag_open()) continue;
+        const bool root = !root_seen;
+        root_seen = true;
+        if (!root && !(reader.depth() <= 2 && xml::local_name(event->name) == "autoFilter")) continue;
+        copy.drop(*event);
+        writer.write_raw(with_raw_attributes(*event, {}, {{"ref", xml_attr(ref)}}));
+    }
+    copy.finish();
+    return writer.take();
+}
+
 Result<std::vector<NamedPart>> read_sheet_tables(const PackageReader& reader, std::string_view worksheet_part) {
     std::vector<NamedPart> tables;
     auto rels = read_relationships(reader, worksheet_part);

@@ -29,6 +29,9 @@ struct TableLayout {
 };
 [[nodiscard]] Result<TableLayout> read_table_layout(std::string_view table_xml);
 
+// The table part with `ref` as the ref of the table and of its autoFilter.
+[[nodiscard]] std::string set_table_ref(std::string_view table_xml, std::string_view ref);
+
 // The table parts of the worksheet (through its table relationships; external ones skipped).
 [[nodiscard]] Result<std::vector<NamedPart>> read_sheet_tables(const PackageReader& reader,
                                                                std::string_view worksheet_part);
