@@ -349,6 +349,11 @@ bool contains(const SheetRange& range, CellPosition p) {
            p.column <= range.last.column;
 }
 
+bool overlaps(const SheetRange& a, const SheetRange& b) {
+    return a.first.row <= b.last.row && b.first.row <= a.last.row && a.first.column <= b.last.column &&
+           b.first.column <= a.last.column;
+}
+
 std::uint64_t area(const SheetRange& range) {
     return static_cast<std::uint64_t>(range.last.row - range.first.row + 1) * (range.last.column - range.first.column + 1);
 }
@@ -469,9 +474,9 @@ void empty_leftovers(CellWrites& writes, const std::map<std::string, SheetCells>
     }
 }
 
-// The header cells of the sheets' tables among the cells to empty, kept: a table's header
-// must hold its column's name.
-void keep_table_headers(CellWrites& writes, const std::vector<SheetTable>& tables) {
+// The header cells of the sheets' tables among the cells to write: one to empty keeps its
+// column's name; one to take a number is refused (its table would be lost).
+[[nodiscard]] Result<void> keep_table_headers(CellWrites& writes, const std::vector<SheetTable>& tables) {
     for (const SheetTable& sheet_table : tables) {
         const TableLayout& table = sheet_table.table;
         const auto found = writes.sheets.find(sheet_table.sheet);
@@ -479,11 +484,14 @@ void keep_table_headers(CellWrites& writes, const std::vector<SheetTable>& table
         auto& cells = found->second;
         auto cell = cells.lower_bound(*table.first);
         while (cell != cells.end() && cell->first <= CellPosition{table.first->row, table.last->column}) {
-            cell = cell->second.kind == WorkbookCellKind::Empty && cell->first.column >= table.first->column
-                       ? cells.erase(cell)
-                       : std::next(cell);
+            const WorkbookCellKind kind = cell->second.kind;
+            if (kind == WorkbookCellKind::Number && cell->first.column >= table.first->column)
+                return failure(Message::TableHeaderNotText, {cell_name(sheet_table.sheet, cell->first), table.name});
+            cell = kind == WorkbookCellKind::Empty && cell->first.column >= table.first->column ? cells.erase(cell)
+                                                                                                : std::next(cell);
         }
     }
+    return {};
 }
 
 // A cell to be written or emptied that holds a formula: its value would be lost.
@@ -504,7 +512,8 @@ struct GrownTable {
 };
 
 // The tables whose data rows the new ranges run past, each grown down to take them; refused
-// when a range that starts in a table leaves it through its side or its totals row.
+// when a range that starts in a table leaves it through its side or its totals row, or the
+// table would grow into another one.
 [[nodiscard]] Result<std::vector<GrownTable>> grow_tables(const std::vector<SeriesRanges>& ranges,
                                                           const std::vector<SheetTable>& tables) {
     std::vector<GrownTable> grown;
@@ -522,6 +531,12 @@ struct GrownTable {
                     return failure(Message::ChartRangeLeavesTable, {range_formula(*range), table.name});
                 last_row = std::max(last_row, range->last.row);
             }
+        }
+        const SheetRange grown_area{area.sheet, *table.first, {last_row, table.last->column}};
+        for (const SheetTable& other : tables) {
+            if (&other == &sheet_table || other.sheet != area.sheet || !other.table.first || !other.table.last) continue;
+            if (overlaps(grown_area, SheetRange{other.sheet, *other.table.first, *other.table.last}))
+                return failure(Message::ChartRangeLeavesTable, {range_formula(grown_area), table.name});
         }
         if (last_row != table.last->row)
             grown.push_back({sheet_table.part,
@@ -587,7 +602,7 @@ Result<ChartWorkbookUpdate> update_chart_workbook(ByteView xlsx, const std::vect
         update.moved = true;
     }
     empty_leftovers(writes, *sheets);
-    keep_table_headers(writes, *tables);
+    if (auto kept = keep_table_headers(writes, *tables); !kept) return pass(kept);
     if (auto checked = refuse_formulas(writes, *sheets); !checked) return pass(checked);
     auto grown = grow_tables(update.ranges, *tables);
     if (!grown) return pass(grown);

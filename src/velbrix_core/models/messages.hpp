@@ -379,7 +379,7 @@ inline constexpr MessageRow message_table[] = {
     {Message::ChartDataBeyondSheet, ErrorKind::InvalidInput, "chart data from {} runs past the sheet's last row or column",
      echo(0)},
     {Message::ChartRangeLeavesTable, ErrorKind::InvalidInput,
-     "chart range {} runs out of table {} past its last column or into its totals row", echo(0)},
+     "chart range {} runs out of table {} past its side, into its totals row or into another table", echo(0)},
     // charts: new charts
     // text fields and picture fit
 };
