@@ -10,6 +10,7 @@
 #include "velbrix_core/base/text_template.hpp"
 #include "velbrix_core/charts/chart_workbook.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_cells.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 #include "zip_fixture.hpp"
 
 using namespace velbrix;
@@ -62,8 +63,20 @@ std::string worksheet(const std::vector<std::string>& cells) {
 
 const std::string sheet_rel_type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 
-// Sheet1 with `cells`, and a sheet "Other" holding A1 "keep"; shared strings with one item.
-std::string workbook(const std::vector<std::string>& cells) {
+// A table part on `ref` with the named columns, as PowerPoint writes its chart data.
+std::string table_part(const std::string& name, const std::string& ref, const std::vector<std::string>& columns) {
+    std::string listed;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        listed += fill("<tableColumn id=\"{}\" name=\"{}\"/>", {dec(i + 1), columns[i]});
+    return fill("<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"{}\" "
+                "displayName=\"{}\" ref=\"{}\"><autoFilter ref=\"{}\"/><tableColumns count=\"{}\">{}</tableColumns>"
+                "</table>",
+                {name, name, ref, ref, dec(columns.size()), listed});
+}
+
+// Sheet1 with `cells` (and the table part `table`, when given), and a sheet "Other" holding
+// A1 "keep"; shared strings with one item.
+std::string workbook(const std::vector<std::string>& cells, const std::string& table = "") {
     const std::string rels_ns = "http://schemas.openxmlformats.org/package/2006/relationships";
     const std::string office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     return velbrix::testing::zip_bytes({
@@ -86,6 +99,12 @@ std::string workbook(const std::vector<std::string>& cells) {
         {"xl/worksheets/sheet2.xml", worksheet({"A1=s:keep"})},
         {"xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"1\" "
                                  "uniqueCount=\"1\"><si><t>old &amp; shared</t></si></sst>"},
+        {"xl/worksheets/_rels/sheet1.xml.rels",
+         table.empty() ? fill("<Relationships xmlns=\"{}\"/>", {rels_ns})
+                       : fill("<Relationships xmlns=\"{}\"><Relationship Id=\"rId1\" Type=\"{}/table\" "
+                              "Target=\"../tables/table1.xml\"/></Relationships>",
+                              {rels_ns, office})},
+        {"xl/tables/table1.xml", table},
     });
 }
 
@@ -99,6 +118,12 @@ std::vector<std::string> held_cells(const std::string& xlsx, const std::string& 
         shown.push_back(cell_reference(cell.position) + "=" + (cell.has_formula ? "f:" : "") + cell.value);
     }
     return shown;
+}
+
+std::string table_xml(const std::string& xlsx) {
+    auto reader = PackageReader::open_buffer(xlsx);
+    if (!reader) return "";
+    return read_required_archive_bytes(*reader, "xl/tables/table1.xml").value_or("");
 }
 
 ChartData chart_data(const std::string& json) {
@@ -319,6 +344,55 @@ TEST(ChartWorkbook, WritesTheDataInPlaceOrAfresh) {
     }
 }
 
+// PowerPoint keeps a chart's data in a table: its header cells name the series.
+TEST(ChartWorkbook, WritesTheDataOfATable) {
+    struct Case {
+        std::string what;
+        std::string table;
+        std::vector<SeriesRanges> old;
+        std::string data;
+        std::vector<std::string> expected_cells;
+        std::vector<std::string> expected_ranges;
+        std::string table_ref;
+    };
+    const std::string two_points = R"({"categories": ["a", "b"], "series": [)";
+    const std::vector<Case> cases = {
+        {"a series less: its header kept, its data emptied, the other header renamed",
+         table_part("Table1", "A1:C3", {"Cat", "S1", "S2"}),
+         two_series_ranges,
+         two_points + R"({"name": "x", "values": [5, 6]}]})",
+         {"B1=x", "C1=S2", "A2=a", "B2=5", "A3=b", "B3=6"},
+         {"Sheet1!$B$1 Sheet1!$A$2:$A$3 Sheet1!$B$2:$B$3 - -"},
+         "A1:C3"},
+        {"a series without a name: its header kept",
+         table_part("Table1", "A1:C3", {"Cat", "S1", "S2"}),
+         two_series_ranges,
+         two_points + R"({"values": [5, 6]}, {"name": "y", "values": [7, 8]}]})",
+         {"B1=S1", "C1=y", "A2=a", "B2=5", "C2=7", "A3=b", "B3=6", "C3=8"},
+         {"- Sheet1!$A$2:$A$3 Sheet1!$B$2:$B$3 - -", "Sheet1!$C$1 Sheet1!$A$2:$A$3 Sheet1!$C$2:$C$3 - -"},
+         "A1:C3"},
+        {"columns named by structured references, escapes undone, the table grown by a row",
+         table_part("Table13", "A1:C3", {"Cat", "S[1]", "S#2's"}),
+         {{std::string("Table13[[#Headers],[S'[1']]]"), std::string("table13[Cat]"),
+           std::string("Table13[[#Data], [S'[1']]]"), std::nullopt, std::nullopt},
+          {std::string("Table13[[#Headers],[S'#2''s]]"), std::string("Table13[[Cat]]"), std::string("Table13[S'#2''s]"),
+           std::nullopt, std::nullopt}},
+         R"({"categories": ["a", "b", "c"], "series": [{"name": "x", "values": [1, 2, 3]}, {"name": "y", "values": [4, 5, 6]}]})",
+         {"B1=x", "C1=y", "A2=a", "B2=1", "C2=4", "A3=b", "B3=2", "C3=5", "A4=c", "B4=3", "C4=6"},
+         {"Sheet1!$B$1 Sheet1!$A$2:$A$4 Sheet1!$B$2:$B$4 - -", "Sheet1!$C$1 Sheet1!$A$2:$A$4 Sheet1!$C$2:$C$4 - -"},
+         "A1:C4"},
+    };
+    for (const Case& c : cases) {
+        auto update = update_chart_workbook(ByteView{workbook(two_series, c.table)}, c.old, chart_data(c.data));
+        ASSERT_TRUE(update.has_value()) << c.what << ": " << update.error().display();
+        EXPECT_EQ(held_cells(update->workbook.bytes, "Sheet1"), c.expected_cells) << c.what;
+        EXPECT_EQ(shown(update->ranges), c.expected_ranges) << c.what;
+        const std::string table = table_xml(update->workbook.bytes);
+        EXPECT_NE(table.find(fill("ref=\"{}\"><autoFilter ref=\"{}\"/>", {c.table_ref, c.table_ref})), std::string::npos)
+            << c.what << ": " << table;
+    }
+}
+
 TEST(ChartWorkbook, RefusesWhatWouldLoseData) {
     struct Case {
         std::string what;
@@ -359,6 +433,25 @@ TEST(ChartWorkbook, RefusesWhatWouldLoseData) {
          {{std::string("SeriesName"), std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
          one_series,
          "invalid input: chart formula SeriesName is not a range of one sheet"},
+        {"a column of a table it does not have",
+         workbook(two_series, table_part("Table1", "A1:C3", {"Cat", "S1", "S2"})),
+         {{std::nullopt, std::nullopt, std::string("Table1[S3]"), std::nullopt, std::nullopt}},
+         one_series,
+         "invalid input: chart formula Table1[S3] is not a range of one sheet"},
+        {"series in rows grown past the side of their table",
+         workbook({"B1=s:a", "C1=s:b", "A2=s:S", "B2=n:1", "C2=n:2"}, table_part("Table1", "A1:C2", {"x", "a", "b"})),
+         {on_sheet("$A$2", "$B$1:$C$1", "$B$2:$C$2")},
+         one_series,
+         "invalid input: chart range Sheet1!$B$1:$D$1 runs out of table Table1 past its side, into its totals row or into another table"},
+        {"stacked XY series on tables grown over the next table's header row",
+         workbook({"B1=s:S1", "A2=n:1", "B2=n:10", "A3=n:2", "B3=n:20", "A5=s:X", "B5=s:S2", "A6=n:3", "B6=n:30",
+                   "A7=n:4", "B7=n:40"},
+                  table_part("Table2", "A5:B7", {"X", "S2"})),
+         {stacked_xy_ranges[0], {std::string("Table2[[#Headers],[S2]]"), std::nullopt, std::string("Table2[S2]"),
+                                 std::string("Table2[X]"), std::nullopt}},
+         R"({"series": [{"name": "p", "x_values": [1, 2, 3, 4], "values": [5, 6, 7, 8]},
+                        {"name": "q", "x_values": [9], "values": [10]}]})",
+         "invalid input: cell Sheet1!$A$5 is a header of table Table2 and must hold text"},
         {"a sheet the workbook does not have",
          workbook(two_series),
          {{std::string("'No Sheet'!$B$1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt}},

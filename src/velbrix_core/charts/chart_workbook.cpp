@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "velbrix_core/base/utf8_text.hpp"
 #include "velbrix_core/models/messages.hpp"
 #include "velbrix_core/workbook_cell_update/update_workbook_cells.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
+#include "velbrix_core/xml_package_helpers/package/package_writer.hpp"
 #include "velbrix_core/workbook_cell_update/worksheet_cells.hpp"
 
 namespace velbrix {
@@ -27,20 +31,120 @@ constexpr std::array<RangeMember, RoleCount> role_members = {
 
 using SeriesPlaces = std::array<std::optional<SheetRange>, RoleCount>;
 
+// ---- references to table columns --------------------------------------------------------
+
+// One column of a table: `Table[Column]`, `Table[[#Data],[Column]]` or
+// `Table[[#Headers],[Column]]`.
+struct ColumnReference {
+    std::string table;
+    std::string column;
+    bool header = false;
+};
+
+// One bracketed item, read from just past its '[' to just past its ']', Excel's escapes (' before
+// ' [ ] #) undone; `special` when it starts with an unescaped '#'.
+struct BracketedItem {
+    std::string text;
+    bool special = false;
+};
+
+std::optional<BracketedItem> read_item(std::string_view text, std::size_t& at) {
+    BracketedItem item;
+    item.special = at < text.size() && text[at] == '#';
+    while (at < text.size()) {
+        const char c = text[at++];
+        if (c == ']') return item;
+        if (c == '[' || (c == '\'' && at == text.size())) return std::nullopt;
+        item.text += c == '\'' ? text[at++] : c;
+    }
+    return std::nullopt;
+}
+
+void skip_spaces(std::string_view text, std::size_t& at) {
+    while (at < text.size() && text[at] == ' ') ++at;
+}
+
+// The items between a structured reference's outer brackets (`at` just past its '[').
+std::optional<std::vector<BracketedItem>> read_items(std::string_view text, std::size_t at) {
+    if (at < text.size() && text[at] != '[') {
+        auto item = read_item(text, at);
+        if (!item || at != text.size()) return std::nullopt;
+        return std::vector<BracketedItem>{std::move(*item)};
+    }
+    std::vector<BracketedItem> items;
+    do {
+        skip_spaces(text, at);
+        if (at >= text.size() || text[at++] != '[') return std::nullopt;
+        auto item = read_item(text, at);
+        if (!item) return std::nullopt;
+        items.push_back(std::move(*item));
+        skip_spaces(text, at);
+    } while (at < text.size() && text[at] == ',' && ++at != 0);
+    if (at + 1 != text.size() || text[at] != ']') return std::nullopt;
+    return items;
+}
+
+std::optional<ColumnReference> parse_column_reference(std::string_view formula) {
+    const std::size_t open = formula.find('[');
+    if (open == 0 || open == std::string_view::npos) return std::nullopt;
+    ColumnReference reference{std::string(formula.substr(0, open)), {}, false};
+    if (reference.table.find_first_of("!'()$, ") != std::string::npos) return std::nullopt;
+    const auto items = read_items(formula, open + 1);
+    if (!items) return std::nullopt;
+    bool column_seen = false;
+    for (const BracketedItem& item : *items) {
+        if (item.special && equals_ignoring_ascii_case(item.text, "#Headers")) reference.header = true;
+        else if (item.special && !equals_ignoring_ascii_case(item.text, "#Data")) return std::nullopt;
+        else if (!item.special && std::exchange(column_seen, true)) return std::nullopt;
+        else if (!item.special) reference.column = item.text;
+    }
+    if (!column_seen) return std::nullopt;
+    return reference;
+}
+
+// The cells a column reference names: the column's header cell or its data rows.
+std::optional<SheetRange> resolve_column_reference(const ColumnReference& reference, const std::vector<SheetTable>& tables) {
+    const auto named = std::ranges::find_if(
+        tables, [&](const SheetTable& t) { return equals_ignoring_ascii_case(t.table.name, reference.table); });
+    if (named == tables.end() || !named->table.first || !named->table.last) return std::nullopt;
+    const TableLayout& table = named->table;
+    const auto column = std::ranges::find_if(
+        table.columns, [&](const std::string& name) { return equals_ignoring_ascii_case(name, reference.column); });
+    if (column == table.columns.end()) return std::nullopt;
+    const auto at = table.first->column + static_cast<std::uint32_t>(column - table.columns.begin());
+    if (reference.header) {
+        if (table.header_rows == 0) return std::nullopt;
+        return SheetRange{named->sheet, {table.first->row, at}, {table.first->row, at}};
+    }
+    const std::uint64_t first_row = static_cast<std::uint64_t>(table.first->row) + table.header_rows;
+    const std::uint64_t last_row = table.last->row - std::min(table.last->row, table.totals_rows);
+    if (first_row > last_row) return std::nullopt;
+    return SheetRange{named->sheet, {static_cast<std::uint32_t>(first_row), at}, {static_cast<std::uint32_t>(last_row), at}};
+}
+
+// A range of one sheet, or a column of one of `tables`.
+std::optional<SheetRange> resolve_formula(std::string_view formula, const std::vector<SheetTable>& tables) {
+    if (auto range = parse_range_formula(formula)) return range;
+    const auto reference = parse_column_reference(formula);
+    return reference ? resolve_column_reference(*reference, tables) : std::nullopt;
+}
+
+// ---- the old ranges --------------------------------------------------------------------
+
 // The old formulas read back; the first one that is not a range of one sheet.
 struct ParsedRanges {
     std::vector<SeriesPlaces> series;
     std::optional<std::string> unparsed;
 };
 
-ParsedRanges parse_ranges(const std::vector<SeriesRanges>& old_ranges) {
+ParsedRanges parse_ranges(const std::vector<SeriesRanges>& old_ranges, const std::vector<SheetTable>& tables) {
     ParsedRanges parsed;
     for (const SeriesRanges& ranges : old_ranges) {
         SeriesPlaces places;
         for (std::size_t role = 0; role < RoleCount; ++role) {
             const std::optional<std::string>& formula = ranges.*role_members[role];
             if (!formula) continue;
-            places[role] = parse_range_formula(*formula);
+            places[role] = resolve_formula(*formula, tables);
             if (!places[role] && !parsed.unparsed) parsed.unparsed = *formula;
         }
         parsed.series.push_back(std::move(places));
@@ -245,6 +349,11 @@ bool contains(const SheetRange& range, CellPosition p) {
            p.column <= range.last.column;
 }
 
+bool overlaps(const SheetRange& a, const SheetRange& b) {
+    return a.first.row <= b.last.row && b.first.row <= a.last.row && a.first.column <= b.last.column &&
+           b.first.column <= a.last.column;
+}
+
 std::uint64_t area(const SheetRange& range) {
     return static_cast<std::uint64_t>(range.last.row - range.first.row + 1) * (range.last.column - range.first.column + 1);
 }
@@ -365,6 +474,26 @@ void empty_leftovers(CellWrites& writes, const std::map<std::string, SheetCells>
     }
 }
 
+// The header cells of the sheets' tables among the cells to write: one to empty keeps its
+// column's name; one to take a number is refused (its table would be lost).
+[[nodiscard]] Result<void> keep_table_headers(CellWrites& writes, const std::vector<SheetTable>& tables) {
+    for (const SheetTable& sheet_table : tables) {
+        const TableLayout& table = sheet_table.table;
+        const auto found = writes.sheets.find(sheet_table.sheet);
+        if (table.header_rows == 0 || !table.first || !table.last || found == writes.sheets.end()) continue;
+        auto& cells = found->second;
+        auto cell = cells.lower_bound(*table.first);
+        while (cell != cells.end() && cell->first <= CellPosition{table.first->row, table.last->column}) {
+            const WorkbookCellKind kind = cell->second.kind;
+            if (kind == WorkbookCellKind::Number && cell->first.column >= table.first->column)
+                return failure(Message::TableHeaderNotText, {cell_name(sheet_table.sheet, cell->first), table.name});
+            cell = kind == WorkbookCellKind::Empty && cell->first.column >= table.first->column ? cells.erase(cell)
+                                                                                                : std::next(cell);
+        }
+    }
+    return {};
+}
+
 // A cell to be written or emptied that holds a formula: its value would be lost.
 [[nodiscard]] Result<void> refuse_formulas(const CellWrites& writes, const std::map<std::string, SheetCells>& sheets) {
     for (const auto& [sheet, cells] : writes.sheets) {
@@ -374,6 +503,62 @@ void empty_leftovers(CellWrites& writes, const std::map<std::string, SheetCells>
                 return failure(Message::ChartCellHoldsFormula, {cell_name(sheet, at)});
     }
     return {};
+}
+
+// A table part with its new ref.
+struct GrownTable {
+    std::string part;
+    std::string ref;
+};
+
+// The tables whose data rows the new ranges run past, each grown down to take them; refused
+// when a range that starts in a table leaves it through its side or its totals row, or the
+// table would grow into another one.
+[[nodiscard]] Result<std::vector<GrownTable>> grow_tables(const std::vector<SeriesRanges>& ranges,
+                                                          const std::vector<SheetTable>& tables) {
+    std::vector<GrownTable> grown;
+    for (const SheetTable& sheet_table : tables) {
+        const TableLayout& table = sheet_table.table;
+        if (!table.first || !table.last) continue;
+        const SheetRange area{sheet_table.sheet, *table.first, *table.last};
+        std::uint32_t last_row = table.last->row;
+        for (const SeriesRanges& series : ranges) {
+            for (const RangeMember member : role_members) {
+                const auto range = series.*member ? parse_range_formula(*(series.*member)) : std::nullopt;
+                if (!range || range->sheet != area.sheet || !contains(area, range->first) || contains(area, range->last))
+                    continue;
+                if (range->last.column > table.last->column || table.totals_rows > 0)
+                    return failure(Message::ChartRangeLeavesTable, {range_formula(*range), table.name});
+                last_row = std::max(last_row, range->last.row);
+            }
+        }
+        const SheetRange grown_area{area.sheet, *table.first, {last_row, table.last->column}};
+        for (const SheetTable& other : tables) {
+            if (&other == &sheet_table || other.sheet != area.sheet || !other.table.first || !other.table.last) continue;
+            if (overlaps(grown_area, SheetRange{other.sheet, *other.table.first, *other.table.last}))
+                return failure(Message::ChartRangeLeavesTable, {range_formula(grown_area), table.name});
+        }
+        if (last_row != table.last->row)
+            grown.push_back({sheet_table.part,
+                             cell_reference(*table.first) + ":" + cell_reference({last_row, table.last->column})});
+    }
+    return grown;
+}
+
+// The workbook with the grown tables' refs set (their parts as the cell update left them).
+[[nodiscard]] Result<ByteBuffer> write_table_refs(ByteBuffer workbook, const std::vector<GrownTable>& grown) {
+    if (grown.empty()) return workbook;
+    auto reader = PackageReader::open_buffer(std::move(workbook.bytes));
+    if (!reader) return pass(reader);
+    WriteRequest request{*reader, {}, {}, {}, {}, CopyPolicy::InMemoryCopy};
+    for (const GrownTable& table : grown) {
+        auto table_xml = read_required_archive_bytes(*reader, table.part);
+        if (!table_xml) return pass(table_xml);
+        request.replaced.emplace(table.part, set_table_ref(*table_xml, table.ref));
+    }
+    auto written = write_package_to_memory(request);
+    if (!written) return pass(written);
+    return ByteBuffer{std::move(*written)};
 }
 
 [[nodiscard]] Result<ByteBuffer> write_cells(ByteView xlsx, const CellWrites& writes) {
@@ -394,7 +579,9 @@ void empty_leftovers(CellWrites& writes, const std::map<std::string, SheetCells>
 
 Result<ChartWorkbookUpdate> update_chart_workbook(ByteView xlsx, const std::vector<SeriesRanges>& old_ranges,
                                                   const ChartData& data) {
-    ParsedRanges parsed = parse_ranges(old_ranges);
+    auto tables = read_workbook_tables(xlsx);
+    if (!tables) return pass(tables);
+    ParsedRanges parsed = parse_ranges(old_ranges, *tables);
     if (parsed.unparsed) return failure(Message::ChartFormulaNotRange, {*parsed.unparsed});
     auto sheets = read_sheets(xlsx, parsed.series);
     if (!sheets) return pass(sheets);
@@ -415,15 +602,21 @@ Result<ChartWorkbookUpdate> update_chart_workbook(ByteView xlsx, const std::vect
         update.moved = true;
     }
     empty_leftovers(writes, *sheets);
+    if (auto kept = keep_table_headers(writes, *tables); !kept) return pass(kept);
     if (auto checked = refuse_formulas(writes, *sheets); !checked) return pass(checked);
-    auto workbook = write_cells(xlsx, writes);
+    auto grown = grow_tables(update.ranges, *tables);
+    if (!grown) return pass(grown);
+    auto cells_written = write_cells(xlsx, writes);
+    if (!cells_written) return pass(cells_written);
+    auto workbook = write_table_refs(std::move(*cells_written), *grown);
     if (!workbook) return pass(workbook);
     update.workbook = std::move(*workbook);
     return update;
 }
 
 std::vector<SeriesRanges> plan_chart_ranges(const std::vector<SeriesRanges>& old_ranges, const ChartData& data) {
-    const ParsedRanges parsed = parse_ranges(old_ranges);
+    // The tables are not known here: a column of one is kept as a formula naming no one range.
+    const ParsedRanges parsed = parse_ranges(old_ranges, {});
     InPlacePlanner planner(parsed.series, data);
     const std::vector<SeriesPlaces> planned = planner.plan();
     std::vector<SeriesRanges> ranges;

@@ -25,7 +25,11 @@ struct ChartWorkbookUpdate {
 // it takes held only this chart's data or nothing; otherwise refused naming the cell. Cells
 // left over by shorter data are emptied. A data cell holding a formula is refused naming it.
 // Added series take the next column (category charts) / the next column pair (XY); removed
-// series' cells are emptied. A formula that is not one range of one sheet is refused.
+// series' cells are emptied, except a table's header cells, which keep their column names.
+// A formula naming a table column (`Table1[Series 2]`, `Table1[[#Headers],[Series 2]]`) is read
+// as the cells it names and written back as a range; a table whose data rows the new ranges
+// run past grows down to take them (refused past its side or into its totals row). Any other
+// formula that is not one range of one sheet is refused.
 [[nodiscard]] Result<ChartWorkbookUpdate> update_chart_workbook(ByteView xlsx, const std::vector<SeriesRanges>& old_ranges,
                                                                 const ChartData& data);
 

@@ -174,6 +174,7 @@ enum class Message : std::uint8_t {
     ChartCellTaken,
     ChartCellHoldsFormula,
     ChartDataBeyondSheet,
+    ChartRangeLeavesTable,
     // charts: new charts
     // text fields and picture fit
     TextFieldKeyEmpty,
@@ -400,6 +401,8 @@ inline constexpr MessageRow message_table[] = {
      "cell {} holds a formula that the chart's data would replace", echo(0)},
     {Message::ChartDataBeyondSheet, ErrorKind::InvalidInput, "chart data from {} runs past the sheet's last row or column",
      echo(0)},
+    {Message::ChartRangeLeavesTable, ErrorKind::InvalidInput,
+     "chart range {} runs out of table {} past its side, into its totals row or into another table", echo(0)},
     // charts: new charts
     // text fields and picture fit
     {Message::TextFieldKeyEmpty, ErrorKind::InvalidInput, "text field key is empty"},

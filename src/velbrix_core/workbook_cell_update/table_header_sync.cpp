@@ -24,40 +24,6 @@ std::optional<std::string> decoded_attribute(const xml::Event& e, std::string_vi
     return xml::decode_references(*raw).value_or(std::string(*raw));
 }
 
-// What the header row of a table needs: its corner cells and its column names (stored form).
-struct TableLayout {
-    std::string name;
-    std::optional<CellPosition> first;
-    bool has_header = true;
-    std::vector<std::string> columns;
-};
-
-[[nodiscard]] Result<TableLayout> read_table_layout(std::string_view table_xml) {
-    TableLayout layout;
-    xml::Tokenizer reader(table_xml);
-    bool in_columns = false;
-    bool root_seen = false;
-    while (true) {
-        auto event = reader.next();
-        if (!event) return pass(event);
-        if (event->kind == EventKind::Eof) break;
-        if (event->is_tag_open() && !root_seen) {
-            root_seen = true;
-            layout.name = decoded_attribute(*event, "displayName").value_or(decoded_attribute(*event, "name").value_or(""));
-            const auto ref = decoded_attribute(*event, "ref").value_or("");
-            layout.first = parse_cell_reference(std::string_view(ref).substr(0, ref.find(':')));
-            layout.has_header = decoded_attribute(*event, "headerRowCount").value_or("1") != "0";
-        } else if (is_start_named(*event, "tableColumns")) {
-            in_columns = true;
-        } else if (is_end_named(*event, "tableColumns")) {
-            in_columns = false;
-        } else if (in_columns && is_open_named(*event, "tableColumn")) {
-            layout.columns.push_back(decoded_attribute(*event, "name").value_or(""));
-        }
-    }
-    return layout;
-}
-
 const WorkbookCellValue* pending_value_at(const CellUpdateSet& updates, CellPosition position) {
     const auto found = std::lower_bound(updates.values.begin(), updates.values.end(), position,
                                         [](const PendingValue& v, CellPosition p) { return v.position < p; });
@@ -112,12 +78,79 @@ std::string write_column_names(std::string_view table_xml, const std::vector<std
     return writer.take();
 }
 
+std::optional<std::uint32_t> row_count(const xml::Event& e, std::string_view name, std::uint32_t absent) {
+    const auto value = decoded_attribute(e, name);
+    return value ? parse_u32(*value) : std::optional(absent);
+}
+
 }  // namespace
+
+Result<TableLayout> read_table_layout(std::string_view table_xml) {
+    TableLayout layout;
+    xml::Tokenizer reader(table_xml);
+    bool in_columns = false;
+    bool root_seen = false;
+    while (true) {
+        auto event = reader.next();
+        if (!event) return pass(event);
+        if (event->kind == EventKind::Eof) break;
+        if (event->is_tag_open() && !root_seen) {
+            root_seen = true;
+            layout.name = decoded_attribute(*event, "displayName").value_or(decoded_attribute(*event, "name").value_or(""));
+            const auto ref = decoded_attribute(*event, "ref").value_or("");
+            const std::size_t colon = ref.find(':');
+            layout.first = parse_cell_reference(std::string_view(ref).substr(0, colon));
+            layout.last = colon == std::string::npos ? layout.first : parse_cell_reference(std::string_view(ref).substr(colon + 1));
+            layout.header_rows = row_count(*event, "headerRowCount", 1).value_or(1);
+            layout.totals_rows = row_count(*event, "totalsRowCount", 0).value_or(0);
+        } else if (is_start_named(*event, "tableColumns")) {
+            in_columns = true;
+        } else if (is_end_named(*event, "tableColumns")) {
+            in_columns = false;
+        } else if (in_columns && is_open_named(*event, "tableColumn")) {
+            layout.columns.push_back(decoded_attribute(*event, "name").value_or(""));
+        }
+    }
+    return layout;
+}
+
+std::string set_table_ref(std::string_view table_xml, std::string_view ref) {
+    xml::Tokenizer reader(table_xml);
+    xml::EventWriter writer(table_xml.size() + 64);
+    SpanCopier copy(table_xml, writer);
+    bool root_seen = false;
+    while (true) {
+        auto event = reader.next();
+        if (!event || event->kind == EventKind::Eof) break;  // read once already: well-formed
+        if (!event->is_tag_open()) continue;
+        const bool root = !root_seen;
+        root_seen = true;
+        if (!root && !(reader.depth() <= 2 && xml::local_name(event->name) == "autoFilter")) continue;
+        copy.drop(*event);
+        writer.write_raw(with_raw_attributes(*event, {}, {{"ref", xml_attr(ref)}}));
+    }
+    copy.finish();
+    return writer.take();
+}
+
+Result<std::vector<NamedPart>> read_sheet_tables(const PackageReader& reader, std::string_view worksheet_part) {
+    std::vector<NamedPart> tables;
+    auto rels = read_relationships(reader, worksheet_part);
+    if (!rels) return pass(rels);
+    for (const RelationshipSummary& rel : relationships_by_type(*rels, {"/table"})) {
+        if (is_external_relationship(rel)) continue;
+        std::string part = resolve_target(worksheet_part, rel.target);
+        auto table_xml = read_archive_bytes(reader, part);
+        if (!table_xml) return pass(table_xml);
+        if (*table_xml) tables.push_back(NamedPart{std::move(part), std::move(**table_xml)});
+    }
+    return tables;
+}
 
 Result<std::optional<std::string>> rename_table_columns(std::string_view table_xml, const CellUpdateSet& updates) {
     auto layout = read_table_layout(table_xml);
     if (!layout) return pass(layout);
-    if (!layout->has_header || !layout->first) return std::nullopt;
+    if (layout->header_rows == 0 || !layout->first) return std::nullopt;
     auto names = renamed_columns(*layout, updates);
     if (!names) return pass(names);
     if (*names == layout->columns) return std::nullopt;
@@ -128,17 +161,12 @@ Result<std::vector<NamedPart>> sync_table_headers(const PackageReader& reader, s
                                                   const CellUpdateSet& updates) {
     std::vector<NamedPart> rewritten;
     if (updates.values.empty() && updates.emptied.empty()) return rewritten;
-    auto rels = read_relationships(reader, worksheet_part);
-    if (!rels) return pass(rels);
-    for (const RelationshipSummary& rel : relationships_by_type(*rels, {"/table"})) {
-        if (is_external_relationship(rel)) continue;
-        const std::string part = resolve_target(worksheet_part, rel.target);
-        auto table_xml = read_archive_bytes(reader, part);
-        if (!table_xml) return pass(table_xml);
-        if (!*table_xml) continue;
-        auto renamed = rename_table_columns(**table_xml, updates);
+    auto tables = read_sheet_tables(reader, worksheet_part);
+    if (!tables) return pass(tables);
+    for (NamedPart& table : *tables) {
+        auto renamed = rename_table_columns(table.bytes, updates);
         if (!renamed) return pass(renamed);
-        if (*renamed) rewritten.push_back(NamedPart{part, std::move(**renamed)});
+        if (*renamed) rewritten.push_back(NamedPart{std::move(table.name), std::move(**renamed)});
     }
     return rewritten;
 }

@@ -33,15 +33,14 @@ std::optional<std::string> part_of_type(const PackageReader& reader, std::string
     return part;
 }
 
-}  // namespace
-
-Result<std::optional<std::string>> find_sheet_relationship_id(std::string_view workbook_xml,
-                                                              std::string_view sheet_name) {
+// Each sheet element's name and relationship id, in order, until `visit` returns true.
+template <typename Visit>
+[[nodiscard]] Result<void> visit_sheets(std::string_view workbook_xml, Visit visit) {
     xml::Tokenizer reader(workbook_xml);
     while (true) {
         auto event = reader.next();
         if (!event) return pass(event);
-        if (event->kind == EventKind::Eof) return std::nullopt;
+        if (event->kind == EventKind::Eof) return {};
         if (!is_open_named(*event, "sheet")) continue;
         std::optional<std::string> name;
         std::optional<std::string> id;
@@ -50,11 +49,35 @@ Result<std::optional<std::string>> find_sheet_relationship_id(std::string_view w
             if (a->name == "name") name = decoded(*a);
             else if (xml::local_name(a->name) == "id") id = decoded(*a);
         }
-        if (name == sheet_name) return id;
+        if (visit(name, id)) return {};
     }
 }
 
-Result<WorkbookParts> locate_workbook_parts(const PackageReader& reader, std::string_view sheet_name) {
+}  // namespace
+
+Result<std::vector<std::string>> read_sheet_names(std::string_view workbook_xml) {
+    std::vector<std::string> names;
+    auto found = visit_sheets(workbook_xml, [&](const std::optional<std::string>& name, const std::optional<std::string>&) {
+        if (name) names.push_back(*name);
+        return false;
+    });
+    if (!found) return pass(found);
+    return names;
+}
+
+Result<std::optional<std::string>> find_sheet_relationship_id(std::string_view workbook_xml,
+                                                              std::string_view sheet_name) {
+    std::optional<std::string> found_id;
+    auto found = visit_sheets(workbook_xml, [&](const std::optional<std::string>& name, const std::optional<std::string>& id) {
+        if (name != sheet_name) return false;
+        found_id = id;
+        return true;
+    });
+    if (!found) return pass(found);
+    return found_id;
+}
+
+Result<WorkbookParts> locate_workbook(const PackageReader& reader) {
     WorkbookParts parts;
     auto package_rels = read_relationships(reader, "");
     if (!package_rels) return pass(package_rels);
@@ -65,6 +88,13 @@ Result<WorkbookParts> locate_workbook_parts(const PackageReader& reader, std::st
     if (!workbook_xml) return pass(workbook_xml);
     if (!*workbook_xml) return failure(Message::WorkbookPartMissing);
     parts.workbook_xml = std::move(**workbook_xml);
+    return parts;
+}
+
+Result<WorkbookParts> locate_workbook_parts(const PackageReader& reader, std::string_view sheet_name) {
+    auto located = locate_workbook(reader);
+    if (!located) return pass(located);
+    WorkbookParts& parts = *located;
 
     auto sheet_id = find_sheet_relationship_id(parts.workbook_xml, sheet_name);
     if (!sheet_id) return pass(sheet_id);
@@ -78,7 +108,7 @@ Result<WorkbookParts> locate_workbook_parts(const PackageReader& reader, std::st
     parts.worksheet = resolve_target(parts.workbook, sheet_rel->target);
     parts.shared_strings = part_of_type(reader, parts.workbook, *rels, "/sharedStrings");
     parts.has_calc_chain = part_of_type(reader, parts.workbook, *rels, "/calcChain").has_value();
-    return parts;
+    return located;
 }
 
 Result<OpenSheet> open_sheet(ByteView xlsx, std::string_view sheet_name) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velbrix_core/base/byte_buffer.hpp"
 #include "velbrix_core/models/error.hpp"
@@ -12,6 +13,9 @@
 #include "velbrix_core/xml_package_helpers/package/package_reader.hpp"
 
 namespace velbrix {
+
+// The names of the workbook's sheets, in order.
+[[nodiscard]] Result<std::vector<std::string>> read_sheet_names(std::string_view workbook_xml);
 
 // The relationship id (r:id) of the first sheet named exactly `sheet_name`; nothing when
 // there is no such sheet or it has no relationship id.
@@ -26,6 +30,10 @@ struct WorkbookParts {
     std::optional<std::string> shared_strings;  // present in the package
     bool has_calc_chain = false;                // Excel's list of formula cells
 };
+
+// The workbook part (through the package's officeDocument relationship) and its text, the
+// sheet's parts left empty: "workbook part is missing".
+[[nodiscard]] Result<WorkbookParts> locate_workbook(const PackageReader& reader);
 
 // The workbook part (through the package's officeDocument relationship) and the parts of the
 // sheet named `sheet_name`: "workbook part is missing", "sheet {} was not found", "sheet {}

@@ -140,4 +140,27 @@ Result<std::vector<WorksheetCell>> read_worksheet_cells(ByteView xlsx, std::stri
     return cells;
 }
 
+Result<std::vector<SheetTable>> read_workbook_tables(ByteView xlsx) {
+    auto reader = PackageReader::open_buffer(std::string(xlsx.bytes));
+    if (!reader) return pass(reader);
+    auto workbook = locate_workbook(*reader);
+    if (!workbook) return pass(workbook);
+    auto names = read_sheet_names(workbook->workbook_xml);
+    if (!names) return pass(names);
+    std::vector<SheetTable> tables;
+    for (const std::string& name : *names) {
+        // A sheet that cannot be reached (external, or without its part) holds no table here.
+        auto parts = locate_workbook_parts(*reader, name);
+        if (!parts) continue;
+        auto sheet_tables = read_sheet_tables(*reader, parts->worksheet);
+        if (!sheet_tables) return pass(sheet_tables);
+        for (const NamedPart& part : *sheet_tables) {
+            auto layout = read_table_layout(part.bytes);
+            if (!layout) return pass(layout);
+            tables.push_back({name, part.name, std::move(*layout)});
+        }
+    }
+    return tables;
+}
+
 }  // namespace velbrix

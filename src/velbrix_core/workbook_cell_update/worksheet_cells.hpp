@@ -10,6 +10,7 @@
 #include "velbrix_core/base/byte_buffer.hpp"
 #include "velbrix_core/models/error.hpp"
 #include "velbrix_core/workbook_cell_update/cell_reference.hpp"
+#include "velbrix_core/workbook_cell_update/table_header_sync.hpp"
 
 namespace velbrix {
 
@@ -29,5 +30,15 @@ struct WorksheetCell {
 // The cells of the sheet named `sheet_name` (exact match) of the package, shared strings
 // resolved to their items' stored texts.
 [[nodiscard]] Result<std::vector<WorksheetCell>> read_worksheet_cells(ByteView xlsx, std::string_view sheet_name);
+
+// A table of the workbook, the name of the sheet that holds it and its part.
+struct SheetTable {
+    std::string sheet;
+    std::string part;
+    TableLayout table;
+};
+
+// The tables of every sheet of the package, sheets in workbook order.
+[[nodiscard]] Result<std::vector<SheetTable>> read_workbook_tables(ByteView xlsx);
 
 }  // namespace velbrix
