@@ -371,6 +371,32 @@ def workbook_sheets(blob: bytes) -> List[str]:
     return openpyxl.load_workbook(io.BytesIO(blob), read_only=True).sheetnames
 
 
+def table_header_cells(blob: bytes) -> set:
+    """(sheet, coordinate) of every header cell of every table: a table column keeps its name."""
+    wb = openpyxl.load_workbook(io.BytesIO(blob))
+    found = set()
+    for ws in wb.worksheets:
+        for table in ws.tables.values():
+            if table.headerRowCount == 0:
+                continue
+            column, row = re.match(r"([A-Z]+)(\d+)", table.ref.split(":")[0]).groups()
+            start = column_index_from_string(column)
+            found |= {(ws.title, f"{get_column_letter(start + i)}{row}") for i in range(len(table.tableColumns))}
+    return found
+
+
+def table_cells(blob: bytes, names) -> set:
+    """(sheet, coordinate) of every cell of the named tables (by display name, any case)."""
+    wanted = {name.lower() for name in names}
+    wb = openpyxl.load_workbook(io.BytesIO(blob))
+    found = set()
+    for ws in wb.worksheets:
+        for table in ws.tables.values():
+            if table.displayName.lower() in wanted:
+                found |= {(ws.title, cell.coordinate) for row in ws[table.ref] for cell in row}
+    return found
+
+
 def table_headers(blob: bytes) -> Dict[str, Tuple[List[str], List[object]]]:
     """Table name -> (column names, header cell values), for tables with a header row."""
     wb = openpyxl.load_workbook(io.BytesIO(blob))

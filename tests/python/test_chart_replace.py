@@ -457,10 +457,9 @@ def corpus_request(chart, more):
 
 # Charts whose workbook cannot take the data: their series name cells are named through an Excel
 # table's structured references, which the workbook update does not follow.
-CORPUS_REFUSALS = {
-    "cht-replace-data.pptx:6:0":
-        "invalid input: chart formula Table13[[#Headers],[Series 2]] is not a range of one sheet",
-}
+# Charts whose formulas name table columns (Table13[Series 2]): their cells are checked by the sweep,
+# which resolves the tables.
+TABLE_COLUMN_CHARTS = {"cht-replace-data.pptx:6:0"}
 
 
 @pytest.mark.parametrize("deck,slide_index,chart_index", corpus_charts())
@@ -473,17 +472,11 @@ def test_corpus_charts_read_back_the_new_data(tmp_path, deck, slide_index, chart
             replace(deck, output, category_request(["a"], [("n", [1])]), slide_index, chart_index)
         return
     request = corpus_request(before, more)
-    refusal = CORPUS_REFUSALS.get(f"{deck.name}:{slide_index}:{chart_index}")
-    if refusal:
-        with pytest.raises(RuntimeError, match=f"^{re.escape(refusal)}$"):
-            replace(deck, output, request, slide_index, chart_index)
-        assert not output.exists()
-        return
     result = replace(deck, output, request, slide_index, chart_index)
     after = chart_at(output, slide_index, chart_index)
     assert result["chart_part"] == after.part.partname.lstrip("/")
     assert read_data(after) == expected_data(request)
-    if result["workbook_updated"]:
+    if result["workbook_updated"] and f"{deck.name}:{slide_index}:{chart_index}" not in TABLE_COLUMN_CHARTS:
         check_workbook(before, after, request)
     assert_no_new_defects(deck, output)
     assert_no_new_violations(deck, output)

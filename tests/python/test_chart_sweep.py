@@ -348,10 +348,15 @@ def workbook_differences(before_blob, after_blob, before_facts, after_facts, plo
                  for cell in cd.range_cells(ref)}
     new_cells = {cell for series in cd.flat_series(after_facts) for ref in series["references"].values()
                  for cell in cd.range_cells(ref)}
+    # Formulas naming table columns (Table13[Series 2]) span those tables' cells.
+    structured = {ref.split("[", 1)[0] for series in cd.flat_series(before_facts)
+                  for ref in series["references"].values() if ref and "[" in ref and "!" not in ref}
+    old_cells |= cd.table_cells(before_blob, structured)
     for key in sorted((set(before) | set(after)) - old_cells - new_cells):
         if before.get(key) != after.get(key):
             found.append(f"{where}: {key[0]}!{key[1]} changed from {before.get(key)!r} to {after.get(key)!r}")
-    for key in sorted(old_cells - new_cells):
+    kept_headers = cd.table_header_cells(after_blob)
+    for key in sorted(old_cells - new_cells - kept_headers):
         if after.get(key) is not None:
             found.append(f"{where}: {key[0]}!{key[1]} left over with {after[key]!r}")
     headers_before = cd.table_headers(before_blob)
@@ -393,12 +398,16 @@ def replaced_chart_differences(deck, output, slide, index, before, data, plots, 
 
 
 TAKEN = re.compile(r"cell '?(.+?)'?!\$?([A-Z]+)\$?(\d+) holds data that is not the chart's")
+# The new data would write a number into the header of a table (another series' table): refused.
+TABLE_HEADER = re.compile(r"cell '?(.+?)'?!\$?([A-Z]+)\$?(\d+) is a header of table")
 
 
 def takes_other_data(error, deck, slide, index, facts) -> bool:
     """Whether a refusal is the one the data calls for: the new data would overwrite a cell
     outside the chart's old block (the rows and columns its ranges span) that holds something.
     A cell inside the block (a label of the layout that made the chart) is no reason to refuse."""
+    if TABLE_HEADER.search(str(error)):
+        return True
     match = TAKEN.search(str(error))
     if not match:
         return False
