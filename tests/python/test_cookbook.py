@@ -15,7 +15,7 @@ def python_blocks(path):
 
 @pytest.mark.parametrize("page, printed_lines", [
     ("docs/cookbook.md", ["run 5 of paragraph 0 of shape 0 of slide 0", "no such deck: missing.pptx"]),
-    ("README.md", ["run 99 of paragraph 0 of shape 0 of slide 0"]),
+    ("README.md", ["run 99 of paragraph 0 of shape 0 of slide 0", "['{{client}}', '{{date}}']"]),
     ("docs/batch.md", ["6 jobs: 6 succeeded, 0 failed", "6 skipped as done before",
                        "batch: jobs 0 and 3 would both write 'fixed/deck0.pptx'"]),
 ])
